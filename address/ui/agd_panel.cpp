@@ -1,0 +1,6 @@
+#include "address/ui/agd_panel.h"
+
+agdPanel::agdPanel(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY)
+{
+}

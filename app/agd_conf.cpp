@@ -1,0 +1,142 @@
+#include "app/agd_conf.h"
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+namespace {
+
+// wxConfig with the global file alone never writes on this platform, and wxFileConfig
+// does not create the configuration directory itself: open both files explicitly.
+wxConfigBase* openStore(const wxString& storeName)
+{
+    const wxString dir = agdConf::storeDir();
+    if (!wxFileName::DirExists(dir))
+        wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
+    const wxString local = wxFileName(dir, storeName + ".conf").GetFullPath();
+    // A damaged line in the file is skipped by wxFileConfig; keep its complaint out of
+    // the user's way (it would open a log window).
+    wxLogNull quiet;
+    return new wxFileConfig(storeName, wxEmptyString, local, wxEmptyString,
+                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+}
+
+wxString readText(wxConfigBase* store, const wxString& key, const wxString& def)
+{
+    wxLogNull quiet;
+    return store->Read(key, def);
+}
+
+void writeText(wxConfigBase* store, const wxString& key, const wxString& value)
+{
+    wxLogNull quiet;
+    store->Write(key, value);
+    // Written at once so that a crash later in the run does not lose a chosen setting.
+    store->Flush();
+}
+
+} // namespace
+
+wxString agdConf::storeDir()
+{
+    wxString dir;
+    if (wxGetEnv("XDG_CONFIG_HOME", &dir) && wxFileName(dir).IsAbsolute())
+        return dir;
+    return wxFileName(wxGetHomeDir(), ".config").GetFullPath();
+}
+
+agdConf::agdConf()
+    : adrStore(openStore("Adressen")),
+      zkpStore(openStore("ZKP"))
+{
+}
+
+agdConf::~agdConf()
+{
+    wxLogNull quiet;
+    delete adrStore;
+    delete zkpStore;
+}
+
+int agdConf::agdReadPath(wxString& path)
+{
+    path = readText(adrStore, "path", wxEmptyString);
+    return (int)path.length();
+}
+
+void agdConf::agdWritePath(const wxString& path)
+{
+    writeText(adrStore, "path", path);
+}
+
+int agdConf::agdReadVors(wxString& prefix)
+{
+    prefix = readText(adrStore, "prefix", "ARN");
+    return (int)prefix.length();
+}
+
+void agdConf::agdWriteVors(const wxString& prefix)
+{
+    writeText(adrStore, "prefix", prefix);
+}
+
+long agdConf::agdGetMaxr()
+{
+    // Read as text: a damaged value gives 0 instead of a log window.
+    wxString text = readText(adrStore, "maxrow", "0");
+    long value = 0;
+    if (!text.Trim().Trim(false).ToLong(&value))
+        value = 0;
+    return value;
+}
+
+void agdConf::agdSetMaxr(long maxrow)
+{
+    wxLogNull quiet;
+    adrStore->Write("maxrow", maxrow);
+    adrStore->Flush();
+}
+
+int agdConf::agdReadTPath(wxString& path)
+{
+    path = readText(zkpStore, "path", wxEmptyString);
+    return (int)path.length();
+}
+
+void agdConf::agdWriteTPath(const wxString& path)
+{
+    writeText(zkpStore, "path", path);
+}
+
+void agdConf::agdReadTLimits(wxString& of, wxString& until)
+{
+    of = readText(zkpStore, "of", "07:00");
+    until = readText(zkpStore, "until", "20:00");
+}
+
+void agdConf::agdWriteTLimits(const wxString& of, const wxString& until)
+{
+    writeText(zkpStore, "of", of);
+    writeText(zkpStore, "until", until);
+}
+
+void agdConf::agdReadTWUnit(wxString& unit)
+{
+    unit = readText(zkpStore, "wline", "60");
+}
+
+void agdConf::agdWriteTWUnit(const wxString& unit)
+{
+    writeText(zkpStore, "wline", unit);
+}
+
+void agdConf::agdReadSi(wxString& path)
+{
+    path = readText(zkpStore, "sipath", wxEmptyString);
+}
+
+void agdConf::agdWriteSi(const wxString& path)
+{
+    writeText(zkpStore, "sipath", path);
+}

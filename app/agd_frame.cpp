@@ -1,0 +1,138 @@
+#include "app/agd_frame.h"
+
+#include "address/data/agd_file.h"
+#include "address/ui/agd_panel.h"
+#include "app/agd_fu.h"
+#include "app/agd_ids.h"
+#include "app/agd_menubar.h"
+#include "appointments/calendar/agd_tepan.h"
+#include "resources/agd_icon.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
+    EVT_MENU(ID_NEWBASE,  agdFrame::OnNewBase)
+    EVT_MENU(ID_DELBASE,  agdFrame::OnDelBase)
+    EVT_MENU(ID_SAVEDATA, agdFrame::OnSaveD)
+    EVT_MENU(ID_SAVEDIR,  agdFrame::OnSaveD)
+    EVT_MENU(ID_IMPORT,   agdFrame::OnImport)
+    EVT_MENU(ID_SAVEAS,   agdFrame::OnSave)
+    EVT_MENU(wxID_EXIT,   agdFrame::OnQuit)
+    EVT_MENU(ID_XMLFILE,  agdFrame::OnXMLFi)
+    EVT_MENU(ID_COPYADR,  agdFrame::OnCopy)
+    EVT_MENU(ID_COPYANS,  agdFrame::OnCopy)
+    EVT_MENU(ID_ECALL,    agdFrame::OnECall)
+    EVT_MENU(wxID_ABOUT,  agdFrame::OnInfo)
+wxEND_EVENT_TABLE()
+
+agdFrame::agdFrame(const wxString& title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1190, 480),
+              wxDEFAULT_FRAME_STYLE, "Hauptfenster")
+{
+    menu = new agdMenuBar(this);
+    book = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_TOP, "notebook");
+    book->AddPage(new agdTePan(book), "Termine", false);
+    page = new agdPanel(book);
+    book->AddPage(page, "Adressen", false);
+    SetIcon(agdMainIcon());
+    setFileName(agdF->file ? agdF->file->getDB() : wxString());
+}
+
+void agdFrame::setFileName(const wxString& dir)
+{
+    wxString title = GetTitle();
+    int bracket = title.Find('[');
+    if (bracket != wxNOT_FOUND)
+        title = title.Left(bracket > 0 ? bracket - 1 : 0);
+    if (!dir.empty())
+        title += " [" + dir + "]";
+    SetTitle(title);
+}
+
+void agdFrame::enableDelBa(bool inUse)
+{
+    menu->enaDelB(inUse);
+}
+
+void agdFrame::OnQuit(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void agdFrame::useDataDir(const wxString& dir)
+{
+    agdF->file->newDB(dir);
+    setFileName(dir);
+    menu->enaDelB(true);
+}
+
+void agdFrame::OnNewBase(wxCommandEvent&)
+{
+    wxDirDialog dlg(this, L"Datenverzeichnis w\u00e4hlen", wxEmptyString, wxDD_DEFAULT_STYLE);
+    if (dlg.ShowModal() != wxID_OK)
+        return;
+    const wxString dir = dlg.GetPath();
+    if (dir.empty())
+        return;
+    useDataDir(dir);
+}
+
+void agdFrame::OnDelBase(wxCommandEvent&)
+{
+    agdF->file->delDB();
+    menu->enaDelB(false);
+    setFileName(wxEmptyString);
+}
+
+void agdFrame::OnImport(wxCommandEvent& event)
+{
+    page->GetEventHandler()->ProcessEvent(event);
+}
+
+void agdFrame::OnSave(wxCommandEvent&)
+{
+    // Saving the address list under a name arrives with the address file.
+}
+
+void agdFrame::OnXMLFi(wxCommandEvent& event)
+{
+    page->GetEventHandler()->ProcessEvent(event);
+}
+
+void agdFrame::OnCopy(wxCommandEvent&)
+{
+}
+
+void agdFrame::OnECall(wxCommandEvent&)
+{
+}
+
+void agdFrame::OnSaveD(wxCommandEvent&)
+{
+    // The backup archive arrives with its own window code.
+}
+
+void agdFrame::OnInfo(wxCommandEvent&)
+{
+    wxDialog dlg(this, wxID_ANY, "ferwan Termine", wxDefaultPosition, wxSize(190, 180),
+                 wxDEFAULT_DIALOG_STYLE, "dialog");
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(&dlg, wxID_ANY,
+                                "Freeware\n"
+                                "Version: 1.0, 2023\n"
+                                "Zeitkontor-Team\n"
+                                "zeitkontor@example.org\n"
+                                "Using library: wxWidgets",
+                                wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
+               0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 10);
+    sizer->AddSpacer(10);
+    sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALIGN_CENTER_HORIZONTAL);
+    dlg.SetSizer(sizer);
+    dlg.ShowModal();
+}

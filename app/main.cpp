@@ -1,0 +1,3 @@
+#include "app/agd_app.h"
+
+wxIMPLEMENT_APP(agdApp);

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs all tests; the window tests run
+# under Xvfb when there is no display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZK_TESTS=ON >/dev/null
+cmake --build build-test -j"$(nproc)"
+run=(ctest --test-dir build-test --output-on-failure -j"$(nproc)" --timeout 300)
+if [ -z "${DISPLAY:-}" ]; then
+  xvfb-run -a -s "-screen 0 1600x1200x24" "${run[@]}"
+else
+  "${run[@]}"
+fi

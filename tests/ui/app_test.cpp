@@ -1,0 +1,204 @@
+#include "address/data/agd_file.h"
+#include "app/agd_app.h"
+#include "app/agd_conf.h"
+#include "app/agd_frame.h"
+#include "app/agd_fu.h"
+#include "app/agd_ids.h"
+#include "app/agd_menubar.h"
+#include "address/data/agd_fields.h"
+#include "support/zk_modal.h"
+#include "support/zk_test_env.h"
+
+#include <wx/dir.h>
+#include <wx/dirdlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/testing.h>
+
+namespace {
+
+// Runs the program's start-up and end inside one test.
+class AppTest : public ZkTest
+{
+protected:
+    agdAdr* adr = nullptr;
+    agdFrame* frame = nullptr;
+
+    void start() { frame = agdStartUp(adr); }
+    void stop()
+    {
+        if (frame) {
+            frame->Destroy();
+            frame = nullptr;
+            wxTheApp->ProcessPendingEvents();
+        }
+        agdShutDown(adr);
+    }
+    void TearDown() override { stop(); }
+
+    bool enabled(int id) const { return frame->GetMenuBar()->IsEnabled(id); }
+    void command(int id)
+    {
+        wxCommandEvent ev(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(ev);
+    }
+};
+
+TEST_F(AppTest, FirstStartWithEmptySettings)
+{
+    start();
+    EXPECT_EQ(frame->GetTitle(), "Zeitkontor");
+    EXPECT_EQ(frame->GetName(), "Hauptfenster");
+    EXPECT_EQ(frame->GetSize(), wxSize(1190, 480));
+    EXPECT_TRUE(enabled(ID_NEWBASE));
+    EXPECT_FALSE(enabled(ID_DELBASE));
+    EXPECT_FALSE(enabled(ID_IMPORT));
+    EXPECT_EQ(agdF->file->maxrow, 1);
+    EXPECT_EQ(agdF->file->prefix, "ARN");
+    EXPECT_EQ(agdF->fieldTable[0].label, wxString("Typ"));
+    wxNotebook* book = frame->notebook();
+    ASSERT_EQ(book->GetPageCount(), 2u);
+    EXPECT_EQ(book->GetPageText(0), "Termine");
+    EXPECT_EQ(book->GetPageText(1), "Adressen");
+    EXPECT_EQ(book->GetSelection(), 0);
+}
+
+TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
+{
+    start();
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&Datei");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Bearbeiten");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Info");
+    const struct { int id; const wchar_t* label; } items[] = {
+        {ID_NEWBASE, L"&Verzeichnis w\u00e4hlen"},
+        {ID_DELBASE, L"&Verzeichnis-Eintrag l\u00f6schen"},
+        {ID_SAVEDATA, L"&Daten sichern"},
+        {ID_SAVEDIR, L"&Sicherungs Verzeichnis \u00e4ndern"},
+        {ID_IMPORT, L"&Adressen importieren"},
+        {ID_SAVEAS, L"&Adressen speichern als.."},
+        {wxID_EXIT, L"&Beenden"},
+        {ID_XMLFILE, L"Adresse nach &XML"},
+        {ID_COPYADR, L"&Adresse kopieren"},
+        {ID_COPYANS, L"&Anschrift kopieren"},
+        {ID_ECALL, L"&Email aufrufen"},
+        {wxID_ABOUT, L"&\u00dcber..."},
+    };
+    for (const auto& item : items)
+        EXPECT_EQ(bar->GetLabel(item.id), wxString(item.label)) << item.id;
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 10u);   // seven items, three separators
+}
+
+TEST_F(AppTest, VanishedDataDirectoryIsReportedBeforeTheFrame)
+{
+    const wxString gone = env.at("weg");
+    env.writeStore("ZKP", "path=" + std::string(gone.utf8_str()) + "\n");
+    wxString shown;
+    struct Expect : wxExpectModalBase<wxMessageDialog, Expect>
+    {
+        wxString* shown;
+        explicit Expect(wxString* s) : shown(s) {}
+        int OnInvoked(wxMessageDialog* dlg) const override
+        {
+            *shown = dlg->GetTitle() + "|" + dlg->GetMessage();
+            // The frame must not exist yet.
+            EXPECT_EQ(wxTheApp->GetTopWindow(), nullptr);
+            return wxID_OK;
+        }
+    };
+    wxTEST_DIALOG(start(), Expect(&shown));
+    EXPECT_EQ(shown, "Orvik|Verzeichnis: \"" + gone + "\" existiert nicht mehr!");
+    EXPECT_EQ(frame->GetTitle(), "Zeitkontor");
+    EXPECT_TRUE(enabled(ID_NEWBASE));
+    EXPECT_FALSE(enabled(ID_DELBASE));
+    wxString stored;
+    agdF->conf->agdReadTPath(stored);
+    EXPECT_EQ(stored, gone);   // the setting stays for the next start
+}
+
+TEST_F(AppTest, StoredDataDirectoryShowsInTitleAndMenu)
+{
+    wxFileName::Mkdir(env.dataDir, 0777, wxPATH_MKDIR_FULL);
+    env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\n");
+    env.writeStore("Adressen", "maxrow=12\nprefix=KD\n");
+    start();
+    EXPECT_EQ(frame->GetTitle(), "Zeitkontor [" + env.dataDir + "]");
+    EXPECT_FALSE(enabled(ID_NEWBASE));
+    EXPECT_TRUE(enabled(ID_DELBASE));
+    EXPECT_TRUE(enabled(ID_IMPORT));
+    EXPECT_EQ(agdF->file->maxrow, 12);
+    EXPECT_EQ(agdF->file->prefix, "KD");
+    EXPECT_EQ(agdF->file->prefixLen, 2);
+    EXPECT_EQ(agdF->file->path, env.dataDir + "/Adressen/Adressen.csv");
+}
+
+TEST_F(AppTest, ChoosingDirectoriesReplacesTheTitleSuffix)
+{
+    start();
+    const wxString first = env.at("eins"), second = env.at("zwei");
+    wxTEST_DIALOG(command(ID_NEWBASE), ZkExpectDir(first, L"Datenverzeichnis w\u00e4hlen"));
+    EXPECT_EQ(frame->GetTitle(), "Zeitkontor [" + first + "]");
+    EXPECT_TRUE(wxDir::Exists(first + "/Sicherungen"));
+    EXPECT_FALSE(enabled(ID_NEWBASE));
+    EXPECT_TRUE(enabled(ID_DELBASE));
+    EXPECT_TRUE(enabled(ID_IMPORT));
+    frame->setFileName(second);
+    EXPECT_EQ(frame->GetTitle(), "Zeitkontor [" + second + "]");
+
+    command(ID_DELBASE);
+    EXPECT_EQ(frame->GetTitle(), "Zeitkontor");
+    EXPECT_TRUE(enabled(ID_NEWBASE));
+    EXPECT_FALSE(enabled(ID_DELBASE));
+    EXPECT_FALSE(enabled(ID_IMPORT));
+    EXPECT_EQ(agdF->file->maxrow, 0);
+}
+
+TEST_F(AppTest, CancelledDirectoryDialogChangesNothing)
+{
+    start();
+    wxTEST_DIALOG(command(ID_NEWBASE), ZkExpectDir(wxString()));
+    EXPECT_EQ(frame->GetTitle(), "Zeitkontor");
+    EXPECT_TRUE(enabled(ID_NEWBASE));
+    EXPECT_EQ(env.readStore("ZKP").find("path="), std::string::npos);
+}
+
+TEST_F(AppTest, EndWritesCounterAndPrefixEvenWithoutChanges)
+{
+    start();
+    stop();
+    const std::string adr = env.readStore("Adressen");
+    EXPECT_NE(adr.find("maxrow=1"), std::string::npos) << adr;
+    EXPECT_NE(adr.find("prefix=ARN"), std::string::npos) << adr;
+}
+
+TEST_F(AppTest, DamagedSettingsDoNotStopTheStart)
+{
+    env.writeStore("Adressen", "maxrow=abc\n[[[\nprefix=KD\n");
+    const std::string notADir = std::string(env.at("datei").utf8_str());
+    zkWriteBytes(env.at("datei"), "x");
+    env.writeStore("ZKP", "path=" + notADir + "\n");
+    wxTEST_DIALOG(start(), wxExpectModal<wxMessageDialog>(wxID_OK));
+    EXPECT_EQ(agdF->file->maxrow, 1);
+    EXPECT_EQ(agdF->file->prefix, "KD");
+    EXPECT_TRUE(agdF->file->getDB().empty());
+}
+
+TEST_F(AppTest, AboutBox)
+{
+    start();
+    struct Check : wxExpectModalBase<wxDialog, Check>
+    {
+        int OnInvoked(wxDialog* dlg) const override
+        {
+            EXPECT_EQ(dlg->GetTitle(), "ferwan Termine");
+            EXPECT_EQ(dlg->GetName(), "dialog");
+            EXPECT_NE(dlg->FindWindow(wxID_OK), nullptr);
+            return wxID_OK;
+        }
+    };
+    wxTEST_DIALOG(command(wxID_ABOUT), Check());
+}
+
+} // namespace
