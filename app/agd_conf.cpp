@@ -1,6 +1,9 @@
 #include "app/agd_conf.h"
 
+#include "app/agd_safefile.h"
+
 #include <wx/fileconf.h>
+#include <wx/mstream.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -9,17 +12,39 @@ namespace {
 
 // wxConfig with the global file alone never writes on this platform, and wxFileConfig
 // does not create the configuration directory itself: open both files explicitly.
-wxConfigBase* openStore(const wxString& storeName)
+wxString storeFile(const wxString& storeName)
+{
+    return wxFileName(agdConf::storeDir(), storeName + ".conf").GetFullPath();
+}
+
+wxConfigBase* openStore(const wxString& storeName, const wxString& local)
 {
     const wxString dir = agdConf::storeDir();
-    if (!wxFileName::DirExists(dir))
+    if (!wxFileName::DirExists(dir)) {
+        wxLogNull quiet;
         wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
-    const wxString local = wxFileName(dir, storeName + ".conf").GetFullPath();
+    }
     // A damaged line in the file is skipped by wxFileConfig; keep its complaint out of
     // the user's way (it would open a log window).
     wxLogNull quiet;
     return new wxFileConfig(storeName, wxEmptyString, local, wxEmptyString,
                             wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+}
+
+// Writes the store's own lines (bad lines included, untouched) through the safe save,
+// so that a crash or a full disk never leaves a cut-off settings file. wxFileConfig's
+// own flush removes the old file before it renames the new one.
+void persist(wxConfigBase* store, const wxString& local)
+{
+    wxFileConfig* fc = static_cast<wxFileConfig*>(store);
+    wxMemoryOutputStream out;
+    if (!fc->Save(out, wxConvUTF8))
+        return;
+    const size_t size = out.GetSize();
+    std::string bytes(size, '\0');
+    if (size > 0)
+        out.CopyTo(&bytes[0], size);
+    agdSafeWrite(local, bytes, false);
 }
 
 wxString readText(wxConfigBase* store, const wxString& key, const wxString& def)
@@ -28,12 +53,13 @@ wxString readText(wxConfigBase* store, const wxString& key, const wxString& def)
     return store->Read(key, def);
 }
 
-void writeText(wxConfigBase* store, const wxString& key, const wxString& value)
+void writeText(wxConfigBase* store, const wxString& local, const wxString& key,
+               const wxString& value)
 {
     wxLogNull quiet;
     store->Write(key, value);
     // Written at once so that a crash later in the run does not lose a chosen setting.
-    store->Flush();
+    persist(store, local);
 }
 
 } // namespace
@@ -47,8 +73,10 @@ wxString agdConf::storeDir()
 }
 
 agdConf::agdConf()
-    : adrStore(openStore("Adressen")),
-      zkpStore(openStore("ZKP"))
+    : adrFile(storeFile("Adressen")),
+      zkpFile(storeFile("ZKP")),
+      adrStore(openStore("Adressen", adrFile)),
+      zkpStore(openStore("ZKP", zkpFile))
 {
 }
 
@@ -67,7 +95,7 @@ int agdConf::agdReadPath(wxString& path)
 
 void agdConf::agdWritePath(const wxString& path)
 {
-    writeText(adrStore, "path", path);
+    writeText(adrStore, adrFile, "path", path);
 }
 
 int agdConf::agdReadVors(wxString& prefix)
@@ -78,7 +106,7 @@ int agdConf::agdReadVors(wxString& prefix)
 
 void agdConf::agdWriteVors(const wxString& prefix)
 {
-    writeText(adrStore, "prefix", prefix);
+    writeText(adrStore, adrFile, "prefix", prefix);
 }
 
 long agdConf::agdGetMaxr()
@@ -95,7 +123,7 @@ void agdConf::agdSetMaxr(long maxrow)
 {
     wxLogNull quiet;
     adrStore->Write("maxrow", maxrow);
-    adrStore->Flush();
+    persist(adrStore, adrFile);
 }
 
 int agdConf::agdReadTPath(wxString& path)
@@ -106,7 +134,7 @@ int agdConf::agdReadTPath(wxString& path)
 
 void agdConf::agdWriteTPath(const wxString& path)
 {
-    writeText(zkpStore, "path", path);
+    writeText(zkpStore, zkpFile, "path", path);
 }
 
 void agdConf::agdReadTLimits(wxString& of, wxString& until)
@@ -117,8 +145,8 @@ void agdConf::agdReadTLimits(wxString& of, wxString& until)
 
 void agdConf::agdWriteTLimits(const wxString& of, const wxString& until)
 {
-    writeText(zkpStore, "of", of);
-    writeText(zkpStore, "until", until);
+    writeText(zkpStore, zkpFile, "of", of);
+    writeText(zkpStore, zkpFile, "until", until);
 }
 
 void agdConf::agdReadTWUnit(wxString& unit)
@@ -128,7 +156,7 @@ void agdConf::agdReadTWUnit(wxString& unit)
 
 void agdConf::agdWriteTWUnit(const wxString& unit)
 {
-    writeText(zkpStore, "wline", unit);
+    writeText(zkpStore, zkpFile, "wline", unit);
 }
 
 void agdConf::agdReadSi(wxString& path)
@@ -138,5 +166,5 @@ void agdConf::agdReadSi(wxString& path)
 
 void agdConf::agdWriteSi(const wxString& path)
 {
-    writeText(zkpStore, "sipath", path);
+    writeText(zkpStore, zkpFile, "sipath", path);
 }

@@ -34,6 +34,8 @@ public:
     static wxString storeDir();
 
 private:
+    wxString adrFile;   // the files behind the two stores
+    wxString zkpFile;
     wxConfigBase* adrStore;
     wxConfigBase* zkpStore;
 };

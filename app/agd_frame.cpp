@@ -130,7 +130,7 @@ void agdFrame::OnInfo(wxCommandEvent&)
                                 "zeitkontor@example.org\n"
                                 "Using library: wxWidgets",
                                 wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
-               0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 10);
+               0, wxALIGN_CENTER_HORIZONTAL);
     sizer->AddSpacer(10);
     sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALIGN_CENTER_HORIZONTAL);
     dlg.SetSizer(sizer);

@@ -104,9 +104,15 @@ bool agdSafeWrite(const wxString& target, const std::string& content, bool backu
     const wxString bak = target + ".bak";
 
 #ifndef _WIN32
-    struct stat st;
+    struct stat st {};
     const bool exists = ::stat(target.fn_str(), &st) == 0;
-    mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+    mode_t mode = st.st_mode & 07777;
+    if (!exists) {
+        // A new file gets what the user's umask allows, as with any other program.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
     // A rename would silently replace a file that the user made read-only.
     if (exists && ::access(target.fn_str(), W_OK) != 0) {
         err = reason(target, errno);

@@ -79,6 +79,31 @@ TEST_F(ConfTest, NonsenseInTheFileIsSurvivedAndKept)
     EXPECT_EQ(env.readStore("Adressen"), damaged);
 }
 
+TEST_F(ConfTest, WritingKeepsLinesItCannotRead)
+{
+    env.writeStore("Adressen", "maxrow=abc\nthis is not a setting\nprefix=KD\n");
+    {
+        agdConf conf;
+        conf.agdSetMaxr(7);
+        conf.agdWriteVors("AB");
+    }
+    const std::string text = env.readStore("Adressen");
+    EXPECT_NE(text.find("this is not a setting"), std::string::npos) << text;
+    EXPECT_NE(text.find("maxrow=7"), std::string::npos) << text;
+    EXPECT_NE(text.find("prefix=AB"), std::string::npos) << text;
+    EXPECT_FALSE(wxFileName::FileExists(env.configDir + "/Adressen.conf.neu"));
+}
+
+TEST_F(ConfTest, ClosingAfterAWriteDoesNotRewriteTheFile)
+{
+    // Every write is saved at once; the store must not flush a second, unsafe time.
+    agdConf* conf = new agdConf;
+    conf->agdWriteVors("AB");
+    zkWriteBytes(env.configDir + "/Adressen.conf", "prefix=CD\n");
+    delete conf;
+    EXPECT_EQ(env.readStore("Adressen"), "prefix=CD\n");
+}
+
 TEST_F(ConfTest, MissingConfigDirectoryIsCreated)
 {
     ASSERT_FALSE(wxFileName::DirExists(env.configDir));
