@@ -1,0 +1,11 @@
+#ifndef AGD_TKEY_H
+#define AGD_TKEY_H
+
+#include <cstddef>
+
+// Sort number of a start text in the strict form "dd.mm.yyyy hh:mm" (only the first 16
+// bytes are looked at), computed from the digits alone. False when the text is not in
+// that form or names no real date and time; the calendar then has the last word.
+bool agdStrictKey(const char* text, size_t len, unsigned* key);
+
+#endif
