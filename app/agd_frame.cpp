@@ -12,6 +12,7 @@
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -97,7 +98,16 @@ void agdFrame::OnImport(wxCommandEvent& event)
 
 void agdFrame::OnSave(wxCommandEvent&)
 {
-    // Saving the address list under a name arrives with the address file.
+    agdFile* file = agdF->file;
+    if (!file)
+        return;
+    const wxString target = wxSaveFileSelector("Speichern", "CSV Dateien ( *.csv,*.txt )|*.csv;*.txt",
+                                               file->name, nullptr);
+    if (target.empty())
+        return;
+    wxString error;
+    if (file->saveCSVFile(&target, &error) < 0)
+        wxMessageBox(agdFile::saveFailText(error), "Fehler", wxOK | wxCENTRE);
 }
 
 void agdFrame::OnXMLFi(wxCommandEvent& event)

@@ -2,6 +2,10 @@
 
 #include "app/agd_fu.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
 const agdLiob stLiob[] = {
     {L"Typ", 2, 90},
     {L"Firma", 0, 300},
@@ -27,4 +31,33 @@ const agdLiob stLiob[] = {
 agdAdr::agdAdr()
 {
     agdF->fieldTable = stLiob;
+}
+
+wxString agdRefText(long number, const wxString& prefix)
+{
+    int digits = agdRefLen - (int)prefix.length();
+    if (digits < 1)
+        digits = 1;
+    return prefix + wxString::Format("%0*ld", digits, number);
+}
+
+long agdRefNumber(const wxString& text, int prefixLen)
+{
+    if (prefixLen < 0 || prefixLen >= agdRefLen || (size_t)prefixLen >= text.length())
+        return 0;
+    const wxString digits = text.Mid(prefixLen, agdRefLen - prefixLen);
+    // Only ASCII can form a number; anything else ends the conversion, as strtol does.
+    char buf[agdRefLen + 1];
+    size_t n = 0;
+    for (wxUniChar c : digits) {
+        if (!c.IsAscii() || c == 0)
+            break;
+        buf[n++] = (char)c.GetValue();
+    }
+    buf[n] = 0;
+    errno = 0;
+    long v = std::strtol(buf, nullptr, 10);
+    if (errno == ERANGE)
+        return 0;
+    return v;
 }

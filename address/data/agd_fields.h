@@ -16,6 +16,16 @@ struct agdLiob
 extern const agdLiob stLiob[];
 enum { agdFieldCount = 18 };
 
+// Length of a reference number text: prefix followed by the zero-padded number.
+enum { agdRefLen = 13 };
+
+// "ARN0000000001" for 1 with prefix "ARN": the number padded to 13 minus the prefix
+// length digits.
+wxString agdRefText(long number, const wxString& prefix);
+// Numeric value of a reference text: the 13 minus `prefixLen` characters after the
+// prefix, read like strtol in base 10 (blanks and a sign accepted, no digits give 0).
+long agdRefNumber(const wxString& text, int prefixLen);
+
 // Created once at start-up: makes the field table known to the application context.
 class agdAdr
 {

@@ -1,10 +1,16 @@
 #include "address/data/agd_file.h"
 
+#include "address/data/agd_fields.h"
+#include "address/data/agd_linereader.h"
+#include "address/data/agd_rows.h"
 #include "app/agd_conf.h"
+#include "app/agd_fu.h"
+#include "app/agd_safefile.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/textfile.h>
+
+#include <climits>
 
 const wchar_t* const agdDataSubdirs[] = {
     L"Adressen", L"Termine", L"Benutzer", L"Inventar", L"Vorlagen",
@@ -18,7 +24,7 @@ agdFile::agdFile(agdConf* c)
 
 agdFile::~agdFile()
 {
-    delete reader;
+    closeFile();
     delete conf;
 }
 
@@ -68,4 +74,336 @@ void agdFile::delDB()
     conf->agdWriteTPath(wxEmptyString);
     maxrow = 0;
     setFile(wxEmptyString);
+}
+
+// Cells that the plain format cannot carry (line breaks, a double quote together with the
+// separator, a value that begins with a double quote, ...) are written as this marker
+// followed by the value with backslash escapes: "\\" backslash, "\s" separator, "\q" double
+// quote, "\n" line feed, "\r" carriage return. Such a cell holds no separator, no double
+// quote and no line break, so every reader of the plain format still finds the fields
+// where they are. Everything else is written exactly as the plain format has it.
+namespace {
+
+const wchar_t escMark0 = L'\\';
+const wchar_t escMark1 = L'~';
+
+inline bool isTrailSpace(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+void trimRight(wxString& s)
+{
+    size_t n = s.length();
+    while (n > 0 && isTrailSpace(s[n - 1]))
+        --n;
+    if (n < s.length())
+        s.erase(n);
+}
+
+bool startsWithMark(const wxString& s)
+{
+    return s.length() >= 2 && s[0] == escMark0 && s[1] == escMark1;
+}
+
+wxString unescape(const wxString& cell, wxUniChar sep)
+{
+    wxString out;
+    out.reserve(cell.length());
+    const size_t n = cell.length();
+    for (size_t i = 2; i < n; ++i) {
+        wxUniChar c = cell[i];
+        if (c == '\\' && i + 1 < n) {
+            wxUniChar e = cell[i + 1];
+            wxUniChar r = 0;
+            if (e == '\\')
+                r = '\\';
+            else if (e == 's')
+                r = sep;
+            else if (e == 'q')
+                r = '"';
+            else if (e == 'n')
+                r = '\n';
+            else if (e == 'r')
+                r = '\r';
+            if (r != 0) {
+                out += r;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+wxString escape(const wxString& value, wxUniChar sep)
+{
+    wxString out;
+    out.reserve(value.length() + 8);
+    out += escMark0;
+    out += escMark1;
+    for (wxUniChar c : value) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == sep)
+            out += "\\s";
+        else if (c == '"')
+            out += "\\q";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The field that begins at `start` of `line`, as the file reader sees it: up to the end
+// found by scanString, enclosing quotes removed, trailing white space trimmed, escapes
+// resolved. Returns the index of the field's end.
+int takeField(const wxString& line, int start, int len, int sep, wxString& cell)
+{
+    int end = agdF->scanString(line, (char)sep, start, len);
+    if (end > start)
+        cell.assign(line, (size_t)start, (size_t)(end - start));
+    else
+        cell.clear();
+    if (agdF->quoted && cell.length() > 2 && cell.Last() == '"') {
+        cell.erase(cell.length() - 1);
+        cell.erase(0, 1);
+    }
+    trimRight(cell);
+    if (startsWithMark(cell)) {
+        cell = unescape(cell, wxUniChar(sep));
+        trimRight(cell);
+    }
+    return end;
+}
+
+// Whether `text` written as a cell reads back as `value`, whatever the cells after it hold.
+// A quote is put behind it: a quoted section left open would swallow it and show.
+bool readsBackAs(const wxString& text, const wxString& value, int sep)
+{
+    wxString line = text;
+    line += wxUniChar(sep);
+    line += '"';
+    line += wxUniChar(sep);
+    wxString cell;
+    int end = takeField(line, 0, (int)line.length(), sep, cell);
+    if (end != (int)text.length())
+        return false;
+    wxString expect = value;
+    trimRight(expect);
+    return cell == expect;
+}
+
+// The text written for one cell.
+wxString cellText(const wxString& value, int sep)
+{
+    const wxUniChar sepc(sep);
+    bool hasSep = false, hasQuote = false, hasBreak = false;
+    for (wxUniChar c : value) {
+        if (c == sepc)
+            hasSep = true;
+        else if (c == '"')
+            hasQuote = true;
+        else if (c == '\n' || c == '\r')
+            hasBreak = true;
+    }
+    if (!hasBreak && !startsWithMark(value)) {
+        if (!hasSep && !hasQuote)
+            return value;
+        const wxString plain = hasSep ? '"' + value + '"' : value;
+        if (readsBackAs(plain, value, sep))
+            return plain;
+        if (!hasSep) {
+            const wxString wrapped = '"' + value + '"';
+            if (readsBackAs(wrapped, value, sep))
+                return wrapped;
+        }
+    }
+    return escape(value, sepc);
+}
+
+void appendUtf8(std::string& out, const wxString& s)
+{
+    const wchar_t* p = s.wc_str();
+    const size_t n = s.length();
+    for (size_t i = 0; i < n; ++i) {
+        unsigned cp = (unsigned)p[i];
+        if (cp < 0x80) {
+            out += (char)cp;
+            continue;
+        }
+#if WCHAR_MAX <= 0xFFFF
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && (unsigned)p[i + 1] >= 0xDC00 &&
+            (unsigned)p[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + ((unsigned)p[i + 1] - 0xDC00);
+            ++i;
+        }
+#endif
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            cp = 0xFFFD;
+        if (cp < 0x800) {
+            out += (char)(0xC0 | (cp >> 6));
+            out += (char)(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += (char)(0xE0 | (cp >> 12));
+            out += (char)(0x80 | ((cp >> 6) & 0x3F));
+            out += (char)(0x80 | (cp & 0x3F));
+        } else {
+            out += (char)(0xF0 | (cp >> 18));
+            out += (char)(0x80 | ((cp >> 12) & 0x3F));
+            out += (char)(0x80 | ((cp >> 6) & 0x3F));
+            out += (char)(0x80 | (cp & 0x3F));
+        }
+    }
+}
+
+} // namespace
+
+int agdFile::loadRows(agdLineReader& text, agdRows& rows)
+{
+    rows.delAllRows();
+    const int cols = rows.colCount();
+    int lines = 0;
+    long highest = 0;
+    wxString line, cell;
+    while (text.next(line)) {
+        ++lines;
+        if (lines == 1 || line.length() <= 9)
+            continue;
+        const int row = rows.addRow();
+        const int len = (int)line.length();
+        int start = 0;
+        for (int col = 0; col < cols && start <= len; ++col) {
+            int end = takeField(line, start, len, sep, cell);
+            if (col == 0) {
+                long number = 0;
+                if (cell.length() == agdRefLen)
+                    number = agdRefNumber(cell, prefixLen);
+                rows.setRowData(row, number);
+                if (number > highest)
+                    highest = number;
+            }
+            if (!cell.empty())
+                rows.setCell(row, col, cell);
+            start = end + 1;
+        }
+    }
+    maxrow = highest >= INT_MAX ? INT_MAX : (int)highest + 1;
+    return lines;
+}
+
+int agdFile::readCSVFile(const wxString* file)
+{
+    const wxString target = file ? *file : path;
+    if (target.empty() || !list || !wxFileName::FileExists(target))
+        return 0;
+    agdLineReader text;
+    if (!text.open(target))
+        return 0;
+    return loadRows(text, *list);
+}
+
+std::string agdFile::csvText(const agdRows& rows) const
+{
+    const int cols = rows.colCount();
+    const int count = rows.rowCount();
+    std::string out;
+    out.reserve((size_t)count * (size_t)cols * 12 + 256);
+    const char sepc = (char)sep;
+    out += "Ref.Nr.";
+    out += sepc;
+    out += "M.";
+    out += sepc;
+    for (const agdLiob* f = stLiob; f->label[0]; ++f) {
+        appendUtf8(out, f->label);
+        out += sepc;
+    }
+    out += "\r\n";
+    for (int row = 0; row < count; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            appendUtf8(out, cellText(rows.getCell(row, col), sep));
+            out += sepc;
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+int agdFile::saveCSVFile(const wxString* file, wxString* error)
+{
+    if (error)
+        error->clear();
+    if (!list)
+        return 0;
+    const int count = list->rowCount();
+    if (count <= 0)
+        return 0;
+    const wxString chosen = file ? *file : path;
+    if (chosen.empty())
+        return 0;
+    const wxString target = wxFileName(chosen).GetFullPath();
+    if (!agdSafeWrite(target, csvText(*list), true, error))
+        return -1;
+    return count;
+}
+
+wxString agdFile::saveFailText(const wxString& reason)
+{
+    wxString text = L"Die Adressen wurden nicht gespeichert.";
+    if (!reason.empty())
+        text += "\n" + reason;
+    text += L"\nDie Datei ist unver\u00e4ndert.";
+    return text;
+}
+
+bool agdFile::openFile(const wxString& file)
+{
+    closeFile();
+    agdLineReader* text = new agdLineReader;
+    if (!text->open(file)) {
+        delete text;
+        return false;
+    }
+    wxString header;
+    readerAtEnd = !text->next(header); // a file without lines has nothing to deliver
+    reader = text;
+    return true;
+}
+
+bool agdFile::readNextLine(wxString& out)
+{
+    out.clear();
+    if (!reader)
+        return false;
+    if (reader->next(out))
+        return true;
+    if (!readerAtEnd) {
+        readerAtEnd = true;
+        return true;
+    }
+    closeFile();
+    return false;
+}
+
+void agdFile::closeFile()
+{
+    delete reader;
+    reader = nullptr;
+    readerAtEnd = false;
+}
+
+int agdFile::readCSVLine(wxString& out, const wxString& file)
+{
+    agdLineReader text;
+    if (!text.open(file))
+        return 0;
+    wxString first;
+    text.next(first);
+    out = first;
+    return (int)out.length();
 }
