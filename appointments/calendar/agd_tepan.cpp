@@ -1,6 +1,62 @@
 #include "appointments/calendar/agd_tepan.h"
 
+#include "address/data/agd_file.h"
+#include "app/agd_fu.h"
+#include "appointments/calendar/agd_book.h"
+#include "appointments/calendar/agd_datedata.h"
+#include "appointments/calendar/agd_left.h"
+#include "appointments/data/agd_tfu.h"
+#include "appointments/lists/agd_tewin.h"
+
+#include <wx/gdicmn.h>
+#include <wx/sizer.h>
+
 agdTePan::agdTePan(wxWindow* parent)
     : wxPanel(parent, wxID_ANY)
 {
+    // The list windows read appointments while they are built.
+    wxString db = agdF && agdF->file ? agdF->file->getDB() : wxString();
+    delete tF;
+    tF = new agdTFu(db);
+
+    SetBackgroundColour(*wxRED);
+    wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->AddSpacer(2);
+    leftPanel = new agdLeft(this);
+    leftPanel->SetMinSize(wxSize(200, 540));
+    sizer->Add(leftPanel, 0, wxEXPAND);
+    sizer->AddSpacer(2);
+    pages = new agdBook(this);
+    sizer->Add(pages, 1, wxEXPAND);
+
+    delete agdDD;
+    agdDD = new agdDateData(pages);
+
+    wxString text = "T1";
+    pages->AddSWin(new agdTeWin(pages, swinTe), text, swinTe, true);
+    // The free-slot finder, the week grid and the list of all appointments take these
+    // places when they are built.
+    const struct { swin id; const char* text; } later[] = {
+        {swinFT, "F1"}, {swinWo, "W1"}, {swinAl, "A1"},
+    };
+    for (const auto& l : later) {
+        wxPanel* placeholder = new wxPanel(pages, l.id);
+        placeholder->SetBackgroundColour(wxColour(204, 255, 187));
+        text = l.text;
+        pages->AddSWin(placeholder, text, l.id, false);
+    }
+
+    SetSizer(sizer);
+    Refresh();
+    Show();
+}
+
+agdTePan::~agdTePan()
+{
+    // The windows of the book go with the page; the range and the helper go with them.
+    DestroyChildren();
+    delete agdDD;
+    agdDD = nullptr;
+    delete tF;
+    tF = nullptr;
 }

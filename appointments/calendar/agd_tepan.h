@@ -3,11 +3,24 @@
 
 #include <wx/panel.h>
 
-// The "Termine" page of the main window.
+class agdBook;
+class agdLeft;
+
+// The "Termine" page of the main window: the navigation panel on the left, the book of
+// appointment windows on the right. Owns the appointment helper tF and the shared range
+// agdDD for as long as it lives.
 class agdTePan : public wxPanel
 {
 public:
     explicit agdTePan(wxWindow* parent);
+    ~agdTePan() override;
+
+    agdLeft* left() const { return leftPanel; }
+    agdBook* book() const { return pages; }
+
+private:
+    agdLeft* leftPanel;
+    agdBook* pages;
 };
 
 #endif

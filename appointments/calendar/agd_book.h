@@ -1,0 +1,35 @@
+#ifndef AGD_BOOK_H
+#define AGD_BOOK_H
+
+#include "appointments/calendar/agd_datedata.h"
+
+#include <wx/simplebook.h>
+
+class wxPanel;
+
+// What the book asks of a window it brings to front with a new date range.
+class agdDateTarget
+{
+public:
+    virtual ~agdDateTarget() = default;
+    // Reads the shared range from agdDD and reloads the window's contents.
+    virtual void setAgdDate() = 0;
+};
+
+// The page stack on the right of the "Termine" page: one slot per swin value.
+class agdBook : public wxSimplebook
+{
+public:
+    explicit agdBook(wxWindow* parent);
+
+    bool AddSWin(wxPanel* win, wxString& text, swin which, bool select);
+    wxPanel* selwin(swin which);
+    void SetWinDate(swin which);
+
+private:
+    static int slotOf(swin which);
+
+    wxPanel* slots[4] = {nullptr, nullptr, nullptr, nullptr};
+};
+
+#endif

@@ -1,0 +1,84 @@
+#include "appointments/lists/agd_tetaken.h"
+
+#include "appointments/data/agd_tetable.h"
+#include "appointments/data/agd_tfile.h"
+#include "appointments/data/agd_tfu.h"
+
+#include <wx/msgdlg.h>
+
+namespace {
+
+// "14.12.2026 09:30 Zahnarzt (Meier)": how an appointment is named in the question.
+wxString describe(const agdTeTable& table, long row)
+{
+    wxString text = table.getCell(row, 0);
+    const wxString subject = table.getCell(row, 2);
+    const wxString whom = table.getCell(row, 3);
+    if (!subject.empty())
+        text += " " + subject;
+    if (!whom.empty())
+        text += " (" + whom + ")";
+    return text;
+}
+
+// The appointments stored under `key`, minus one that matches `skip` field by field;
+// with `firstOnly` just the first of them.
+void collect(const wxString& key, const wxArrayString* skip, bool firstOnly, wxArrayString& out)
+{
+    if (key.empty() || !tF || !tF->file)
+        return;
+    agdTeTable table(agdTFieldCount);
+    tF->file->readTeLi(key, key, &table, ';');
+    bool skipped = false;
+    for (long row = 0; row < table.rowCount(); ++row) {
+        if (skip && !skipped) {
+            bool same = true;
+            for (int c = 0; c < agdTFieldCount && same; ++c)
+                same = table.getCell(row, c) == (c < (int)skip->GetCount() ? (*skip)[c] : wxString());
+            if (same) {
+                skipped = true;
+                continue;
+            }
+        }
+        out.Add(describe(table, row));
+        if (firstOnly)
+            return;
+    }
+}
+
+} // namespace
+
+wxArrayString agdTakenBy(const wxString& key, const wxString& oldKey, const wxArrayString& old)
+{
+    wxArrayString lost;
+    if (!oldKey.empty() && oldKey == key) {
+        // A change within its minute rewrites the whole minute: every other appointment
+        // stored there goes.
+        collect(key, &old, false, lost);
+        return lost;
+    }
+    // A store replaces the first appointment of its minute.
+    collect(key, nullptr, true, lost);
+    // Moving away from the old minute deletes that minute's lines, so any other
+    // appointment stored there would go too.
+    if (!oldKey.empty())
+        collect(oldKey, &old, false, lost);
+    return lost;
+}
+
+bool agdMayTakeMinute(const wxString& key, const wxString& oldKey, const wxArrayString& old,
+                      wxArrayString* lostOut)
+{
+    const wxArrayString lost = agdTakenBy(key, oldKey, old);
+    if (lostOut)
+        *lostOut = lost;
+    if (lost.IsEmpty())
+        return true;
+    wxString text = lost.GetCount() == 1
+        ? wxString(L"Dieser Termin wird dabei ersetzt:\n")
+        : wxString(L"Diese Termine werden dabei ersetzt:\n");
+    for (const wxString& one : lost)
+        text += "\n" + one;
+    text += L"\n\nTrotzdem speichern?";
+    return wxMessageBox(text, "Termin", wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION) == wxYES;
+}

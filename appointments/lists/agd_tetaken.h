@@ -1,0 +1,23 @@
+#ifndef AGD_TETAKEN_H
+#define AGD_TETAKEN_H
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+// Storing an appointment under a start minute replaces the appointment stored there,
+// and taking an appointment away from its minute removes every line of that minute.
+// Before either happens to an appointment the user did not pick, he is asked.
+//
+// `key`: the minute the record is to be stored under. `oldKey` and `old`: the minute and
+// the fields of the appointment being changed (both empty for a new one); that
+// appointment itself does not count.
+// Returns the appointments that the store would take away besides the changed one.
+wxArrayString agdTakenBy(const wxString& key, const wxString& oldKey, const wxArrayString& old);
+
+// Asks whether to go on when agdTakenBy names any appointment ("Termin" dialog, Ja/Nein).
+// Returns true when there is nothing to ask or the user agreed; `lost` receives the
+// appointments named.
+bool agdMayTakeMinute(const wxString& key, const wxString& oldKey, const wxArrayString& old,
+                      wxArrayString* lost = nullptr);
+
+#endif
