@@ -3,6 +3,7 @@
 #include "app/agd_conf.h"
 #include "app/agd_fu.h"
 #include "appointments/calendar/agd_datedata.h"
+#include "appointments/data/agd_tdate.h"
 
 #include <wx/button.h>
 #include <wx/calctrl.h>
@@ -17,20 +18,6 @@ wxBEGIN_EVENT_TABLE(agdLeft, wxPanel)
     EVT_BUTTON(agdLeft::ID_ALLT, agdLeft::OnAllT)
     EVT_BUTTON(agdLeft::ID_SAVE, agdLeft::OnSave)
 wxEND_EVENT_TABLE()
-
-// A stored "%H:%M" text into `dt`; false for an empty or unreadable text.
-static bool stGetTime(wxDateTime& dt, wxString& text)
-{
-    text.Trim(true);
-    if (text.empty())
-        return false;
-    wxDateTime parsed;
-    wxString::const_iterator end;
-    if (!parsed.ParseFormat(text, "%H:%M", wxDefaultDateTime, &end))
-        return false;
-    dt = parsed;
-    return true;
-}
 
 // A working-day limit as the picker shows it: the stored time on 1 January 2012.
 static wxDateTime stLimit(wxString text, int fallbackHour, int fallbackMinute)

@@ -1,6 +1,7 @@
 #include "appointments/calendar/agd_tediau.h"
 
 #include "appointments/calendar/agd_tedate.h"
+#include "appointments/data/agd_tdate.h"
 
 #include <wx/button.h>
 #include <wx/calctrl.h>
@@ -12,11 +13,6 @@
 wxBEGIN_EVENT_TABLE(agdTeDiaU, wxDialog)
     EVT_CALENDAR_SEL_CHANGED(agdTeDiaU::ID_CAL, agdTeDiaU::OnSel)
 wxEND_EVENT_TABLE()
-
-static wxString strTi(const wxDateTime& dt)
-{
-    return dt.IsValid() ? dt.Format("%d.%m.%Y %H:%M") : wxString();
-}
 
 agdTeDiaU::agdTeDiaU(wxWindow* par, wxString& initial)
     : wxDialog(par, wxID_ANY, "Datum", wxDefaultPosition, wxSize(320, 300)),
@@ -49,6 +45,7 @@ agdTeDiaU::agdTeDiaU(wxWindow* par, wxString& initial)
     grid->Add(new wxStaticText(this, wxID_ANY, "Datum"), 0, wxALIGN_CENTER_VERTICAL);
     dateCtl = new wxDatePickerCtrl(this, wxID_ANY, day, wxDefaultPosition, wxSize(85, -1));
     agdLimitTeDays(dateCtl);
+    agdFitWidth(dateCtl);
     grid->Add(dateCtl);
     grid->Add(new wxStaticText(this, wxID_ANY, "Zeit"), 0, wxALIGN_CENTER_VERTICAL);
     timeCtl = new wxTimePickerCtrl(this, wxID_ANY, start);

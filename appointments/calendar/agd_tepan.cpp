@@ -23,7 +23,9 @@ agdTePan::agdTePan(wxWindow* parent)
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->AddSpacer(2);
     leftPanel = new agdLeft(this);
-    leftPanel->SetMinSize(wxSize(200, 540));
+    // At least 200 x 540; wider where the toolkit's time pickers need it.
+    const wxSize best = leftPanel->GetBestSize();
+    leftPanel->SetMinSize(wxSize(wxMax(200, best.x), 540));
     sizer->Add(leftPanel, 0, wxEXPAND);
     sizer->AddSpacer(2);
     pages = new agdBook(this);

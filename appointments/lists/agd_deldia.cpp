@@ -1,6 +1,7 @@
 #include "appointments/lists/agd_deldia.h"
 
 #include "appointments/calendar/agd_tedate.h"
+#include "appointments/data/agd_tdate.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -26,6 +27,7 @@ agdDelDia::agdDelDia(wxWindow* par, wxString& proposal, bool all)
                                       wxSize(85, -1), wxDP_DEFAULT,
                                       wxDefaultValidator, "datectrl");
     agdLimitTeDays(datePicker);
+    agdFitWidth(datePicker);
     grid->Add(datePicker, wxGBPosition(1, 0));
     timePicker = new wxTimePickerCtrl(this, wxID_ANY, wxDefaultDateTime, wxDefaultPosition,
                                       wxDefaultSize, wxTP_DEFAULT, wxDefaultValidator, "timectrl");
@@ -60,7 +62,7 @@ void agdDelDia::delDateTime(wxString& out)
 {
     const wxDateTime time = timePicker->GetValue();
     const wxDateTime at = agdAtTime(datePicker->GetValue(), time.GetHour(), time.GetMinute());
-    out = at.IsValid() ? at.Format("%d.%m.%Y %H:%M") : wxString();
+    out = strTi(at);
 }
 
 bool agdDelDia::delAlle()

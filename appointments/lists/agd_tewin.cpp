@@ -1,6 +1,7 @@
 #include "appointments/lists/agd_tewin.h"
 
 #include "appointments/calendar/agd_datedata.h"
+#include "appointments/calendar/agd_tedate.h"
 #include "appointments/calendar/agd_tdial.h"
 #include "appointments/data/agd_tdate.h"
 #include "appointments/data/agd_tfile.h"
@@ -44,12 +45,14 @@ agdTeWin::agdTeWin(wxSimplebook* b, int id)
     row->AddSpacer(5);
     vonPicker = new wxDatePickerCtrl(this, ID_VON, wxDateTime::Today(), wxDefaultPosition,
                                      wxSize(85, -1), wxDP_DEFAULT, wxDefaultValidator, "datectrl");
+    agdFitWidth(vonPicker);
     row->Add(vonPicker);
     row->AddSpacer(10);
     row->Add(new wxStaticText(this, wxID_ANY, "bis"), 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(5);
     bisPicker = new wxDatePickerCtrl(this, ID_BIS, wxDateTime::Today(), wxDefaultPosition,
                                      wxSize(85, -1), wxDP_DEFAULT, wxDefaultValidator, "datectrl");
+    agdFitWidth(bisPicker);
     row->Add(bisPicker);
     const struct { int id; const wchar_t* label; } buttons[] = {
         {ID_SHOW, L"zeige"},
