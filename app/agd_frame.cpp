@@ -1,6 +1,8 @@
 #include "app/agd_frame.h"
 
 #include "address/data/agd_file.h"
+#include "address/ui/agd_aewin.h"
+#include "address/ui/agd_lvli.h"
 #include "address/ui/agd_panel.h"
 #include "app/agd_fu.h"
 #include "app/agd_ids.h"
@@ -71,6 +73,8 @@ void agdFrame::useDataDir(const wxString& dir)
     agdF->file->newDB(dir);
     setFileName(dir);
     menu->enaDelB(true);
+    if (agdF->entryWin)
+        agdF->entryWin->newText();
 }
 
 void agdFrame::OnNewBase(wxCommandEvent&)
@@ -86,6 +90,9 @@ void agdFrame::OnNewBase(wxCommandEvent&)
 
 void agdFrame::OnDelBase(wxCommandEvent&)
 {
+    // Once the entry is gone the list has no file to go to: unsaved changes go now.
+    if (agdF->listPanel)
+        agdF->listPanel->saveChanges();
     agdF->file->delDB();
     menu->enaDelB(false);
     setFileName(wxEmptyString);
@@ -115,12 +122,16 @@ void agdFrame::OnXMLFi(wxCommandEvent& event)
     page->GetEventHandler()->ProcessEvent(event);
 }
 
-void agdFrame::OnCopy(wxCommandEvent&)
+void agdFrame::OnCopy(wxCommandEvent& event)
 {
+    if (agdF->entryWin)
+        agdF->entryWin->GetEventHandler()->ProcessEvent(event);
 }
 
-void agdFrame::OnECall(wxCommandEvent&)
+void agdFrame::OnECall(wxCommandEvent& event)
 {
+    if (agdF->entryWin)
+        agdF->entryWin->GetEventHandler()->ProcessEvent(event);
 }
 
 void agdFrame::OnSaveD(wxCommandEvent&)

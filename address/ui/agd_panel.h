@@ -3,11 +3,33 @@
 
 #include <wx/panel.h>
 
-// The "Adressen" page of the main window.
+class agdAEWin;
+class agdLVLi;
+class agdWBr;
+
+// The "Adressen" page of the main window: the entry window on the left, the list panel
+// on the right, and the record holder both of them fill and read.
 class agdPanel : public wxPanel
 {
 public:
     explicit agdPanel(wxWindow* parent);
+
+    agdAEWin* entry() const { return aeWin; }
+    agdLVLi* listPanel() const { return lvLi; }
+    agdWBr* record() const { return holder; }
+
+    void OnSaveText(wxCommandEvent& event);
+    void OnShowText(wxCommandEvent& event);
+    void OnImport(wxCommandEvent& event);
+    void OnXMLFi(wxCommandEvent& event);
+
+private:
+    wxWindow* parent;
+    agdAEWin* aeWin = nullptr;
+    agdLVLi* lvLi = nullptr;
+    agdWBr* holder = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
 };
 
 #endif

@@ -1,0 +1,157 @@
+#include "address/ui/agd_aewin.h"
+
+#include "address/data/agd_file.h"
+#include "address/ui/agd_aescl.h"
+#include "address/ui/agd_lvli.h"
+#include "address/ui/agd_mailto.h"
+#include "app/agd_conf.h"
+#include "app/agd_fu.h"
+#include "app/agd_ids.h"
+#include "app/agd_safefile.h"
+
+#include <wx/button.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <string>
+
+wxBEGIN_EVENT_TABLE(agdAEWin, wxPanel)
+    EVT_BUTTON(ID_SAVETEXT, agdAEWin::OnSaveText)
+    EVT_MENU  (ID_COPYADR,  agdAEWin::OnCopy)
+    EVT_MENU  (ID_COPYANS,  agdAEWin::OnCopy)
+    EVT_MENU  (ID_ECALL,    agdAEWin::OnECall)
+    EVT_TEXT  (ID_AE_VORS,  agdAEWin::OnVors)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+// Reads a whole file; false when it cannot be read completely.
+bool readWhole(const wxString& path, std::string& out)
+{
+    wxLogNull quiet;
+    wxFile in;
+    if (!in.Open(path, wxFile::read))
+        return false;
+    const wxFileOffset len = in.Length();
+    if (len < 0)
+        return false;
+    out.resize((size_t)len);
+    return len == 0 || in.Read(&out[0], (size_t)len) == (ssize_t)len;
+}
+
+} // namespace
+
+agdAEWin::agdAEWin(wxPanel* parentWin, agdWBr* wbr)
+    : wxPanel(parentWin, ID_AE_WIN, wxDefaultPosition, wxDefaultSize,
+              wxTAB_TRAVERSAL | wxNO_BORDER),
+      parent(parentWin),
+      holder(wbr)
+{
+    SetBackgroundColour(wxColour(204, 255, 187));
+    SetSize(-1, 540);
+    agdF->entryWin = this;
+
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddSpacer(20);
+    row->Add(new wxStaticText(this, wxID_ANY, "Vorsilbe:"));
+    row->AddSpacer(10);
+    wxTextCtrl* vors = new wxTextCtrl(this, ID_AE_VORS, agdF->file->prefix, wxDefaultPosition,
+                                      wxSize(40, -1));
+    vors->SetMaxLength(agdMaxPrefixLen);
+    row->Add(vors);
+    row->AddSpacer(20);
+    row->Add(new wxButton(this, ID_SAVETEXT, "speichern", wxDefaultPosition, wxSize(80, -1)));
+
+    scl = new agdAEScl(this, holder);
+
+    wxBoxSizer* box = new wxBoxSizer(wxVERTICAL);
+    box->AddSpacer(6);
+    box->Add(row, 0, wxEXPAND);
+    box->AddSpacer(6);
+    box->Add(scl, 1, wxEXPAND);
+    SetSizer(box);
+}
+
+void agdAEWin::setAdrStr(agdExData* record)
+{
+    scl->setAdrStr(record);
+}
+
+void agdAEWin::getAdress()
+{
+    scl->getAdress();
+}
+
+void agdAEWin::setRefNr()
+{
+    scl->setRefNr(agdF->file->maxrow);
+}
+
+void agdAEWin::newText()
+{
+    agdFile* file = agdF->file;
+    wxString previous;
+    file->conf->agdReadPath(previous);
+    const wxString now = file->path;
+    if (!previous.empty() && !now.empty() && previous != now && wxFileName::FileExists(previous)) {
+        // An address book already in the new directory is that directory's own: it is
+        // loaded as it is, and the previous one stays where it was.
+        if (!wxFileName::Exists(now)) {
+            std::string bytes;
+            wxString reason;
+            if (!readWhole(previous, bytes))
+                reason = L"Die bisherige Adressdatei ist nicht lesbar.";
+            else if (!agdSafeWrite(now, bytes, false, &reason) && reason.empty())
+                reason = L"Schreiben fehlgeschlagen.";
+            if (!reason.empty())
+                wxMessageBox(L"Die Adressen aus \"" + previous +
+                                 L"\" wurden nicht in das neue Verzeichnis \u00fcbernommen.\n" +
+                                 reason,
+                             "Adressen", wxOK | wxCENTRE);
+        }
+    }
+    file->conf->agdWritePath(now);
+    if (agdF->listPanel)
+        agdF->listPanel->Load();
+    scl->setRefNr(0);
+}
+
+void agdAEWin::OnSaveText(wxCommandEvent& event)
+{
+    scl->getAdress();
+    parent->GetEventHandler()->ProcessEvent(event);
+    scl->setRefNr(agdF->file->maxrow);
+}
+
+void agdAEWin::OnCopy(wxCommandEvent& event)
+{
+    scl->copyAdr(event.GetId() == ID_COPYANS);
+}
+
+void agdAEWin::OnECall(wxCommandEvent&)
+{
+    wxString mail;
+    scl->getMail(mail);
+    if (mail.empty())
+        return;
+    if (!agdMailTo::launch(mail))
+        wxMessageBox(L"Das E-Mail-Programm konnte nicht gestartet werden.", "Email",
+                     wxOK | wxCENTRE);
+}
+
+void agdAEWin::OnVors(wxCommandEvent& event)
+{
+    wxString text = event.GetString();
+    if (text.empty() || !scl)
+        return;
+    if (text.length() > agdMaxPrefixLen)
+        text.Truncate(agdMaxPrefixLen);
+    agdF->file->prefix = text;
+    agdF->file->prefixLen = (short)text.length();
+    scl->setRefNr(agdF->file->maxrow);
+}

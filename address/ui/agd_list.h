@@ -1,0 +1,60 @@
+#ifndef AGD_LIST_H
+#define AGD_LIST_H
+
+#include "address/data/agd_rows.h"
+
+#include <wx/listctrl.h>
+
+class agdWBr;
+struct agdExData;
+
+// Numeric value of a reference text, read after the current prefix length.
+long checkRefNr(const wxString& text);
+// `out` = the reference text of the next number to hand out; with `advance` that number
+// is then used up. Returns the number of `out`.
+int getMaxRef(wxString& out, bool advance);
+
+// The address book in memory: one row per address, columns "Ref.Nr.", "M." and the
+// field labels; every row carries its numeric reference number as item data. The
+// address file reads into and saves from these rows.
+class agdList : public wxListView, public agdRows
+{
+public:
+    agdList(wxPanel* parent, agdWBr* holder, int id);
+    ~agdList() override;
+
+    void load();
+    // The first selected row as a record (owned by the list, overwritten by the next
+    // call), or null when no row is selected.
+    agdExData* getLine();
+    // Writes a tab-separated line into `row` (a new row at the end when row < 0);
+    // returns the number of columns.
+    int lstUpdate(const wxString& line, long row, bool newNumber);
+    // Stores a record; asks whether to overwrite when its number is taken.
+    // Returns 1 when a row was added.
+    int insMitTest(agdExData& record);
+    // Sorts by reference number and saves the address file. Returns the rows written,
+    // 0 when there was nothing to write, -1 when saving failed (the user has been told).
+    int sort();
+    long findSome(const wxString& pattern, short column);
+    void repSel(const wxString& text, int column);
+    void fillList(const wxString& text, short column);
+    void togMark();
+    void delSelItem();
+
+    // What the address file needs of the rows.
+    int colCount() const override;
+    int rowCount() const override;
+    void delAllRows() override;
+    int addRow() override;
+    void setCell(int row, int col, const wxString& text) override;
+    wxString getCell(int row, int col) const override;
+    void setRowData(int row, long data) override;
+    long getRowData(int row) const override;
+
+private:
+    wxPanel* parent;
+    agdWBr* holder;
+};
+
+#endif

@@ -1,0 +1,164 @@
+#include "address/ui/agd_lvli.h"
+
+#include "address/data/agd_exdata.h"
+#include "address/data/agd_wbr.h"
+#include "address/ui/agd_colcmb.h"
+#include "address/ui/agd_dial.h"
+#include "address/ui/agd_list.h"
+#include "app/agd_fu.h"
+#include "app/agd_ids.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+wxBEGIN_EVENT_TABLE(agdLVLi, wxPanel)
+    EVT_BUTTON(ID_LV_FIND,    agdLVLi::OnSearch)
+    EVT_BUTTON(ID_SHOW,       agdLVLi::OnShow)
+    EVT_BUTTON(ID_LV_SORT,    agdLVLi::OnSort)
+    EVT_BUTTON(ID_LV_MARK,    agdLVLi::OnMark)
+    EVT_BUTTON(ID_LV_DEL,     agdLVLi::OnDel)
+    EVT_BUTTON(ID_LV_FILL,    agdLVLi::OnFill)
+    EVT_BUTTON(ID_LV_REPLACE, agdLVLi::OnTroc)
+    EVT_MENU  (ID_IMPORT,     agdLVLi::OnImport)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+agdExData exdat;
+
+} // namespace
+
+agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
+    : wxPanel(parentWin, ID_LV_PANEL, wxDefaultPosition, wxDefaultSize,
+              wxTAB_TRAVERSAL | wxNO_BORDER),
+      parent(parentWin),
+      holder(wbr)
+{
+    SetBackgroundColour(wxColour(204, 255, 187));
+    agdF->listPanel = this;
+
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    auto button = [&](int id, const wxString& text, int width) {
+        row->Add(new wxButton(this, id, text, wxDefaultPosition, wxSize(width, -1)));
+    };
+    row->AddSpacer(5);
+    button(ID_SHOW, "zeige", 60);
+    row->AddSpacer(5);
+    button(ID_LV_SORT, "speichern", 66);
+    row->AddSpacer(5);
+    button(ID_LV_MARK, "X", 20);
+    row->AddSpacer(5);
+    row->Add(new wxStaticText(this, wxID_ANY, "Filter:"));
+    row->AddSpacer(5);
+    row->Add(new wxTextCtrl(this, ID_LV_FILTER, "*", wxDefaultPosition, wxSize(50, -1)));
+    row->AddSpacer(5);
+    row->Add(new agdColCmb(this, ID_LV_COLUMN, wxSize(95, -1), 1));
+    row->AddSpacer(5);
+    button(ID_LV_FIND, "finde", 60);
+    row->AddSpacer(13);
+    button(ID_LV_DEL, L"l\u00f6schen", 60);
+    row->AddSpacer(8);
+    button(ID_LV_FILL, L"f\u00fcllen", 60);
+    row->AddSpacer(8);
+    button(ID_LV_REPLACE, L"\u00e4ndern", 60);
+
+    wxBoxSizer* box = new wxBoxSizer(wxVERTICAL);
+    box->AddSpacer(6);
+    box->Add(row);
+    box->AddSpacer(6);
+    lst = new agdList(this, holder, ID_LV_LIST);
+    lst->SetSize(840, lst->GetSize().y);
+    box->Add(lst, 1, wxEXPAND);
+    SetSizer(box);
+}
+
+agdLVLi::~agdLVLi()
+{
+    saveChanges();
+    if (agdF->listPanel == this)
+        agdF->listPanel = nullptr;
+}
+
+void agdLVLi::saveChanges()
+{
+    if (modified)
+        lst->sort();
+}
+
+bool agdLVLi::AddLine()
+{
+    bool added = false;
+    if (holder->fillExData(exdat))
+        added = lst->insMitTest(exdat) == 1;
+    modified = true;
+    return added;
+}
+
+agdExData* agdLVLi::GetLine()
+{
+    return lst->getLine();
+}
+
+void agdLVLi::Load()
+{
+    lst->load();
+}
+
+void agdLVLi::OnSearch(wxCommandEvent&)
+{
+    const wxString pattern = static_cast<wxTextCtrl*>(FindWindow(ID_LV_FILTER))->GetValue();
+    const int column = static_cast<agdColCmb*>(FindWindow(ID_LV_COLUMN))->GetSelection();
+    lst->findSome(pattern, (short)column);
+}
+
+void agdLVLi::OnShow(wxCommandEvent& event)
+{
+    parent->GetEventHandler()->ProcessEvent(event);
+}
+
+void agdLVLi::OnSort(wxCommandEvent&)
+{
+    lst->sort();
+}
+
+void agdLVLi::OnMark(wxCommandEvent&)
+{
+    lst->togMark();
+}
+
+void agdLVLi::OnDel(wxCommandEvent&)
+{
+    lst->delSelItem();
+}
+
+void agdLVLi::OnFill(wxCommandEvent&)
+{
+    agdDial* dlg = new agdDial(this, 1, false);
+    if (dlg->ShowModal() == wxID_OK) {
+        wxString text;
+        const int column = dlg->getFillString(text);
+        lst->fillList(text, (short)column);
+        modified = true;
+    }
+    dlg->Destroy();
+}
+
+void agdLVLi::OnTroc(wxCommandEvent&)
+{
+    agdDial* dlg = new agdDial(this, 1, true);
+    if (dlg->ShowModal() == wxID_OK) {
+        wxString search, replacement;
+        const int column = dlg->getFillString(search);
+        dlg->getRepString(replacement);
+        lst->findSome(search, (short)column);
+        lst->repSel(replacement, column);
+    }
+    dlg->Destroy();
+}
+
+void agdLVLi::OnImport(wxCommandEvent&)
+{
+    // The import dialog arrives with the CSV import.
+}
