@@ -1,5 +1,6 @@
 #include "address/ui/agd_aescl.h"
 
+#include "address/data/agd_exdata.h"
 #include "address/data/agd_fields.h"
 #include "address/data/agd_file.h"
 #include "address/data/agd_wbr.h"
@@ -77,7 +78,7 @@ void agdAEScl::setRefNr(long n)
         n = agdF->file->maxrow;
     if (n <= 0)
         n = 1;
-    field(ID_AE_REFNR)->SetValue(agdRefText(n));
+    field(ID_AE_REFNR)->SetValue(agdRefText(n, agdF->file->prefix));
 }
 
 void agdAEScl::setAdrStr(agdExData* record)

@@ -144,10 +144,13 @@ void agdAEWin::OnECall(wxCommandEvent&)
                      wxOK | wxCENTRE);
 }
 
-void agdAEWin::OnVors(wxCommandEvent& event)
+void agdAEWin::OnVors(wxCommandEvent&)
 {
-    wxString text = event.GetString();
-    if (text.empty() || !scl)
+    wxTextCtrl* vors = wxDynamicCast(FindWindow(ID_AE_VORS), wxTextCtrl);
+    if (!vors || !scl)
+        return;
+    wxString text = vors->GetValue();
+    if (text.empty())
         return;
     if (text.length() > agdMaxPrefixLen)
         text.Truncate(agdMaxPrefixLen);

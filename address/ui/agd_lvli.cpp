@@ -1,6 +1,7 @@
 #include "address/ui/agd_lvli.h"
 
 #include "address/data/agd_exdata.h"
+#include "address/data/agd_file.h"
 #include "address/data/agd_wbr.h"
 #include "address/ui/agd_colcmb.h"
 #include "address/ui/agd_dial.h"
@@ -83,7 +84,7 @@ agdLVLi::~agdLVLi()
 
 void agdLVLi::saveChanges()
 {
-    if (modified)
+    if (modified && agdF->file && agdF->file->list == lst)
         lst->sort();
 }
 

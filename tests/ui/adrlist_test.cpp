@@ -1,0 +1,216 @@
+#include "address/ui/agd_dial.h"
+#include "app/agd_conf.h"
+#include "app/agd_ids.h"
+#include "support/zk_adr_page.h"
+#include "support/zk_modal.h"
+
+#include <wx/choice.h>
+#include <wx/testing.h>
+
+namespace {
+
+// Rows: 0 mark "M" name "Müller"; 1 no mark "Hans Müller"; 2 mark "m" name "müller";
+// 3 mark "MM", no name.
+class AdrList : public ZkAdrPageTest
+{
+protected:
+    void SetUp() override
+    {
+        start(zkAdrFile({
+            {"ARN0000000004", "M", {{5, "M\xc3\xbcller"}}},
+            {"ARN0000000002", "", {{5, "Hans M\xc3\xbcller"}}},
+            {"ARN0000000009", "m", {{5, "m\xc3\xbcller"}}},
+            {"ARN0000000001", "MM", {}},
+        }));
+    }
+    std::vector<long> checked() const
+    {
+        std::vector<long> out;
+        for (long r = 0; r < list->GetItemCount(); ++r)
+            if (list->IsItemChecked(r))
+                out.push_back(r);
+        return out;
+    }
+};
+
+using Rows = std::vector<long>;
+
+TEST_F(AdrList, FindSelectsAndChecksWholeCellMatches)
+{
+    const struct {
+        const wchar_t* pattern;
+        short column;
+        Rows hits;
+    } cases[] = {
+        {L"*", 1, {0, 2, 3}},             // any mark, an empty one never matches
+        {L"M", 1, {0}},                   // case and whole cell
+        {L"M*", 1, {0, 3}},
+        {L"?", 1, {0, 2}},
+        {L"m\u00fcller", 7, {2}},
+        {L"*M\u00fcller*", 7, {0, 1}},
+        {L"* ", 0, {0, 1, 2, 3}},         // the trailing blank goes, "*" stays
+        {L"nichts", 7, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString(c.pattern).utf8_str().data());
+        list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        const long first = list->findSome(c.pattern, c.column);
+        EXPECT_EQ(selected(), c.hits);
+        EXPECT_EQ(checked(), c.hits);
+        EXPECT_EQ(first, c.hits.empty() ? 0 : c.hits[0]);
+    }
+    EXPECT_TRUE(list->HasCheckBoxes());
+    ASSERT_TRUE(zkPress(panel, ID_LV_MARK));
+    EXPECT_FALSE(list->HasCheckBoxes());
+}
+
+TEST_F(AdrList, StarOnReferenceNumberDoesNothingAndHandSelectionStays)
+{
+    select({3});
+    EXPECT_EQ(list->findSome("*", 0), 0);
+    EXPECT_FALSE(list->HasCheckBoxes());
+    EXPECT_EQ(selected(), Rows({3}));
+
+    // The button takes pattern and column from the filter row: "*" on "Markierung".
+    list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    select({1});
+    ASSERT_TRUE(zkPress(panel, ID_LV_FIND));
+    EXPECT_EQ(selected(), Rows({0, 1, 2, 3}));
+    EXPECT_EQ(checked(), Rows({0, 2, 3}));
+    EXPECT_TRUE(list->GetItemState(0, wxLIST_STATE_FOCUSED));
+}
+
+// The fill dialog confirmed as it opens: column "Markierung", text "M".
+struct AcceptDial : wxExpectModalBase<agdDial, AcceptDial>
+{
+    bool withReplace;
+    explicit AcceptDial(bool r) : withReplace(r) {}
+    int OnInvoked(agdDial* dlg) const override
+    {
+        EXPECT_EQ(dlg->replaceField() != nullptr, withReplace);
+        return wxID_OK;
+    }
+};
+
+TEST_F(AdrList, FillPutsTheMarkIntoEmptyCellsOnly)
+{
+    wxTEST_DIALOG(zkPress(panel, ID_LV_FILL), AcceptDial(false));
+    EXPECT_EQ(cell(0, 1), "M");
+    EXPECT_EQ(cell(1, 1), "M");
+    EXPECT_EQ(cell(2, 1), "m");
+    EXPECT_EQ(cell(3, 1), "MM");
+    EXPECT_TRUE(panel->isModified());
+
+    list->fillList("Neu  ", 7);
+    EXPECT_EQ(cell(3, 7), "Neu");
+    EXPECT_EQ(cell(0, 7), L"M\u00fcller");
+}
+
+TEST_F(AdrList, ReplaceEmptiesMarksOfMatchesAndOfHandSelectedRows)
+{
+    select({3});
+    wxTEST_DIALOG(zkPress(panel, ID_LV_REPLACE), AcceptDial(true));
+    EXPECT_EQ(cell(0, 1), "");
+    EXPECT_EQ(cell(1, 1), "");
+    EXPECT_EQ(cell(2, 1), "m");
+    EXPECT_EQ(cell(3, 1), "");
+    EXPECT_FALSE(panel->isModified());
+
+    // The reference column changes its text, never the number behind it.
+    list->repSel("X", 0);
+    EXPECT_EQ(cell(0, 0), "X");
+    EXPECT_EQ(data(0), 4);
+}
+
+TEST_F(AdrList, DeleteRemovesSelectedRowsWithoutAsking)
+{
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+    EXPECT_EQ(list->GetItemCount(), 4);
+    select({0, 2, 3});
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(cell(0, 0), "ARN0000000002");
+    EXPECT_FALSE(panel->isModified());
+}
+
+TEST_F(AdrList, SaveSortsByNumberAndWritesTheFile)
+{
+    list->lstUpdate("kurz\tX\t", -1, false);   // no number: gets the next one
+    list->lstUpdate("ARN0000000000\t\t", -1, false);
+    EXPECT_EQ(data(4), 10);
+    EXPECT_EQ(data(5), 10);
+    EXPECT_EQ(cell(5, 0), "ARN0000000010");
+    EXPECT_EQ(list->lstUpdate("ARN0000000003\tK\tFirma\t", -1, true), 20);
+    EXPECT_EQ(data(6), 10);
+
+    // Rows read from the file whose reference is not 13 characters long carry 0.
+    list->setCell(4, 0, "kurz");
+    list->setRowData(4, 0);
+    ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+    const long order[] = {0, 1, 2, 4, 9, 10, 10};
+    for (long r = 0; r < 7; ++r)
+        EXPECT_EQ(data(r), order[r]) << r;
+    const std::string file = zkReadBytes(csvPath());
+    EXPECT_NE(file.find("\r\nkurz;X;"), std::string::npos);
+    EXPECT_LT(file.find("ARN0000000001;MM;"), file.find("ARN0000000002;;"));
+}
+
+TEST_F(AdrList, ChangedListIsSavedAtExitOnly)
+{
+    const std::string before = zkReadBytes(csvPath());
+    select({1});
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));   // deleting alone is not a change to save
+    stop();
+    EXPECT_EQ(zkReadBytes(csvPath()), before);
+
+    SetUp();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    wxTEST_DIALOG(zkPress(panel, ID_LV_FILL), AcceptDial(false));
+    stop();
+    const std::string after = zkReadBytes(csvPath());
+    EXPECT_NE(after.find("ARN0000000002;M;"), std::string::npos);
+    EXPECT_LT(after.find("ARN0000000001;"), after.find("ARN0000000002;"));
+}
+
+TEST_F(AdrList, LeavingTheDataDirectorySavesPendingChanges)
+{
+    wxTEST_DIALOG(zkPress(panel, ID_LV_FILL), AcceptDial(false));
+    menu(ID_DELBASE);
+    EXPECT_NE(zkReadBytes(csvPath()).find("ARN0000000002;M;"), std::string::npos);
+}
+
+TEST_F(AdrList, NewDirectoryCarriesTheAddressBookOver)
+{
+    const std::string book = zkReadBytes(csvPath());
+    menu(ID_DELBASE);
+
+    // A new directory without an address book gets a copy of the previous one.
+    const wxString fresh = env.at("neu");
+    wxTEST_DIALOG(menu(ID_NEWBASE), ZkExpectDir(fresh));
+    const wxString freshCsv = fresh + "/Adressen/Adressen.csv";
+    EXPECT_EQ(zkReadBytes(freshCsv), book);
+    EXPECT_EQ(zkReadBytes(csvPath()), book);
+    EXPECT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(agdF->file->maxrow, 10);
+    EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000010");
+    wxString stored;
+    agdF->conf->agdReadPath(stored);
+    EXPECT_EQ(stored, freshCsv);
+
+    // A directory with its own address book keeps it, and so does the previous one.
+    menu(ID_DELBASE);
+    const wxString other = env.at("andere");
+    wxFileName::Mkdir(other + "/Adressen", 0777, wxPATH_MKDIR_FULL);
+    const std::string own = zkAdrFile({{"ARN0000000020", "", {{5, "Eigen"}}}});
+    zkWriteBytes(other + "/Adressen/Adressen.csv", own);
+    wxTEST_DIALOG(menu(ID_NEWBASE), ZkExpectDir(other));
+    EXPECT_EQ(zkReadBytes(other + "/Adressen/Adressen.csv"), own);
+    EXPECT_EQ(zkReadBytes(freshCsv), book);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(cell(0, 7), "Eigen");
+    EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000021");
+    agdF->conf->agdReadPath(stored);
+    EXPECT_EQ(stored, other + "/Adressen/Adressen.csv");
+}
+
+} // namespace
