@@ -36,3 +36,40 @@ bool agdWBr::fillExData(agdExData& ex) const
     getString(ex.line);
     return true;
 }
+
+const short stAnS[] = {300, 405, 607, 809, 0, 1100, -1};
+
+int agdWBr::getCopyStr(wxString& out) const
+{
+    out.clear();
+    for (const auto& p : pairs) {
+        out += p.first;
+        out += '\t';
+        out += p.second;
+        out += "\r\n";
+    }
+    return (int)pairs.size();
+}
+
+void agdWBr::getAnStr(wxString& out, const short* layout) const
+{
+    out.clear();
+    if (pairs.empty())
+        return;
+    // Field k of the table is pair k + 2, after reference and mark.
+    auto value = [this](int field) {
+        const size_t at = (size_t)field + 2;
+        return at < pairs.size() ? pairs[at].second : wxString();
+    };
+    for (; *layout >= 0; ++layout) {
+        const int first = *layout / 100;
+        const int second = *layout % 100;
+        if (first != 0)
+            out += value(first);
+        if (second != 0) {
+            out += '\t';
+            out += value(second);
+        }
+        out += "\r\n";
+    }
+}

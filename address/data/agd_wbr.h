@@ -26,6 +26,11 @@ public:
     // than 3 pairs. refNr is left alone.
     bool fillExData(agdExData& ex) const;
 
+    // The address as lines "label<TAB>value" with CR LF; returns the number of pairs.
+    int getCopyStr(wxString& out) const;
+    // The postal block after `layout` (see stAnS); empty for an empty holder.
+    void getAnStr(wxString& out, const short* layout) const;
+
     int count() const { return (int)pairs.size(); }
     const wxString& getLabel(int i) const { return pairs[i].first; }
     const wxString& getValue(int i) const { return pairs[i].second; }
@@ -33,5 +38,9 @@ public:
 private:
     std::vector<std::pair<wxString, wxString>> pairs;
 };
+
+// Postal block layout: each code makes one line of field code/100, a tab and field
+// code%100 (field-table indexes, 0 = none); a negative code ends it.
+extern const short stAnS[];
 
 #endif

@@ -139,8 +139,7 @@ int agdList::sort()
     wxString error;
     const int written = agdF->file->saveCSVFile(nullptr, &error);
     if (written < 0)
-        wxMessageBox(L"Die Adressen wurden nicht gespeichert.\n" + error, "Adressen",
-                     wxOK | wxCENTRE);
+        wxMessageBox(agdFile::saveFailText(error), "Fehler", wxOK | wxCENTRE);
     return written;
 }
 

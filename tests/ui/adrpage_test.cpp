@@ -203,6 +203,34 @@ TEST_F(AdrPage, TypeButtonSetsTheType)
     EXPECT_EQ(value(ID_AE_FIELD0), "Lieferant");
 }
 
+wxString clipboardText()
+{
+    wxTextDataObject data;
+    if (!wxTheClipboard->Open())
+        return "(zu)";
+    wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    return data.GetText();
+}
+
+TEST_F(AdrPage, CopyPutsTheFormOnTheClipboard)
+{
+    select({1});
+    ASSERT_TRUE(zkPress(panel, ID_SHOW));
+    setValue(ID_AE_FIELD0 + 3, "Herr");
+    setValue(ID_AE_FIELD0 + 4, "Hans");
+    setValue(ID_AE_FIELD0 + 8, "12345");   // "PLZ", "Ort" stays empty
+    menu(ID_COPYANS);
+    EXPECT_EQ(clipboardText(), "Herr\r\nHans\tHuber\r\n\t\r\n12345\t\r\n\r\nhuber@example.org\r\n");
+
+    menu(ID_COPYADR);
+    const wxString full = clipboardText();
+    EXPECT_TRUE(full.StartsWith("Ref.Nr.\tARN0000000001\r\nMarkierung\t\r\nTyp\t\r\n")) << full;
+    EXPECT_EQ(full.Freq('\n'), 20u);
+    EXPECT_EQ(full.Freq('\t'), 20u);
+    EXPECT_TRUE(full.EndsWith("sonst\t\r\n"));
+}
+
 TEST_F(AdrPage, MailHandsOverOnlyARecipient)
 {
     std::vector<wxString> handed;
