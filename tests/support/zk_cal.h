@@ -1,0 +1,99 @@
+#ifndef ZK_CAL_H
+#define ZK_CAL_H
+
+// The "Termine" page in a running program, for window tests of the calendar side.
+#include "support/zk_test_env.h"
+#include "support/zk_ui_helpers.h"
+
+#include "app/agd_app.h"
+#include "app/agd_frame.h"
+#include "appointments/calendar/agd_book.h"
+#include "appointments/calendar/agd_tepan.h"
+#include "appointments/data/agd_tdate.h"
+#include "appointments/lists/agd_teli.h"
+#include "appointments/lists/agd_tewin.h"
+
+#include <wx/datectrl.h>
+#include <wx/filename.h>
+#include <wx/notebook.h>
+
+#include <string>
+#include <vector>
+
+// One appointment line of the file: key, start, end, subject, then empty fields.
+inline std::string zkTeLine(const std::string& von, const std::string& bis,
+                            const std::string& subject, const std::string& whom = "")
+{
+    const unsigned key = agdSortNumber(wxString::FromUTF8(von.c_str()));
+    return std::to_string(key) + ";" + von + ";" + bis + ";" + subject + ";" + whom
+           + ";;;;;;;;\r\n";
+}
+
+inline std::string zkTeFile(const std::vector<std::string>& lines)
+{
+    std::string text = "TNB;von;bis;Termin;betrifft;Sy.;wo;Ort;PLZ;Stra\xc3\x9f" "e;Land;Bemerkung;\r\n";
+    for (const auto& l : lines)
+        text += l;
+    return text;
+}
+
+class CalTest : public ZkTest
+{
+protected:
+    agdAdr* adr = nullptr;
+    agdFrame* frame = nullptr;
+    agdTePan* page = nullptr;
+    wxString termine;   // the appointment file
+    std::string settings;   // further "key=value" lines of the store "ZKP"
+
+    // Starts the program with a data directory; `file` (if not empty) is the
+    // appointment file's content.
+    void start(const std::string& file = std::string())
+    {
+        const wxString dir = env.dataDir + "/Termine/Meine";
+        wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL);
+        termine = dir + "/Termine.csv";
+        if (!file.empty())
+            zkWriteBytes(termine, file);
+        env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\n" + settings);
+        frame = agdStartUp(adr);
+        page = dynamic_cast<agdTePan*>(frame->notebook()->GetPage(0));
+        ASSERT_NE(page, nullptr);
+    }
+    void stop()
+    {
+        if (frame) {
+            frame->Destroy();
+            frame = nullptr;
+            page = nullptr;
+            wxTheApp->ProcessPendingEvents();
+        }
+        agdShutDown(adr);
+    }
+    void TearDown() override { stop(); }
+
+    agdTeWin* days() const { return dynamic_cast<agdTeWin*>(page->book()->GetPage(0)); }
+    agdTeLi* list() const { return days()->teList(); }
+
+    // Shows the day list for one day ("dd.mm.yyyy").
+    void showDay(int day, wxDateTime::Month month, int year)
+    {
+        const wxDateTime d(day, month, year);
+        days()->vonCtl()->SetValue(d);
+        days()->bisCtl()->SetValue(d);
+        zkPress(days(), agdTeWin::ID_SHOW);
+    }
+
+    // The rows of the day list as "start|subject".
+    std::vector<std::string> rows() const
+    {
+        std::vector<std::string> out;
+        for (long r = 0; r < list()->GetItemCount(); ++r)
+            out.push_back(std::string((list()->GetItemText(r, 0) + "|" + list()->GetItemText(r, 2)).utf8_str()));
+        return out;
+    }
+    void select(long row) const { list()->Select(row); }
+    std::string fileText() const { return zkReadBytes(termine); }
+};
+
+#endif
