@@ -1,9 +1,103 @@
 #include "appointments/data/agd_tfile.h"
 
 #include "address/data/agd_file.h"
+#include "app/agd_conf.h"
 #include "app/agd_fu.h"
+#include "app/agd_safefile.h"
+#include "appointments/data/agd_tbuf.h"
+#include "appointments/data/agd_tdate.h"
 #include "appointments/data/agd_terows.h"
 #include "appointments/data/agd_tfu.h"
+#include "appointments/data/agd_tkey.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+typedef agdTBuf::Line Line;
+
+const int maxIntervalsPerGap = 20;
+
+std::string utf8(const wxString& s)
+{
+    const wxScopedCharBuffer b = s.utf8_str();
+    return std::string(b.data(), b.length());
+}
+
+// Copies a line of the old file: trailing white space goes, an empty line is dropped.
+void copyLine(std::string& out, Line l)
+{
+    l = agdTBuf::trimRight(l);
+    if (l.empty())
+        return;
+    out.append(l.p, l.n);
+    out += "\r\n";
+}
+
+// A field as written: enclosed in quotes when it holds the separator. A line break inside
+// a field would cut the record in two, so it is written as a blank.
+void putField(std::string& out, const wxString& field, char sep)
+{
+    std::string f = utf8(field);
+    for (char& c : f)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    if (f.find(sep) != std::string::npos) {
+        out += '"';
+        out += f;
+        out += '"';
+    } else {
+        out += f;
+    }
+    out += sep;
+}
+
+// The header of the new content: the old file's first line, or a new header when the
+// file has none (missing or empty).
+void putHeader(std::string& out, agdTBuf* buf, bool exists, char sep)
+{
+    Line first;
+    if (exists && buf->next(first) && !first.empty()) {
+        out.append(first.p, first.n);
+        out += "\r\n";
+    } else {
+        agdTFile::writeHd(&out, sep);
+    }
+}
+
+// Key of a line: the text before its first separator (the whole line without one).
+Line keyOf(Line l, char sep)
+{
+    const long p = agdTBuf::findSep(l, sep);
+    return p < 0 ? l : Line{l.p, (size_t)p};
+}
+
+// Wall-clock stamp of a strict start text, for ordering only (the century counts).
+bool stampOf(const wxString& text, long long* stamp)
+{
+    if (text.length() < 16)
+        return false;
+    char head[16];
+    for (size_t i = 0; i < 16; ++i) {
+        const wxUniChar c = text[i];
+        if (!c.IsAscii())
+            return false;
+        head[i] = (char)c.GetValue();
+    }
+    unsigned key;
+    if (!agdStrictKey(head, 16, &key))
+        return false;
+    const long long year = (head[6] - '0') * 1000 + (head[7] - '0') * 100 + (head[8] - '0') * 10
+                           + (head[9] - '0');
+    *stamp = year * 100000000000LL + (long long)key;
+    return true;
+}
+
+} // namespace
 
 agdTFile::agdTFile(const wxString& dir)
     : dtanf(1, wxDateTime::Jan, 2012, 7, 0)
@@ -24,16 +118,487 @@ const wxString& agdTFile::getDB()
     return db;
 }
 
-bool agdTFile::strPfad(wxString&) { return false; }
-void agdTFile::writeHd(std::string*, char) {}
-int agdTFile::readCSVFile(const wxString&, agdTeRows*, bool, char) { return 0; }
-bool agdTFile::treadOneT(const wxString&, wxArrayString*, char) { return false; }
-int agdTFile::readTeLi(const wxString&, const wxString&, agdTeRows*, char) { return 0; }
-int agdTFile::readTeWDay(wxArrayString*, char) { return 0; }
-int agdTFile::readTFLi(const wxString&, const wxString&, agdTeRows*, char) { return 0; }
-int agdTFile::getFTArray(wxArrayString*, const wxString&, const wxString&, char) { return 0; }
-void agdTFile::insFtLine(agdTeRows*, const wxString&) {}
-int agdTFile::saveTeLi(const wxString&, const wxArrayString*, bool, char) { return 0; }
-int agdTFile::saveCopyLi(const wxArrayString*, char) { return 0; }
-int agdTFile::delTeM(const wxString&, bool, char) { return 0; }
-void agdTFile::getSorStrOfLine(wxString&, const wxString&, char) {}
+bool agdTFile::strPfad(wxString& path)
+{
+    path = getDB();
+    if (path.empty())
+        return false;
+    wxFileName dir = wxFileName::DirName(path);
+    dir.AppendDir("Termine");
+    dir.AppendDir("Meine");
+    if (!dir.DirExists()) {
+        wxLogNull quiet; // a directory that cannot be made shows up as a failed save
+        wxFileName::Mkdir(dir.GetPath(), 0777, 0);
+    }
+    wxFileName file(dir.GetPath(), "Termine.csv");
+    path = file.GetFullPath();
+    return true;
+}
+
+void agdTFile::writeHd(std::string* out, char sep)
+{
+    *out += "TNB";
+    *out += sep;
+    for (const agdTLiob* c = stTLiob; !c->name.empty(); ++c) {
+        *out += utf8(c->name);
+        *out += sep;
+    }
+    *out += "\r\n";
+}
+
+int agdTFile::readCSVFile(const wxString& path, agdTeRows* list, bool skipHeader, char sep)
+{
+    if (!list)
+        return 0;
+    wxString file = path;
+    if (file.empty() && !strPfad(file))
+        return 0;
+    agdTBuf buf;
+    if (buf.load(file) != agdTBuf::Loaded)
+        return 0;
+    list->deleteAllRows();
+    const int columns = list->columnCount();
+    Line l;
+    if (skipHeader)
+        buf.next(l);
+    int rows = 0;
+    while (buf.next(l)) {
+        const long row = list->appendRow();
+        ++rows;
+        const size_t ten = agdTBuf::charOffset(l, 10);
+        if (ten < l.n) { // more than ten characters: key, separator, fields
+            const size_t nine = agdTBuf::charOffset(l, 9);
+            list->setRowData(row, agdTBuf::leadingNumber(l.p, nine));
+            l.p += ten;
+            l.n -= ten;
+        }
+        l = agdTBuf::trimRight(l);
+        size_t pos = 0;
+        for (int c = 0; c < columns && pos < l.n; ++c) {
+            const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
+            if (end > pos)
+                list->setCell(row, c, agdTBuf::fieldText(l.p, pos, end, sep));
+            pos = end + 1;
+        }
+    }
+    list->refresh();
+    return rows;
+}
+
+bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
+{
+    if (!out)
+        return false;
+    wxString path;
+    if (!strPfad(path))
+        return false;
+    agdTBuf buf;
+    if (buf.load(path) != agdTBuf::Loaded)
+        return false;
+    out->Clear();
+    const std::string k = utf8(key);
+    Line l;
+    buf.next(l); // header
+    while (buf.next(l)) {
+        if (l.empty() || agdTBuf::compare(l.p, l.n, k.data(), k.size()) < 0)
+            continue;
+        const long p = agdTBuf::findSep(l, sep);
+        size_t pos = (size_t)(p + 1);
+        while (pos < l.n) {
+            const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
+            out->Add(agdTBuf::fieldText(l.p, pos, end, sep));
+            pos = end + 1;
+        }
+        return true;
+    }
+    return false;
+}
+
+int agdTFile::readTeLi(const wxString& from, const wxString& to, agdTeRows* list, char sep)
+{
+    if (!list)
+        return 0;
+    wxString path;
+    if (!strPfad(path))
+        return 0;
+    agdTBuf buf;
+    if (buf.load(path) != agdTBuf::Loaded)
+        return 0;
+    list->deleteAllRows();
+    const int columns = list->columnCount();
+    const std::string f = utf8(from);
+    const std::string t = utf8(to);
+    int rows = 0;
+    Line l;
+    buf.next(l);
+    bool started = false;
+    while (!f.empty() && buf.next(l)) {
+        if (!started) {
+            if (agdTBuf::compare(l.p, l.n, f.data(), f.size()) < 0)
+                continue;
+            started = true;
+        }
+        if (l.empty())
+            continue;
+        const long p = agdTBuf::findSep(l, sep);
+        if (p <= 0)
+            continue;
+        if (!t.empty() && agdTBuf::compare(l.p, (size_t)p, t.data(), t.size()) > 0)
+            break;
+        const long row = list->appendRow();
+        ++rows;
+        list->setRowData(row, agdTBuf::leadingNumber(l.p, (size_t)p));
+        size_t pos = (size_t)p + 1;
+        for (int c = 0; c < columns && pos < l.n; ++c) {
+            const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
+            if (end > pos)
+                list->setCell(row, c, agdTBuf::fieldText(l.p, pos, end, sep));
+            pos = end + 1;
+        }
+    }
+    list->refresh();
+    return rows;
+}
+
+int agdTFile::readTeWDay(wxArrayString* keys, char sep)
+{
+    if (!keys || keys->GetCount() < 2)
+        return 0;
+    wxString path;
+    if (!strPfad(path))
+        return 0;
+    agdTBuf buf;
+    if (buf.load(path) != agdTBuf::Loaded)
+        return 0;
+    const size_t slots = keys->GetCount() - 1;
+    std::vector<std::string> bounds(keys->GetCount());
+    for (size_t i = 0; i < bounds.size(); ++i)
+        bounds[i] = utf8((*keys)[i]);
+
+    std::vector<wxString> texts(slots);
+    int count = 0;
+    Line l;
+    buf.next(l);
+    bool have = false;
+    while (buf.next(l)) {
+        if (agdTBuf::compare(l.p, l.n, bounds[0].data(), bounds[0].size()) >= 0) {
+            have = true;
+            break;
+        }
+    }
+    Line key{"", 0};
+    for (size_t s = 0; have && s < slots; ++s) {
+        const std::string& upper = bounds[s + 1];
+        wxString& text = texts[s];
+        for (;;) {
+            const Line t = agdTBuf::trimRight(l);
+            if (!t.empty()) {
+                const long p = agdTBuf::findSep(t, sep);
+                if (p > 0)
+                    key = Line{t.p, (size_t)p};
+                if (agdTBuf::compare(key.p, key.n, upper.data(), upper.size()) >= 0)
+                    break; // belongs to a later slot
+                ++count;
+                // First field: the start text, whose last five characters are the time.
+                const size_t f0 = (size_t)(p + 1);
+                const size_t e0 = agdTBuf::scanField(t.p, f0, t.n, sep);
+                const size_t f2a = e0 + 1 < t.n ? e0 + 1 : t.n;
+                const size_t e1 = agdTBuf::scanField(t.p, f2a, t.n, sep);
+                const size_t f2 = e1 + 1 < t.n ? e1 + 1 : t.n;
+                const size_t e2 = agdTBuf::scanField(t.p, f2, t.n, sep);
+                const wxString start = agdTBuf::fieldText(t.p, f0 < t.n ? f0 : t.n, e0 < t.n ? e0 : t.n, sep);
+                if (!text.empty())
+                    text += "\n";
+                text += start.length() > 5 ? start.Right(5) : start;
+                text += " ";
+                text += agdTBuf::fieldText(t.p, f2, e2, sep);
+            }
+            if (!buf.next(l)) {
+                have = false; // end of the file: this slot ends, later ones stay empty
+                break;
+            }
+        }
+    }
+    for (size_t s = 0; s < slots; ++s)
+        (*keys)[s] = texts[s];
+    return count;
+}
+
+int agdTFile::getFTArray(wxArrayString* out, const wxString& from, const wxString& to, char)
+{
+    if (!out)
+        return 0;
+    out->Clear();
+    if (!dtanf.IsValid() || !dtende.IsValid())
+        return 0;
+    const wxDateTime::Tm s = dtanf.GetTm(wxDateTime::Local);
+    const wxDateTime::Tm e = dtende.GetTm(wxDateTime::Local);
+    // With the day's end not after its start no interval can come out; walking day by
+    // day up to `to` would only cost time.
+    if (e.hour * 60 + e.min <= s.hour * 60 + s.min)
+        return 0;
+    // The common case of a gap that does not open (an appointment running past the next
+    // one, or every line after the range) is decided on the texts alone.
+    long long fa, fb;
+    if (stampOf(from, &fa) && stampOf(to, &fb) && fb <= fa)
+        return 0;
+    wxString ta = from, tb = to;
+    wxDateTime a, b;
+    stGetDate(a, ta);
+    stGetDate(b, tb);
+    if (!a.IsValid() || !b.IsValid())
+        return 0;
+    wxDateTime day = a.GetDateOnly();
+    int n = 0;
+    for (;;) {
+        const wxDateTime dayStart(day.GetDay(), day.GetMonth(), day.GetYear(), s.hour, s.min);
+        if (a < dayStart)
+            a = dayStart;
+        if (b <= a)
+            break;
+        const wxDateTime dayEnd(day.GetDay(), day.GetMonth(), day.GetYear(), e.hour, e.min);
+        const wxDateTime& end = b < dayEnd ? b : dayEnd;
+        if (a < end) {
+            out->Add(strTi(a) + "\t" + strTi(end));
+            ++n;
+        }
+        day = a.GetDateOnly() + wxDateSpan::Day();
+        if (n >= maxIntervalsPerGap)
+            break;
+    }
+    return n;
+}
+
+void agdTFile::insFtLine(agdTeRows* list, const wxString& interval)
+{
+    if (!list)
+        return;
+    const wxString start = interval.Left(16);
+    const wxString end = interval.Right(16);
+    const long row = list->appendRow();
+    list->setRowData(row, agdSortNumber(start));
+    const wxString cells[3] = {start, end, "frei"};
+    for (int c = 0; c < 3 && c < list->columnCount(); ++c)
+        list->setCell(row, c, cells[c]);
+}
+
+int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list, char sep)
+{
+    if (!list)
+        return 0;
+    wxString path;
+    if (!strPfad(path))
+        return 0;
+    agdTBuf buf;
+    if (buf.load(path) != agdTBuf::Loaded)
+        return 0;
+
+    wxString of = "07:00", until = "20:00";
+    if (agdF && agdF->conf)
+        agdF->conf->agdReadTLimits(of, until);
+    stGetTime(dtanf, of);
+    stGetTime(dtende, until);
+
+    const std::string fromKey = utf8(getSorStr(from));
+    const std::string toKey = utf8(getSorStr(to));
+    list->deleteAllRows();
+
+    int total = 0;
+    wxArrayString intervals;
+    auto gap = [&](const wxString& a, const wxString& b) {
+        getFTArray(&intervals, a, b, sep);
+        for (const wxString& iv : intervals)
+            insFtLine(list, iv);
+        total += (int)intervals.GetCount();
+    };
+    // Start and end texts lie at fixed places: the nine-digit key and its separator
+    // come first.
+    auto startOf = [](Line l) { return agdTBuf::substrChars(l, 10, 16); };
+    auto endOf = [](Line l) { return agdTBuf::substrChars(l, 27, 16); };
+
+    Line l;
+    buf.next(l);
+    bool found = false;
+    while (buf.next(l)) {
+        if (agdTBuf::compare(l.p, l.n, fromKey.data(), fromKey.size()) >= 0) {
+            found = true;
+            break;
+        }
+    }
+    gap(from, found ? startOf(l) : to);
+    if (found) {
+        wxString prevEnd = endOf(l);
+        for (;;) {
+            const bool eof = !buf.next(l);
+            // An empty line is no appointment: it neither ends a gap nor hides the one
+            // around it.
+            if (!eof && l.empty())
+                continue;
+            bool ended = eof;
+            if (!eof) {
+                const Line k = keyOf(l, sep);
+                ended = agdTBuf::compare(k.p, k.n, toKey.data(), toKey.size()) >= 0;
+            }
+            if (ended)
+                gap(prevEnd, to);
+            if (eof)
+                break;
+            if (!ended)
+                gap(prevEnd, startOf(l));
+            prevEnd = endOf(l);
+        }
+    }
+    list->refresh();
+    return total;
+}
+
+int agdTFile::saveTeLi(const wxString& key, const wxArrayString* fields, bool backup, char sep)
+{
+    error.clear();
+    wxString path;
+    if (!fields || fields->GetCount() < 2 || !strPfad(path))
+        return 0;
+    agdTBuf buf;
+    const int state = buf.load(path);
+    if (state == agdTBuf::Unreadable) {
+        error = wxString(L"\"Termine.csv\" kann nicht gelesen werden: ") + path;
+        return 0;
+    }
+    const bool exists = state == agdTBuf::Loaded;
+    const std::string k = utf8(key);
+
+    std::string line = k;
+    line += sep;
+    for (const wxString& f : *fields)
+        putField(line, f, sep);
+    line += "\r\n";
+
+    std::string out;
+    out.reserve(buf.text().size() + line.size() + 128);
+    putHeader(out, &buf, exists, sep);
+    Line l;
+    bool rest = false;
+    while (exists && buf.next(l)) {
+        if (agdTBuf::compare(l.p, l.n, k.data(), k.size()) < 0) {
+            copyLine(out, l);
+            continue;
+        }
+        // The first appointment of the same minute is the one replaced.
+        const bool same = l.n >= k.size() && std::memcmp(l.p, k.data(), k.size()) == 0;
+        out += line;
+        if (!same)
+            copyLine(out, l);
+        rest = true;
+        break;
+    }
+    if (!rest)
+        out += line;
+    while (exists && buf.next(l))
+        copyLine(out, l);
+
+    if (!agdSafeWrite(path, out, backup, &error))
+        return 0;
+    return (int)fields->GetCount();
+}
+
+int agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
+{
+    error.clear();
+    wxString path;
+    if (!lines || lines->IsEmpty() || !strPfad(path))
+        return 0;
+    agdTBuf buf;
+    const int state = buf.load(path);
+    if (state == agdTBuf::Unreadable) {
+        error = wxString(L"\"Termine.csv\" kann nicht gelesen werden: ") + path;
+        return 0;
+    }
+    const bool exists = state == agdTBuf::Loaded;
+
+    std::string out;
+    out.reserve(buf.text().size() + lines->GetCount() * 128 + 128);
+    putHeader(out, &buf, exists, sep);
+    Line l;
+    bool pending = exists && buf.next(l); // the line of the old file not yet placed
+    int written = 0;
+    for (const wxString& entry : *lines) {
+        std::string e = utf8(entry);
+        // The entry comes with its CR LF; it must stay one line whatever it holds.
+        while (!e.empty() && (e.back() == '\r' || e.back() == '\n'))
+            e.pop_back();
+        for (char& c : e)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        if (e.empty())
+            continue;
+        wxString kw;
+        getSorStrOfLine(kw, entry, sep);
+        const std::string k = utf8(kw);
+        while (pending) {
+            const size_t nine = agdTBuf::charOffset(l, 9);
+            if (agdTBuf::compare(l.p, nine, k.data(), k.size()) > 0)
+                break;
+            copyLine(out, l);
+            pending = buf.next(l);
+        }
+        out += k;
+        out += sep;
+        out += e;
+        out += "\r\n";
+        ++written;
+    }
+    while (pending) {
+        copyLine(out, l);
+        pending = buf.next(l);
+    }
+    if (written == 0)
+        return 0;
+    if (!agdSafeWrite(path, out, true, &error))
+        return 0;
+    return written;
+}
+
+int agdTFile::delTeM(const wxString& key, bool all, char sep)
+{
+    error.clear();
+    wxString path;
+    if (!strPfad(path))
+        return 0;
+    agdTBuf buf;
+    const int state = buf.load(path);
+    if (state == agdTBuf::Missing)
+        return 0;
+    if (state == agdTBuf::Unreadable) {
+        error = wxString(L"\"Termine.csv\" kann nicht gelesen werden: ") + path;
+        return -1;
+    }
+    const std::string k = utf8(key);
+    std::string out;
+    out.reserve(buf.text().size());
+    putHeader(out, &buf, true, sep);
+    int earlier = 0;
+    Line l;
+    while (buf.next(l)) {
+        l = agdTBuf::trimRight(l);
+        if (l.empty())
+            continue;
+        const size_t n = l.n < k.size() ? l.n : k.size();
+        const int c = agdTBuf::compare(l.p, n, k.data(), k.size());
+        if (c == 0)
+            continue;
+        if (c < 0 && all) {
+            ++earlier;
+            continue;
+        }
+        copyLine(out, l);
+    }
+    if (!agdSafeWrite(path, out, true, &error))
+        return -1;
+    return earlier;
+}
+
+void agdTFile::getSorStrOfLine(wxString& out, const wxString& line, char sep)
+{
+    const int p = line.Find(wxUniChar(sep));
+    out.Printf("%lu", (unsigned long)agdSortNumber(p == wxNOT_FOUND ? line : line.Left(p)));
+}

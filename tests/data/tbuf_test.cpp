@@ -1,0 +1,108 @@
+#include "app/agd_fu.h"
+#include "appointments/data/agd_tbuf.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& bytes)
+{
+    agdTBuf buf;
+    buf.setBytes(bytes);
+    std::vector<std::string> out;
+    agdTBuf::Line l;
+    while (buf.next(l))
+        out.emplace_back(l.p, l.n);
+    return out;
+}
+
+using V = std::vector<std::string>;
+
+TEST(TBuf, LineEnds)
+{
+    EXPECT_EQ(linesOf(""), V{});
+    EXPECT_EQ(linesOf("a\r\nb\nc\rd"), (V{"a", "b", "c", "d"}));
+    EXPECT_EQ(linesOf("a\r\n\r\nb\r\n"), (V{"a", "", "b"}));
+    EXPECT_EQ(linesOf("a\r\r\nb\r"), (V{"a", "", "b"}));
+    EXPECT_EQ(linesOf("\n\n"), (V{"", ""}));
+}
+
+TEST(TBuf, DecodesByMarkElseUtf8ElseLatin1)
+{
+    const std::string ae = "\xc3\xa4"; // ä in UTF-8
+    const struct {
+        std::string bytes;
+        V lines;
+    } cases[] = {
+        {"Tr\xc3\xa4ume;\r\nx", V{"Tr" + ae + "ume;", "x"}},
+        {"\xef\xbb\xbf" "ab\r\n", V{"ab"}},
+        {"Tr\xe4ume;\r\n", V{"Tr" + ae + "ume;"}},                      // not UTF-8: Latin-1
+        {std::string("\xff\xfe" "a\0\xe4\0\r\0\n\0b\0", 12), V{"a" + ae, "b"}}, // UTF-16LE
+        {std::string("\xfe\xff\0a\0\xe4\0\n", 8), V{"a" + ae}},                // UTF-16BE
+        {std::string("\xff\xfe\0\0a\0\0\0\xe4\0\0\0", 12), V{"a" + ae}},      // UTF-32LE
+        {std::string("\xff\xfe" "\x00\xd8" "a\0", 6), V{"\xef\xbf\xbd" "a"}}, // lone surrogate
+        {"\xed\xa0\x80" "x", V{"\xc3\xad\xc2\xa0\xc2\x80" "x"}},            // encoded surrogate
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(linesOf(c.bytes), c.lines) << c.bytes;
+}
+
+// The field scanner must split exactly as the program's own scanner does.
+TEST(TBuf, ScannerMatchesProgramScanner)
+{
+    std::mt19937 rng(3);
+    const char alphabet[] = {';', '"', 'a', 'b', ' '};
+    agdFu fu;
+    for (int i = 0; i < 20000; ++i) {
+        std::string line;
+        const int len = (int)(rng() % 14);
+        for (int k = 0; k < len; ++k)
+            line += alphabet[rng() % 5];
+        const wxString wline = wxString::FromUTF8(line.data(), line.size());
+        for (int start = 0; start <= len; ++start) {
+            const int expect = fu.scanString(wline, ';', start, len);
+            ASSERT_EQ((int)agdTBuf::scanField(line.data(), (size_t)start, (size_t)len, ';'), expect)
+                << line << " from " << start;
+        }
+    }
+}
+
+TEST(TBuf, FieldTextDropsOnlyTheWritersQuotes)
+{
+    const struct {
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {"\"Meier; Sohn\"", "Meier; Sohn"},
+        {"\"zitiert\"", "\"zitiert\""}, // no separator inside: the quotes are the user's
+        {"\"", "\""},
+        {"\"a;", "\"a;"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string f = c.field;
+        EXPECT_EQ(agdTBuf::fieldText(f.data(), 0, f.size(), ';'), wxString::FromUTF8(c.text)) << c.field;
+    }
+}
+
+// A file of lone CRs: a search for LF per line would make this quadratic (a hang).
+TEST(TBuf, ManyLinesWithLoneCarriageReturns)
+{
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i)
+        bytes += "265640930;x;\r";
+    agdTBuf buf;
+    buf.setBytes(bytes);
+    agdTBuf::Line l;
+    int n = 0;
+    while (buf.next(l)) {
+        ASSERT_EQ(l.n, 12u);
+        ++n;
+    }
+    EXPECT_EQ(n, 300000);
+}
+
+} // namespace
