@@ -23,21 +23,25 @@ void agdTeTable::deleteAllRows()
 long agdTeTable::appendRow()
 {
     rows.emplace_back();
-    rows.back().cells.resize((size_t)columns);
     return (long)rows.size() - 1;
 }
 
 void agdTeTable::setCell(long row, int column, const wxString& text)
 {
-    if (row >= 0 && row < rowCount() && column >= 0 && column < columns)
-        rows[(size_t)row].cells[(size_t)column] = text;
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columns)
+        return;
+    std::vector<wxString>& cells = rows[(size_t)row].cells;
+    if (cells.size() <= (size_t)column) // cells are made when set: big files stay small
+        cells.resize((size_t)column + 1);
+    cells[(size_t)column] = text;
 }
 
 wxString agdTeTable::getCell(long row, int column) const
 {
-    if (row >= 0 && row < rowCount() && column >= 0 && column < columns)
-        return rows[(size_t)row].cells[(size_t)column];
-    return wxString();
+    if (row < 0 || row >= rowCount() || column < 0)
+        return wxString();
+    const std::vector<wxString>& cells = rows[(size_t)row].cells;
+    return (size_t)column < cells.size() ? cells[(size_t)column] : wxString();
 }
 
 void agdTeTable::setRowData(long row, unsigned long data)

@@ -21,6 +21,7 @@ namespace {
 typedef agdTBuf::Line Line;
 
 const int maxIntervalsPerGap = 20;
+const size_t maxFieldsPerRecord = 100;
 
 std::string utf8(const wxString& s)
 {
@@ -204,7 +205,8 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
             continue;
         const long p = agdTBuf::findSep(l, sep);
         size_t pos = (size_t)(p + 1);
-        while (pos < l.n) {
+        // A damaged line may hold millions of fields; a record has eleven.
+        while (pos < l.n && out->GetCount() < maxFieldsPerRecord) {
             const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
             out->Add(agdTBuf::fieldText(l.p, pos, end, sep));
             pos = end + 1;
