@@ -94,8 +94,9 @@ inline bool isTrailSpace(wxUniChar c)
 
 void trimRight(wxString& s)
 {
-    size_t n = s.length();
-    while (n > 0 && isTrailSpace(s[n - 1]))
+    const wxString& cs = s;
+    size_t n = cs.length();
+    while (n > 0 && isTrailSpace(cs[n - 1]))
         --n;
     if (n < s.length())
         s.erase(n);
@@ -167,7 +168,7 @@ int takeField(const wxString& line, int start, int len, int sep, wxString& cell)
 {
     int end = agdF->scanString(line, (char)sep, start, len);
     if (end > start)
-        cell.assign(line, (size_t)start, (size_t)(end - start));
+        cell.assign(line.wc_str() + start, (size_t)(end - start));
     else
         cell.clear();
     if (agdF->quoted && cell.length() > 2 && cell.Last() == '"') {
@@ -199,22 +200,10 @@ bool readsBackAs(const wxString& text, const wxString& value, int sep)
     return cell == expect;
 }
 
-// The text written for one cell.
-wxString cellText(const wxString& value, int sep)
+// The text written for a cell that the plain format alone may not carry.
+wxString awkwardCellText(const wxString& value, int sep, bool hasSep, bool hasBreak)
 {
-    const wxUniChar sepc(sep);
-    bool hasSep = false, hasQuote = false, hasBreak = false;
-    for (wxUniChar c : value) {
-        if (c == sepc)
-            hasSep = true;
-        else if (c == '"')
-            hasQuote = true;
-        else if (c == '\n' || c == '\r')
-            hasBreak = true;
-    }
     if (!hasBreak && !startsWithMark(value)) {
-        if (!hasSep && !hasQuote)
-            return value;
         const wxString plain = hasSep ? '"' + value + '"' : value;
         if (readsBackAs(plain, value, sep))
             return plain;
@@ -224,17 +213,21 @@ wxString cellText(const wxString& value, int sep)
                 return wrapped;
         }
     }
-    return escape(value, sepc);
+    return escape(value, wxUniChar(sep));
 }
 
 void appendUtf8(std::string& out, const wxString& s)
 {
     const wchar_t* p = s.wc_str();
     const size_t n = s.length();
+    // At most four bytes per character: write in place, then cut to size.
+    const size_t old = out.size();
+    out.resize(old + n * 4);
+    char* d = &out[old];
     for (size_t i = 0; i < n; ++i) {
         unsigned cp = (unsigned)p[i];
         if (cp < 0x80) {
-            out += (char)cp;
+            *d++ = (char)cp;
             continue;
         }
 #if WCHAR_MAX <= 0xFFFF
@@ -247,19 +240,41 @@ void appendUtf8(std::string& out, const wxString& s)
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             cp = 0xFFFD;
         if (cp < 0x800) {
-            out += (char)(0xC0 | (cp >> 6));
-            out += (char)(0x80 | (cp & 0x3F));
+            *d++ = (char)(0xC0 | (cp >> 6));
+            *d++ = (char)(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            out += (char)(0xE0 | (cp >> 12));
-            out += (char)(0x80 | ((cp >> 6) & 0x3F));
-            out += (char)(0x80 | (cp & 0x3F));
+            *d++ = (char)(0xE0 | (cp >> 12));
+            *d++ = (char)(0x80 | ((cp >> 6) & 0x3F));
+            *d++ = (char)(0x80 | (cp & 0x3F));
         } else {
-            out += (char)(0xF0 | (cp >> 18));
-            out += (char)(0x80 | ((cp >> 12) & 0x3F));
-            out += (char)(0x80 | ((cp >> 6) & 0x3F));
-            out += (char)(0x80 | (cp & 0x3F));
+            *d++ = (char)(0xF0 | (cp >> 18));
+            *d++ = (char)(0x80 | ((cp >> 12) & 0x3F));
+            *d++ = (char)(0x80 | ((cp >> 6) & 0x3F));
+            *d++ = (char)(0x80 | (cp & 0x3F));
         }
     }
+    out.resize((size_t)(d - out.data()));
+}
+
+// Appends the text written for one cell.
+void appendCell(std::string& out, const wxString& value, int sep)
+{
+    const wchar_t* p = value.wc_str();
+    const size_t n = value.length();
+    bool hasSep = false, hasQuote = false, hasBreak = false;
+    for (size_t i = 0; i < n; ++i) {
+        const wchar_t c = p[i];
+        if (c == (wchar_t)sep)
+            hasSep = true;
+        else if (c == L'"')
+            hasQuote = true;
+        else if (c == L'\n' || c == L'\r')
+            hasBreak = true;
+    }
+    if (!hasSep && !hasQuote && !hasBreak && !startsWithMark(value))
+        appendUtf8(out, value);
+    else
+        appendUtf8(out, awkwardCellText(value, sep, hasSep, hasBreak));
 }
 
 } // namespace
@@ -326,7 +341,7 @@ std::string agdFile::csvText(const agdRows& rows) const
     out += "\r\n";
     for (int row = 0; row < count; ++row) {
         for (int col = 0; col < cols; ++col) {
-            appendUtf8(out, cellText(rows.getCell(row, col), sep));
+            appendCell(out, rows.getCell(row, col), sep);
             out += sepc;
         }
         out += "\r\n";

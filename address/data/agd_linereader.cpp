@@ -161,28 +161,40 @@ bool agdLineReader::next(wxString& line)
         size_t end = pos;
         while (end < n && p[end] != '\n' && p[end] != '\r')
             ++end;
-        out.reserve(end - pos);
+        // Never more characters than bytes: decode into place, then cut to size.
+        out.resize(end - pos);
+        wchar_t* w = &out[0];
+        size_t k = 0;
         size_t i = pos;
         if (enc == LATIN1) {
             for (; i < end; ++i)
-                out += (wchar_t)p[i];
+                w[k++] = (wchar_t)p[i];
         } else {
             while (i < end) {
                 if (p[i] < 0x80) {
-                    out += (wchar_t)p[i++];
+                    w[k++] = (wchar_t)p[i++];
                     continue;
                 }
                 unsigned cp;
                 size_t len = utf8Seq(p + i, end - i, cp);
                 if (len == 0) {
-                    out += replacementChar;
+                    w[k++] = replacementChar;
                     ++i;
-                } else {
-                    putCodePoint(out, cp);
-                    i += len;
+                    continue;
                 }
+                i += len;
+#if WCHAR_MAX <= 0xFFFF
+                if (cp >= 0x10000) {
+                    cp -= 0x10000;
+                    w[k++] = (wchar_t)(0xD800 + (cp >> 10));
+                    w[k++] = (wchar_t)(0xDC00 + (cp & 0x3FF));
+                    continue;
+                }
+#endif
+                w[k++] = (wchar_t)cp;
             }
         }
+        out.resize(k);
         pos = end;
         if (pos < n) {
             if (p[pos++] == '\r' && pos < n && p[pos] == '\n')
