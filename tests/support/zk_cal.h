@@ -8,6 +8,7 @@
 #include "app/agd_app.h"
 #include "app/agd_frame.h"
 #include "appointments/calendar/agd_book.h"
+#include "appointments/calendar/agd_left.h"
 #include "appointments/calendar/agd_tepan.h"
 #include "appointments/data/agd_tdate.h"
 #include "appointments/lists/agd_teli.h"
@@ -17,6 +18,7 @@
 #include <wx/filename.h>
 #include <wx/notebook.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,8 +31,10 @@ inline std::string zkTeLine(const std::string& von, const std::string& bis,
            + ";;;;;;;;\r\n";
 }
 
-inline std::string zkTeFile(const std::vector<std::string>& lines)
+// A whole appointment file: the header, then the lines in key order.
+inline std::string zkTeFile(std::vector<std::string> lines)
 {
+    std::stable_sort(lines.begin(), lines.end());
     std::string text = "TNB;von;bis;Termin;betrifft;Sy.;wo;Ort;PLZ;Stra\xc3\x9f" "e;Land;Bemerkung;\r\n";
     for (const auto& l : lines)
         text += l;

@@ -2,12 +2,16 @@
 #define ZK_CAL_MODAL_H
 
 // Answers for the dialogs of the calendar side.
+#include "appointments/calendar/agd_tdial.h"
 #include "appointments/calendar/agd_tediau.h"
+#include "appointments/lists/agd_deldia.h"
 
 #include <gtest/gtest.h>
 #include <wx/datectrl.h>
 #include <wx/msgdlg.h>
+#include <wx/checkbox.h>
 #include <wx/testing.h>
+#include <wx/textctrl.h>
 #include <wx/timectrl.h>
 
 // Picks a date and time in "Datum" and confirms it.
@@ -70,6 +74,83 @@ private:
     wxString caption;
     int answer;
     wxString* shown;
+};
+
+// Fills fields of the entry dialog ("Termin eingeben /ändern") and confirms it.
+class ZkFillEntry : public wxExpectModalBase<agdTDial, ZkFillEntry>
+{
+public:
+    ZkFillEntry(const wxString& von, const wxString& bis, const wxString& subject)
+        : von(von), bis(bis), subject(subject) {}
+    // Fields left empty here keep what the dialog shows.
+    ZkFillEntry& expectStart(const wxString& text) { shownStart = text; return *this; }
+    ZkFillEntry& cancel() { cancelled = true; return *this; }
+
+protected:
+    int OnInvoked(agdTDial* dlg) const override
+    {
+        if (!shownStart.empty()) {
+            EXPECT_EQ(dlg->field(0)->GetValue(), shownStart);
+        }
+        if (cancelled)
+            return wxID_CANCEL;
+        if (!von.empty())
+            dlg->field(0)->ChangeValue(von);
+        if (!bis.empty())
+            dlg->field(1)->ChangeValue(bis);
+        if (!subject.empty())
+            dlg->field(2)->ChangeValue(subject);
+        return wxID_OK;
+    }
+
+private:
+    wxString von, bis, subject, shownStart;
+    bool cancelled = false;
+};
+
+// Checks what "Termin löschen" proposes, optionally changes it, and confirms.
+class ZkDelAnswer : public wxExpectModalBase<agdDelDia, ZkDelAnswer>
+{
+public:
+    ZkDelAnswer(const wxString& proposed, bool proposedAll) : proposed(proposed), proposedAll(proposedAll) {}
+    ZkDelAnswer& choose(int day, wxDateTime::Month month, int year, int hour, int minute, bool all)
+    {
+        at = wxDateTime(day, month, year, hour, minute);
+        chosenAll = all;
+        return *this;
+    }
+
+protected:
+    int OnInvoked(agdDelDia* dlg) const override
+    {
+        wxString shown;
+        dlg->delDateTime(shown);
+        EXPECT_EQ(shown, proposed);
+        EXPECT_EQ(dlg->delAlle(), proposedAll);
+        if (at.IsValid()) {
+            dlg->dateCtl()->SetValue(at.GetDateOnly());
+            dlg->timeCtl()->SetTime(at.GetHour(), at.GetMinute(), 0);
+            dlg->allCtl()->SetValue(chosenAll);
+        }
+        return wxID_OK;
+    }
+
+private:
+    wxString proposed;
+    bool proposedAll;
+    wxDateTime at;
+    bool chosenAll = false;
+};
+
+// Fails the test if any dialog is shown (use with .Optional()), and closes it.
+class ZkNoDialog : public wxExpectModalBase<wxDialog, ZkNoDialog>
+{
+protected:
+    int OnInvoked(wxDialog* dlg) const override
+    {
+        ADD_FAILURE() << "dialog shown: " << dlg->GetTitle().utf8_str();
+        return wxID_CANCEL;
+    }
 };
 
 #endif
