@@ -89,8 +89,36 @@ int agdTeLi::insLine(wxArrayString* rec, bool replace)
     const int cols = GetColumnCount();
     for (int c = 0; c < cols; ++c)
         SetItem(r, c, c < (int)rec->GetCount() ? (*rec)[c] : wxString());
-    SortItems(stCompareFunction, 0);
+    sortKeepingSelection();
     return cols;
+}
+
+void agdTeLi::sortKeepingSelection()
+{
+    // The generic list control forgets the selection when it sorts; the native one
+    // keeps it with its row. Keep it with its row everywhere.
+    const long sel = selected();
+    wxArrayString cells;
+    unsigned long data = 0;
+    if (sel >= 0) {
+        data = getRowData(sel);
+        for (int c = 0; c < GetColumnCount(); ++c)
+            cells.Add(GetItemText(sel, c));
+    }
+    SortItems(stCompareFunction, 0);
+    if (sel < 0 || selected() >= 0)
+        return;
+    for (long r = 0; r < GetItemCount(); ++r) {
+        if (getRowData(r) != data)
+            continue;
+        bool same = true;
+        for (int c = 0; c < (int)cells.GetCount() && same; ++c)
+            same = GetItemText(r, c) == cells[c];
+        if (same) {
+            Select(r);
+            return;
+        }
+    }
 }
 
 void agdTeLi::delLine(wxString&)

@@ -44,6 +44,7 @@ public:
 
 private:
     long selected() const;
+    void sortKeepingSelection();
 
     wxPanel* parent;
 };

@@ -83,8 +83,19 @@ public:
     ZkFillEntry(const wxString& von, const wxString& bis, const wxString& subject)
         : von(von), bis(bis), subject(subject) {}
     // Fields left empty here keep what the dialog shows.
-    ZkFillEntry& expectStart(const wxString& text) { shownStart = text; return *this; }
-    ZkFillEntry& cancel() { cancelled = true; return *this; }
+    // Builders return copies: wxTEST_DIALOG keeps only temporaries alive.
+    ZkFillEntry expectStart(const wxString& text) const
+    {
+        ZkFillEntry copy(*this);
+        copy.shownStart = text;
+        return copy;
+    }
+    ZkFillEntry cancel() const
+    {
+        ZkFillEntry copy(*this);
+        copy.cancelled = true;
+        return copy;
+    }
 
 protected:
     int OnInvoked(agdTDial* dlg) const override
@@ -113,11 +124,13 @@ class ZkDelAnswer : public wxExpectModalBase<agdDelDia, ZkDelAnswer>
 {
 public:
     ZkDelAnswer(const wxString& proposed, bool proposedAll) : proposed(proposed), proposedAll(proposedAll) {}
-    ZkDelAnswer& choose(int day, wxDateTime::Month month, int year, int hour, int minute, bool all)
+    ZkDelAnswer choose(int day, wxDateTime::Month month, int year, int hour, int minute,
+                       bool all) const
     {
-        at = wxDateTime(day, month, year, hour, minute);
-        chosenAll = all;
-        return *this;
+        ZkDelAnswer copy(*this);
+        copy.at = wxDateTime(day, month, year, hour, minute);
+        copy.chosenAll = all;
+        return copy;
     }
 
 protected:

@@ -8,11 +8,11 @@ namespace {
 using CalDayList = CalTest;
 using Rows = std::vector<std::string>;
 
-const std::string post = zkTeLine("14.12.2026 08:00", "14.12.2026 08:30", "Post");
-const std::string zahn = zkTeLine("14.12.2026 10:00", "14.12.2026 11:00", "Zahnarzt", "Meier");
-const std::string bank = zkTeLine("14.12.2026 14:00", "14.12.2026 14:30", "Bank");
-const std::string next = zkTeLine("15.12.2026 09:00", "15.12.2026 09:30", "Morgen");
-const std::string old = zkTeLine("13.12.2026 09:00", "13.12.2026 09:30", "Gestern");
+const std::string post = zkTeLine("14.12.2030 08:00", "14.12.2030 08:30", "Post");
+const std::string zahn = zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Zahnarzt", "Meier");
+const std::string bank = zkTeLine("14.12.2030 14:00", "14.12.2030 14:30", "Bank");
+const std::string next = zkTeLine("15.12.2030 09:00", "15.12.2030 09:30", "Morgen");
+const std::string old = zkTeLine("13.12.2030 09:00", "13.12.2030 09:30", "Gestern");
 
 TEST_F(CalDayList, ShowsTheChosenDaysInStartOrder)
 {
@@ -23,17 +23,17 @@ TEST_F(CalDayList, ShowsTheChosenDaysInStartOrder)
     // At start: today's appointments.
     EXPECT_EQ(rows(), Rows({std::string((today + " 12:00").utf8_str()) + "|Heute"}));
 
-    showDay(14, wxDateTime::Dec, 2026);
-    EXPECT_EQ(rows(), Rows({"14.12.2026 08:00|Post", "14.12.2026 10:00|Zahnarzt",
-                            "14.12.2026 14:00|Bank"}));
-    EXPECT_EQ(list()->GetItemData(1), 265641000);
+    showDay(14, wxDateTime::Dec, 2030);
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
+                            "14.12.2030 14:00|Bank"}));
+    EXPECT_EQ(list()->GetItemData(1), 305641000);
     EXPECT_EQ(list()->GetItemText(1, 3), "Meier");
 
     // "Tagestermine" loads the calendar's day; a "bis" before "von" lists nothing.
-    page->left()->calendar()->SetDate(wxDateTime(15, wxDateTime::Dec, 2026));
+    page->left()->calendar()->SetDate(wxDateTime(15, wxDateTime::Dec, 2030));
     zkPress(page->left(), 235);
-    EXPECT_EQ(rows(), Rows({"15.12.2026 09:00|Morgen"}));
-    days()->vonCtl()->SetValue(wxDateTime(16, wxDateTime::Dec, 2026));
+    EXPECT_EQ(rows(), Rows({"15.12.2030 09:00|Morgen"}));
+    days()->vonCtl()->SetValue(wxDateTime(16, wxDateTime::Dec, 2030));
     zkPress(days(), agdTeWin::ID_SHOW);
     EXPECT_TRUE(rows().empty());
 }
@@ -41,13 +41,13 @@ TEST_F(CalDayList, ShowsTheChosenDaysInStartOrder)
 TEST_F(CalDayList, EnterANewAppointment)
 {
     start(zkTeFile({post, zahn}));
-    showDay(14, wxDateTime::Dec, 2026);
+    showDay(14, wxDateTime::Dec, 2030);
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
-                  ZkFillEntry("14.12.2026 09:00", "14.12.2026 09:30", "Friseur"));
+                  ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"));
     EXPECT_EQ(fileText(),
-              zkTeFile({post, zahn, zkTeLine("14.12.2026 09:00", "14.12.2026 09:30", "Friseur")}));
-    EXPECT_EQ(rows(), Rows({"14.12.2026 08:00|Post", "14.12.2026 09:00|Friseur",
-                            "14.12.2026 10:00|Zahnarzt"}));
+              zkTeFile({post, zahn, zkTeLine("14.12.2030 09:00", "14.12.2030 09:30", "Friseur")}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 09:00|Friseur",
+                            "14.12.2030 10:00|Zahnarzt"}));
 
     // "Abbruch" changes nothing.
     const std::string before = fileText();
@@ -59,114 +59,114 @@ TEST_F(CalDayList, EnterANewAppointment)
 TEST_F(CalDayList, ChangeInPlaceAndMoveToAnotherTime)
 {
     start(zkTeFile({post, zahn, bank}));
-    showDay(14, wxDateTime::Dec, 2026);
+    showDay(14, wxDateTime::Dec, 2030);
 
     // Without a selection "ändern" opens nothing.
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE), ZkNoDialog().Optional());
 
     select(1);
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
-                  ZkFillEntry("", "", "Zahnarzt Dr. Weh").expectStart("14.12.2026 10:00"));
+                  ZkFillEntry("", "", "Zahnarzt Dr. Weh").expectStart("14.12.2030 10:00"));
     EXPECT_EQ(fileText(),
               zkTeFile({post, bank,
-                        zkTeLine("14.12.2026 10:00", "14.12.2026 11:00", "Zahnarzt Dr. Weh", "Meier")}));
-    EXPECT_EQ(rows(), Rows({"14.12.2026 08:00|Post", "14.12.2026 10:00|Zahnarzt Dr. Weh",
-                            "14.12.2026 14:00|Bank"}));
+                        zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Zahnarzt Dr. Weh", "Meier")}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt Dr. Weh",
+                            "14.12.2030 14:00|Bank"}));
     EXPECT_EQ(list()->GetFirstSelected(), 1);
 
     // The start moved from 08:00 to 11:00: the old line goes, the row moves.
     select(0);
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
-                  ZkFillEntry("14.12.2026 11:00", "14.12.2026 11:30", ""));
+                  ZkFillEntry("14.12.2030 11:00", "14.12.2030 11:30", ""));
     EXPECT_EQ(fileText(),
               zkTeFile({bank,
-                        zkTeLine("14.12.2026 10:00", "14.12.2026 11:00", "Zahnarzt Dr. Weh", "Meier"),
-                        zkTeLine("14.12.2026 11:00", "14.12.2026 11:30", "Post")}));
-    EXPECT_EQ(rows(), Rows({"14.12.2026 10:00|Zahnarzt Dr. Weh", "14.12.2026 11:00|Post",
-                            "14.12.2026 14:00|Bank"}));
+                        zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Zahnarzt Dr. Weh", "Meier"),
+                        zkTeLine("14.12.2030 11:00", "14.12.2030 11:30", "Post")}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 10:00|Zahnarzt Dr. Weh", "14.12.2030 11:00|Post",
+                            "14.12.2030 14:00|Bank"}));
 }
 
 TEST_F(CalDayList, DeleteOneOrEverythingUpToAMinute)
 {
     start(zkTeFile({old, post, zahn, bank, next}));
-    showDay(14, wxDateTime::Dec, 2026);
+    showDay(14, wxDateTime::Dec, 2030);
 
     select(1);
-    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL), ZkDelAnswer("14.12.2026 10:00", false));
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL), ZkDelAnswer("14.12.2030 10:00", false));
     EXPECT_EQ(fileText(), zkTeFile({old, post, bank, next}));
-    EXPECT_EQ(rows(), Rows({"14.12.2026 08:00|Post", "14.12.2026 14:00|Bank"}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 14:00|Bank"}));
 
     // Nothing selected: the "von" day at 00:00, everything up to it; here moved to 08:00.
     list()->Select(list()->GetFirstSelected(), false);
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL),
-                  ZkDelAnswer("14.12.2026 00:00", true).choose(14, wxDateTime::Dec, 2026, 8, 0, true));
+                  ZkDelAnswer("14.12.2030 00:00", true).choose(14, wxDateTime::Dec, 2030, 8, 0, true));
     EXPECT_EQ(fileText(), zkTeFile({bank, next}));
-    EXPECT_EQ(rows(), Rows({"14.12.2026 14:00|Bank"}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 14:00|Bank"}));
 
     // A single delete of a minute other than the selected row's: the list follows the file.
     select(0);
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL),
-                  ZkDelAnswer("14.12.2026 14:00", false).choose(15, wxDateTime::Dec, 2026, 9, 0, false));
+                  ZkDelAnswer("14.12.2030 14:00", false).choose(15, wxDateTime::Dec, 2030, 9, 0, false));
     EXPECT_EQ(fileText(), zkTeFile({bank}));
-    EXPECT_EQ(rows(), Rows({"14.12.2026 14:00|Bank"}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 14:00|Bank"}));
 }
 
 TEST_F(CalDayList, AsksBeforeReplacingAnotherAppointment)
 {
     start(zkTeFile({post, zahn}));
-    showDay(14, wxDateTime::Dec, 2026);
+    showDay(14, wxDateTime::Dec, 2030);
     const std::string before = fileText();
-    const wxString named = "14.12.2026 10:00 Zahnarzt (Meier)";
+    const wxString named = "14.12.2030 10:00 Zahnarzt (Meier)";
 
     // "Nein": nothing is written, the list stays.
     wxString shown;
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
-                  ZkFillEntry("14.12.2026 10:00", "14.12.2026 10:30", "Friseur"),
+                  ZkFillEntry("14.12.2030 10:00", "14.12.2030 10:30", "Friseur"),
                   ZkAnswerMessage("Termin", wxID_NO, &shown));
     EXPECT_NE(shown.Find(named), wxNOT_FOUND) << shown.utf8_str();
     EXPECT_EQ(fileText(), before);
-    EXPECT_EQ(rows(), Rows({"14.12.2026 08:00|Post", "14.12.2026 10:00|Zahnarzt"}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt"}));
 
     // Moving another appointment onto that minute asks too.
     select(0);
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
-                  ZkFillEntry("14.12.2026 10:00", "14.12.2026 10:30", ""),
+                  ZkFillEntry("14.12.2030 10:00", "14.12.2030 10:30", ""),
                   ZkAnswerMessage("Termin", wxID_NO));
     EXPECT_EQ(fileText(), before);
 
     // "Ja": the other appointment is replaced in the file and in the list.
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
-                  ZkFillEntry("14.12.2026 10:00", "14.12.2026 10:30", "Friseur"),
+                  ZkFillEntry("14.12.2030 10:00", "14.12.2030 10:30", "Friseur"),
                   ZkAnswerMessage("Termin", wxID_YES));
-    EXPECT_EQ(fileText(), zkTeFile({post, zkTeLine("14.12.2026 10:00", "14.12.2026 10:30", "Friseur")}));
-    EXPECT_EQ(rows(), Rows({"14.12.2026 08:00|Post", "14.12.2026 10:00|Friseur"}));
+    EXPECT_EQ(fileText(), zkTeFile({post, zkTeLine("14.12.2030 10:00", "14.12.2030 10:30", "Friseur")}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Friseur"}));
 
     // Changing an appointment within its own minute asks nothing.
     select(1);
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE), ZkFillEntry("", "", "Friseur Kurz"));
-    EXPECT_EQ(rows(), Rows({"14.12.2026 08:00|Post", "14.12.2026 10:00|Friseur Kurz"}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Friseur Kurz"}));
 }
 
 TEST_F(CalDayList, FailedWritesAreReportedAndTheListStays)
 {
     start(zkTeFile({post, zahn}));
-    showDay(14, wxDateTime::Dec, 2026);
+    showDay(14, wxDateTime::Dec, 2030);
     const std::string before = fileText();
     // The new content cannot be written next to the file.
     ASSERT_TRUE(wxFileName::Mkdir(termine + ".neu"));
 
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
-                  ZkFillEntry("14.12.2026 09:00", "14.12.2026 09:30", "Friseur"),
+                  ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"),
                   ZkAnswerMessage("Termin", wxID_OK));
     select(1);
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
-                  ZkFillEntry("14.12.2026 12:00", "14.12.2026 12:30", ""),
+                  ZkFillEntry("14.12.2030 12:00", "14.12.2030 12:30", ""),
                   ZkAnswerMessage("Termin", wxID_OK));
     select(0);
-    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL), ZkDelAnswer("14.12.2026 08:00", false),
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL), ZkDelAnswer("14.12.2030 08:00", false),
                   ZkAnswerMessage("Termin", wxID_OK));
     EXPECT_EQ(fileText(), before);
-    EXPECT_EQ(rows(), Rows({"14.12.2026 08:00|Post", "14.12.2026 10:00|Zahnarzt"}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt"}));
 }
 
 } // namespace
