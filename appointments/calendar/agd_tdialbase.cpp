@@ -1,5 +1,6 @@
 #include "appointments/calendar/agd_tdialbase.h"
 
+#include "appointments/calendar/agd_fit.h"
 #include "appointments/calendar/agd_tediau.h"
 #include "appointments/data/agd_tfu.h"
 
@@ -44,10 +45,15 @@ agdTDialBase::agdTDialBase(wxWindow* parent, const wxString& title, const wxSize
         if (values && (size_t)i < filled && (size_t)i < values->GetCount())
             text->ChangeValue((*values)[i]);
         if (timed) {
+            // The whole start or end must show, whatever the toolkit's font.
+            const int need = text->GetSizeFromTextSize(text->GetTextExtent("00.00.0000 00:00").x).x;
+            if (need > width)
+                text->SetMinSize(wxSize(need, -1));
             text->SetBackgroundColour(wxColour(187, 255, 255));
-            grid->Add(new wxButton(this, ID_PICK + (int)pickRows.size(), "X", wxDefaultPosition,
-                                   wxSize(25, -1)),
-                      wxGBPosition(i, 0));
+            wxButton* pick = new wxButton(this, ID_PICK + (int)pickRows.size(), "X",
+                                          wxDefaultPosition, wxSize(25, -1), wxBU_EXACTFIT);
+            agdFitWidth(pick);
+            grid->Add(pick, wxGBPosition(i, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
             pickRows.push_back(i);
             grid->Add(text, wxGBPosition(i, 2));
         } else {
@@ -69,7 +75,9 @@ agdTDialBase::agdTDialBase(wxWindow* parent, const wxString& title, const wxSize
     buttons->AddSpacer(20);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Abbruch", wxDefaultPosition, wxSize(80, -1)));
     sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    sizer->AddSpacer(10);
     SetSizer(sizer);
+    agdFitAtLeast(this, size);
     if (focus)
         focus->SetFocus();
 }

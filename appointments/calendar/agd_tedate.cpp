@@ -41,12 +41,3 @@ wxDateTime agdAtTime(const wxDateTime& date, int hour, int minute)
     const wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
     return wxDateTime(tm.mday, tm.mon, tm.year, hour, minute, 0, 0);
 }
-
-void agdFitWidth(wxWindow* control)
-{
-    const wxSize given = control->GetSize();
-    control->SetMinSize(wxDefaultSize);
-    control->InvalidateBestSize();
-    const wxSize best = control->GetBestSize();
-    control->SetMinSize(wxSize(wxMax(given.x, best.x), -1));
-}

@@ -16,13 +16,6 @@ wxDateTime agdClampTeDay(const wxDateTime& day);
 void agdLimitTeDays(wxDatePickerCtrl* picker);
 void agdLimitTeDays(wxCalendarCtrl* calendar);
 
-class wxWindow;
-
-// Keeps the given width of a control as its least width, but lets it grow to what the
-// toolkit needs to show its whole text (GTK's date and time pickers need more than the
-// narrow native ones).
-void agdFitWidth(wxWindow* control);
-
 // The day of `date` at hour:minute as the wall clock shows it, also on the two days a
 // year when the clock jumps (adding the minutes to midnight would be an hour off there).
 wxDateTime agdAtTime(const wxDateTime& date, int hour, int minute);

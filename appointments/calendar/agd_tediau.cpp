@@ -1,5 +1,6 @@
 #include "appointments/calendar/agd_tediau.h"
 
+#include "appointments/calendar/agd_fit.h"
 #include "appointments/calendar/agd_tedate.h"
 #include "appointments/data/agd_tdate.h"
 
@@ -59,6 +60,7 @@ agdTeDiaU::agdTeDiaU(wxWindow* par, wxString& initial)
     buttons->Add(new wxButton(this, wxID_CANCEL, "Abbruch"));
     sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
     SetSizer(sizer);
+    agdFitAtLeast(this, wxSize(320, 300));
 }
 
 wxDateTime agdTeDiaU::chosen()

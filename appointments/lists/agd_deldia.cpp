@@ -1,5 +1,6 @@
 #include "appointments/lists/agd_deldia.h"
 
+#include "appointments/calendar/agd_fit.h"
 #include "appointments/calendar/agd_tedate.h"
 #include "appointments/data/agd_tdate.h"
 
@@ -43,6 +44,7 @@ agdDelDia::agdDelDia(wxWindow* par, wxString& proposal, bool all)
     buttons->Add(new wxButton(this, wxID_CANCEL, "Abbruch"));
     sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
     SetSizer(sizer);
+    agdFitAtLeast(this, wxSize(300, 200));
 
     allBox->SetValue(all);
     wxString start = text;

@@ -18,8 +18,13 @@ agdTeLi::agdTeLi(wxPanel* par, int lastColumn, int id)
 {
     SetBackgroundColour(wxColour(204, 255, 255));
     const agdTLiob* cols = tF ? tF->columns : stTLiob;
-    for (int i = 0; i <= lastColumn && !cols[i].name.empty(); ++i)
-        AppendColumn(cols[i].name, wxLIST_FORMAT_LEFT, cols[i].width);
+    // A start or end must show whole, also where the toolkit's font is wider than the
+    // column widths of the table allow for.
+    const int timeWidth = GetTextExtent("00.00.0000 00:00").x + 12;
+    for (int i = 0; i <= lastColumn && !cols[i].name.empty(); ++i) {
+        const int width = cols[i].kind == 3 ? wxMax((int)cols[i].width, timeWidth) : cols[i].width;
+        AppendColumn(cols[i].name, wxLIST_FORMAT_LEFT, width);
+    }
     if (lastColumn > 10)
         SetSize(wxSize(1150, -1));
 }

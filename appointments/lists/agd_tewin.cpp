@@ -1,6 +1,7 @@
 #include "appointments/lists/agd_tewin.h"
 
 #include "appointments/calendar/agd_datedata.h"
+#include "appointments/calendar/agd_fit.h"
 #include "appointments/calendar/agd_tedate.h"
 #include "appointments/calendar/agd_tdial.h"
 #include "appointments/data/agd_tdate.h"
