@@ -52,14 +52,15 @@ protected:
 
     // Starts the program with a data directory; `file` (if not empty) is the
     // appointment file's content.
-    void start(const std::string& file = std::string())
+    void start(const std::string& file = std::string(), bool withDataDir = true)
     {
         const wxString dir = env.dataDir + "/Termine/Meine";
         wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL);
         termine = dir + "/Termine.csv";
         if (!file.empty())
             zkWriteBytes(termine, file);
-        env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\n" + settings);
+        env.writeStore("ZKP", (withDataDir ? "path=" + std::string(env.dataDir.utf8_str()) + "\n"
+                                           : std::string()) + settings);
         frame = agdStartUp(adr);
         page = dynamic_cast<agdTePan*>(frame->notebook()->GetPage(0));
         ASSERT_NE(page, nullptr);

@@ -147,6 +147,43 @@ TEST_F(CalDayList, AsksBeforeReplacingAnotherAppointment)
     EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Friseur Kurz"}));
 }
 
+TEST_F(CalDayList, AppointmentsSharingAMinuteAreNotDroppedUnasked)
+{
+    const std::string copy = zkTeLine("14.12.2030 10:00", "14.12.2030 10:30", "Kopie");
+    start(zkTeFile({zahn, copy}));
+    showDay(14, wxDateTime::Dec, 2030);
+    ASSERT_EQ(rows(), Rows({"14.12.2030 10:00|Kopie", "14.12.2030 10:00|Zahnarzt"}));
+    const std::string before = fileText();
+
+    // Moving one of them away, or changing it in place, rewrites the whole minute.
+    for (const char* start : {"14.12.2030 12:00", ""}) {
+        select(1);
+        wxString shown;
+        wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE), ZkFillEntry(start, "", "Neu"),
+                      ZkAnswerMessage("Termin", wxID_NO, &shown));
+        EXPECT_NE(shown.Find("14.12.2030 10:00 Kopie"), wxNOT_FOUND) << start;
+        EXPECT_EQ(shown.Find("Zahnarzt"), wxNOT_FOUND) << start;
+        EXPECT_EQ(fileText(), before) << start;
+    }
+    select(1);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE), ZkFillEntry("", "", "Neu"),
+                  ZkAnswerMessage("Termin", wxID_YES));
+    EXPECT_EQ(fileText(),
+              zkTeFile({zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Neu", "Meier")}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 10:00|Neu"}));
+}
+
+TEST_F(CalDayList, WithoutDataDirectoryNothingIsShownAsStored)
+{
+    start(std::string(), false);
+    wxString shown;
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                  ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"),
+                  ZkAnswerMessage("Termin", wxID_OK, &shown));
+    EXPECT_NE(shown.Find("Datenverzeichnis"), wxNOT_FOUND);
+    EXPECT_TRUE(rows().empty());
+}
+
 TEST_F(CalDayList, FailedWritesAreReportedAndTheListStays)
 {
     start(zkTeFile({post, zahn}));
