@@ -1,5 +1,7 @@
 #include "address/data/agd_linereader.h"
 
+#include <wx/filename.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -88,6 +90,9 @@ agdLineReader::agdLineReader(std::string b)
 bool agdLineReader::open(const wxString& file)
 {
     setBytes(std::string());
+    // A device or a pipe may never end: only ordinary files are text files here.
+    if (!wxFileName::FileExists(file))
+        return false;
     FILE* f = std::fopen(file.fn_str(), "rb");
     if (!f)
         return false;

@@ -197,6 +197,8 @@ TEST_F(AdrFile, LineReaderDeliversLinesAfterTheHeaderThenEmptyThenStops)
     EXPECT_EQ(file.readCSVLine(out, env.at("fehlt.csv")), 0);
     EXPECT_EQ(out, "bleibt");
     EXPECT_FALSE(file.openFile(env.at("fehlt.csv")));
+    EXPECT_FALSE(file.openFile("/dev/zero")); // would never end
+    EXPECT_FALSE(file.openFile(env.root));
     zkWriteBytes(path, "Kopf;A;\nRest\n");
     EXPECT_EQ(file.readCSVLine(out, path), 7);
     EXPECT_EQ(out, "Kopf;A;");
