@@ -4,6 +4,7 @@
 #include "address/data/agd_fields.h"
 #include "address/data/agd_file.h"
 #include "address/data/agd_wbr.h"
+#include "address/ui/agd_fitbutton.h"
 #include "address/ui/agd_typdia.h"
 #include "app/agd_fu.h"
 
@@ -39,16 +40,21 @@ agdAEScl::agdAEScl(wxPanel* parentWin, agdWBr* wbr)
         const agdLiob& f = stLiob[i];
         const int id = ID_AE_FIELD0 + i;
         grid->Add(new wxStaticText(this, wxID_ANY, L"   " + wxString(f.label) + L" "),
-                  wxGBPosition(i, 0));
+                  wxGBPosition(i, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
         if (f.kind == 2) {
             grid->Add(new wxTextCtrl(this, id, "Kunde", wxDefaultPosition, wxSize(f.width, -1)),
                       wxGBPosition(i, 1));
-            grid->Add(new wxButton(this, ID_AE_TYP, "Typ", wxDefaultPosition, wxSize(30, -1)),
-                      wxGBPosition(i, 2));
+            grid->Add(agdFitButton(this, ID_AE_TYP, "Typ", 30), wxGBPosition(i, 2),
+                      wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
             grid->Add(new wxStaticText(this, wxID_ANY, "    Ref.Nr.", wxDefaultPosition,
                                        wxSize(120, -1)),
-                      wxGBPosition(i, 3));
-            grid->Add(new wxTextCtrl(this, ID_AE_REFNR, "ARN"), wxGBPosition(i, 4));
+                      wxGBPosition(i, 3), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+            wxTextCtrl* ref = new wxTextCtrl(this, ID_AE_REFNR, "ARN");
+            // The default width of some toolkits cuts a 13-character number short.
+            const int wide = ref->GetSizeFromTextSize(ref->GetTextExtent("ARN0000000000")).x;
+            if (wide > ref->GetSize().x)
+                ref->SetInitialSize(wxSize(wide, -1));
+            grid->Add(ref, wxGBPosition(i, 4));
             grid->Add(new wxTextCtrl(this, ID_AE_MARK, "M", wxDefaultPosition, wxSize(30, -1)),
                       wxGBPosition(i, 5));
         } else if (f.kind > 9) {

@@ -2,6 +2,7 @@
 
 #include "address/data/agd_file.h"
 #include "address/ui/agd_aescl.h"
+#include "address/ui/agd_fitbutton.h"
 #include "address/ui/agd_lvli.h"
 #include "address/ui/agd_mailto.h"
 #include "app/agd_conf.h"
@@ -58,14 +59,18 @@ agdAEWin::agdAEWin(wxPanel* parentWin, agdWBr* wbr)
 
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddSpacer(20);
-    row->Add(new wxStaticText(this, wxID_ANY, "Vorsilbe:"));
+    row->Add(new wxStaticText(this, wxID_ANY, "Vorsilbe:"), 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(10);
     wxTextCtrl* vors = new wxTextCtrl(this, ID_AE_VORS, agdF->file->prefix, wxDefaultPosition,
                                       wxSize(40, -1));
     vors->SetMaxLength(agdMaxPrefixLen);
-    row->Add(vors);
+    // Some toolkits pad entries so much that 40 pixels hide even "ARN".
+    const int wide = vors->GetSizeFromTextSize(vors->GetTextExtent("ARN")).x;
+    if (wide > 40)
+        vors->SetInitialSize(wxSize(wide, -1));
+    row->Add(vors, 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(20);
-    row->Add(new wxButton(this, ID_SAVETEXT, "speichern", wxDefaultPosition, wxSize(80, -1)));
+    row->Add(agdFitButton(this, ID_SAVETEXT, "speichern", 80), 0, wxALIGN_CENTER_VERTICAL);
 
     scl = new agdAEScl(this, holder);
 

@@ -45,7 +45,9 @@ agdList::agdList(wxPanel* parentWin, agdWBr* wbr, int id)
 {
     SetBackgroundColour(wxColour(204, 255, 255));
     agdF->file->list = this;
-    AppendColumn("Ref.Nr.", wxLIST_FORMAT_LEFT, 90);
+    // 90 pixels hold a reference number in the usual fonts; wider ones get what they need.
+    const int refWidth = GetTextExtent("ARN0000000000").x + 12;
+    AppendColumn("Ref.Nr.", wxLIST_FORMAT_LEFT, refWidth > 90 ? refWidth : 90);
     AppendColumn("M.", wxLIST_FORMAT_LEFT, 25);
     for (int i = 0; stLiob[i].label[0] != 0; ++i)
         AppendColumn(stLiob[i].label, wxLIST_FORMAT_LEFT, stLiob[i].width < 100 ? stLiob[i].width : 100);

@@ -5,6 +5,7 @@
 #include "address/data/agd_wbr.h"
 #include "address/ui/agd_colcmb.h"
 #include "address/ui/agd_dial.h"
+#include "address/ui/agd_fitbutton.h"
 #include "address/ui/agd_list.h"
 #include "app/agd_fu.h"
 #include "app/agd_ids.h"
@@ -42,7 +43,7 @@ agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
 
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     auto button = [&](int id, const wxString& text, int width) {
-        row->Add(new wxButton(this, id, text, wxDefaultPosition, wxSize(width, -1)));
+        row->Add(agdFitButton(this, id, text, width), 0, wxALIGN_CENTER_VERTICAL);
     };
     row->AddSpacer(5);
     button(ID_SHOW, "zeige", 60);
@@ -51,11 +52,12 @@ agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
     row->AddSpacer(5);
     button(ID_LV_MARK, "X", 20);
     row->AddSpacer(5);
-    row->Add(new wxStaticText(this, wxID_ANY, "Filter:"));
+    row->Add(new wxStaticText(this, wxID_ANY, "Filter:"), 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(5);
-    row->Add(new wxTextCtrl(this, ID_LV_FILTER, "*", wxDefaultPosition, wxSize(50, -1)));
+    row->Add(new wxTextCtrl(this, ID_LV_FILTER, "*", wxDefaultPosition, wxSize(50, -1)), 0,
+             wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(5);
-    row->Add(new agdColCmb(this, ID_LV_COLUMN, wxSize(95, -1), 1));
+    row->Add(new agdColCmb(this, ID_LV_COLUMN, wxSize(95, -1), 1), 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(5);
     button(ID_LV_FIND, "finde", 60);
     row->AddSpacer(13);

@@ -62,7 +62,7 @@ TEST_F(AdrPage, FormAndListAreBuiltFromTheFieldTable)
     wxListItem col;
     col.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
     const struct { int col; const wchar_t* title; int width; } cols[] = {
-        {0, L"Ref.Nr.", 90}, {1, L"M.", 25}, {2, L"Typ", 90}, {5, L"Anrede", 80},
+        {1, L"M.", 25}, {2, L"Typ", 90}, {5, L"Anrede", 80},
         {8, L"Stra\u00dfe", 100}, {10, L"PLZ", 60}, {19, L"sonst", 100},
     };
     for (const auto& c : cols) {
@@ -70,6 +70,9 @@ TEST_F(AdrPage, FormAndListAreBuiltFromTheFieldTable)
         EXPECT_EQ(col.GetText(), wxString(c.title));
         EXPECT_EQ(col.GetWidth(), c.width) << c.col;
     }
+    list->GetColumn(0, col);
+    EXPECT_EQ(col.GetText(), "Ref.Nr.");
+    EXPECT_GE(col.GetWidth(), 90);
     ASSERT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(cell(0, 0), "ARN0000000003");
     EXPECT_EQ(data(0), 3);
