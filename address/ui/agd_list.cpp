@@ -8,6 +8,9 @@
 
 #include <wx/msgdlg.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 agdExData stExData;
@@ -18,6 +21,95 @@ int wxCALLBACK stCompareFunction(wxIntPtr item1, wxIntPtr item2, wxIntPtr)
     const long a = (long)item1;
     const long b = (long)item2;
     return a > b ? 1 : (a < b ? -1 : 0);
+}
+
+// Cells are kept as UTF-8 with a length prefix. The encoding takes every wchar_t value
+// as it is (also a lone surrogate), so whatever a cell held comes back unchanged.
+void putUnit(std::string& out, uint32_t u)
+{
+    if (u < 0x80) {
+        out += (char)u;
+        return;
+    }
+    int extra = u < 0x800 ? 1 : u < 0x10000 ? 2 : u < 0x200000 ? 3 : u < 0x4000000 ? 4 : 5;
+    static const unsigned char lead[] = {0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
+    out += (char)(lead[extra] | (u >> (6 * extra)));
+    for (int i = extra - 1; i >= 0; --i)
+        out += (char)(0x80 | ((u >> (6 * i)) & 0x3F));
+}
+
+void putLength(std::string& out, size_t n)
+{
+    while (n >= 0x80) {
+        out += (char)(0x80 | (n & 0x7F));
+        n >>= 7;
+    }
+    out += (char)n;
+}
+
+size_t getLength(const std::string& s, size_t& pos)
+{
+    size_t n = 0;
+    int shift = 0;
+    for (;;) {
+        const unsigned char c = (unsigned char)s[pos++];
+        n |= (size_t)(c & 0x7F) << shift;
+        if (!(c & 0x80))
+            return n;
+        shift += 7;
+    }
+}
+
+std::string encode(const wxString& text)
+{
+    std::string out;
+    const wchar_t* w = text.wc_str();
+    const size_t len = text.length();
+    out.reserve(len);
+    for (size_t i = 0; i < len; ++i)
+        putUnit(out, (uint32_t)w[i]);
+    return out;
+}
+
+wxString decode(const char* p, size_t n)
+{
+    std::wstring out;
+    out.reserve(n);
+    const unsigned char* s = (const unsigned char*)p;
+    const unsigned char* end = s + n;
+    while (s < end) {
+        uint32_t u = *s++;
+        int extra = u < 0x80 ? 0 : u < 0xE0 ? 1 : u < 0xF0 ? 2 : u < 0xF8 ? 3 : u < 0xFC ? 4 : 5;
+        if (extra)
+            u &= 0x3F >> extra;
+        for (; extra > 0 && s < end; --extra)
+            u = (u << 6) | (*s++ & 0x3F);
+        out += (wchar_t)u;
+    }
+    return wxString(out);
+}
+
+// Where cell `col` lies in a row's text: `prefix` is where its length prefix starts,
+// the result where its text starts; `length` is the text's length in bytes.
+size_t findCell(const std::string& cells, int col, size_t& length, size_t* prefix = nullptr)
+{
+    size_t pos = 0;
+    for (int i = 0;; ++i) {
+        if (pos >= cells.size()) {
+            length = 0;
+            if (prefix)
+                *prefix = cells.size();
+            return cells.size();
+        }
+        const size_t at = pos;
+        length = getLength(cells, pos);
+        if (i == col) {
+            if (prefix)
+                *prefix = at;
+            return pos;
+        }
+        pos += length;
+    }
 }
 
 } // namespace
@@ -38,7 +130,7 @@ int getMaxRef(wxString& out, bool advance)
 }
 
 agdList::agdList(wxPanel* parentWin, agdWBr* wbr, int id)
-    : wxListView(parentWin, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT,
+    : wxListView(parentWin, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL,
                  wxDefaultValidator, "listCtrl"),
       parent(parentWin),
       holder(wbr)
@@ -51,7 +143,11 @@ agdList::agdList(wxPanel* parentWin, agdWBr* wbr, int id)
     AppendColumn("M.", wxLIST_FORMAT_LEFT, 25);
     for (int i = 0; stLiob[i].label[0] != 0; ++i)
         AppendColumn(stLiob[i].label, wxLIST_FORMAT_LEFT, stLiob[i].width < 100 ? stLiob[i].width : 100);
+    columns = GetColumnCount();
     SetSize(1040, GetSize().y);
+    // A click into a check box reaches the control, not this list: keep the mark here.
+    Bind(wxEVT_LIST_ITEM_CHECKED, &agdList::OnChecked, this);
+    Bind(wxEVT_LIST_ITEM_UNCHECKED, &agdList::OnChecked, this);
     if (!agdF->file->path.empty())
         load();
 }
@@ -75,13 +171,12 @@ agdExData* agdList::getLine()
     const long row = GetFirstSelected();
     if (row < 0)
         return nullptr;
-    stExData.refText = GetItemText(row, 0);
+    stExData.refText = getCell(row, 0);
     stExData.refNr = checkRefNr(stExData.refText);
-    stExData.markText = GetItemText(row, 1);
+    stExData.markText = getCell(row, 1);
     stExData.line.clear();
-    const int n = GetColumnCount();
-    for (int col = 2; col < n; ++col) {
-        stExData.line += GetItemText(row, col);
+    for (int col = 2; col < columns; ++col) {
+        stExData.line += getCell(row, col);
         stExData.line += '\t';
     }
     return &stExData;
@@ -89,9 +184,9 @@ agdExData* agdList::getLine()
 
 int agdList::lstUpdate(const wxString& line, long row, bool newNumber)
 {
-    const int n = GetColumnCount();
+    const int n = columns;
     if (row < 0)
-        row = InsertItem(GetItemCount(), wxString());
+        row = addRow();
     const int len = (int)line.length();
     int start = 0;
     for (int i = 0; i < n; ++i) {
@@ -106,17 +201,25 @@ int agdList::lstUpdate(const wxString& line, long row, bool newNumber)
             long number = newNumber ? 0 : checkRefNr(field);
             if (newNumber || number == 0)
                 number = getMaxRef(field, false);
-            SetItemPtrData(row, (wxUIntPtr)number);
+            setRowData(row, number);
         }
-        SetItem(row, i, field);
+        setCell(row, i, field);
     }
     return n;
+}
+
+long agdList::findRow(long number) const
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].data == number)
+            return (long)i;
+    return -1;
 }
 
 int agdList::insMitTest(agdExData& record)
 {
     const long v = checkRefNr(record.refText);
-    const long taken = v > 0 ? FindItem(-1, (wxUIntPtr)v) : -1;
+    const long taken = v > 0 ? findRow(v) : -1;
     if (taken >= 0) {
         agdSCDia* dlg = new agdSCDia(this);
         const int answer = dlg->ShowModal();
@@ -137,7 +240,28 @@ int agdList::insMitTest(agdExData& record)
 
 int agdList::sort()
 {
-    SortItems(stCompareFunction, 0);
+    // Selection and focus go with their rows, as they would in a list that sorts its items.
+    for (Row& r : rows)
+        r.selected = r.focused = false;
+    for (long i = GetFirstSelected(); i >= 0; i = GetNextSelected(i))
+        rows[i].selected = true;
+    const long focused = GetFocusedItem();
+    if (focused >= 0 && (size_t)focused < rows.size())
+        rows[focused].focused = true;
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return stCompareFunction(a.data, b.data, 0) < 0;
+    });
+    Freeze();
+    SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].selected)
+            SetItemState((long)i, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        if (rows[i].focused)
+            SetItemState((long)i, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    }
+    Thaw();
+    Refresh();
+
     wxString error;
     const int written = agdF->file->saveCSVFile(nullptr, &error);
     if (written < 0)
@@ -149,19 +273,19 @@ long agdList::findSome(const wxString& typed, short column)
 {
     if (column == 0 && typed == "*")
         return 0;
-    if (column < 0 || column >= GetColumnCount())
+    if (column < 0 || column >= columns)
         return 0;
     EnableCheckBoxes(true);
     wxString pattern = typed;
     pattern.Trim(true);
-    const long count = GetItemCount();
+    const long count = (long)rows.size();
     Freeze();
     for (long row = 0; row < count; ++row) {
-        const wxString text = GetItemText(row, column);
+        const wxString text = getCell(row, column);
         const bool hit = !text.empty() && text.Matches(pattern);
         if (hit)
             SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        CheckItem(row, hit);
+        rows[row].checked = hit;
     }
     long first = GetFirstSelected();
     if (first < 0)
@@ -174,6 +298,7 @@ long agdList::findSome(const wxString& typed, short column)
     GetItemPosition(first, pos);
     ScrollList(0, pos.y);
     Thaw();
+    Refresh();
     SetItemState(first, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     EnsureVisible(first);
     return first;
@@ -182,29 +307,33 @@ long agdList::findSome(const wxString& typed, short column)
 void agdList::repSel(const wxString& typed, int column)
 {
     long row = GetFirstSelected();
-    if (row < 0 || column < 0 || column >= GetColumnCount())
+    if (row < 0 || column < 0 || column >= columns)
         return;
     wxString text = typed;
     text.Trim(true);
     Freeze();
     for (; row >= 0; row = GetNextSelected(row))
-        SetItem(row, column, text);
+        setCell(row, column, text);
     Thaw();
+    Refresh();
 }
 
 void agdList::fillList(const wxString& typed, short column)
 {
-    if (column < 0 || column >= GetColumnCount())
+    if (column < 0 || column >= columns)
         return;
     wxString text = typed;
     text.Trim(true);
-    const long count = GetItemCount();
+    const long count = (long)rows.size();
     Freeze();
     for (long row = 0; row < count; ++row) {
-        if (GetItemText(row, column).empty())
-            SetItem(row, column, text);
+        size_t length;
+        findCell(rows[row].cells, column, length);
+        if (length == 0)
+            setCell(row, column, text);
     }
     Thaw();
+    Refresh();
 }
 
 void agdList::togMark()
@@ -220,48 +349,108 @@ void agdList::delSelItem()
     Freeze();
     // Rows before a deleted one keep their places, so the search goes on from there.
     while (row >= 0) {
+        rows.erase(rows.begin() + row);
         DeleteItem(row);
         row = GetNextItem(row - 1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     }
     Thaw();
+    Refresh();
 }
 
 int agdList::colCount() const
 {
-    return GetColumnCount();
+    return columns;
 }
 
 int agdList::rowCount() const
 {
-    return GetItemCount();
+    return (int)rows.size();
 }
 
 void agdList::delAllRows()
 {
+    rows.clear();
     DeleteAllItems();
 }
 
 int agdList::addRow()
 {
-    return InsertItem(GetItemCount(), wxString());
+    Row row;
+    for (int i = 0; i < columns; ++i)
+        putLength(row.cells, 0);
+    rows.push_back(std::move(row));
+    syncCount();
+    return (int)rows.size() - 1;
+}
+
+void agdList::syncCount()
+{
+    SetItemCount((long)rows.size());
 }
 
 void agdList::setCell(int row, int col, const wxString& text)
 {
-    SetItem(row, col, text);
+    if (row < 0 || (size_t)row >= rows.size() || col < 0 || col >= columns)
+        return;
+    std::string& cells = rows[row].cells;
+    size_t length, prefix;
+    const size_t start = findCell(cells, col, length, &prefix);
+    std::string value;
+    const std::string utf = encode(text);
+    putLength(value, utf.size());
+    value += utf;
+    cells.replace(prefix, start + length - prefix, value);
+    if (!IsFrozen())
+        RefreshItem(row);
 }
 
 wxString agdList::getCell(int row, int col) const
 {
-    return GetItemText(row, col);
+    if (row < 0 || (size_t)row >= rows.size() || col < 0 || col >= columns)
+        return wxString();
+    const std::string& cells = rows[row].cells;
+    size_t length;
+    const size_t start = findCell(cells, col, length);
+    return length ? decode(cells.data() + start, length) : wxString();
 }
 
 void agdList::setRowData(int row, long data)
 {
-    SetItemPtrData(row, (wxUIntPtr)data);
+    if (row >= 0 && (size_t)row < rows.size())
+        rows[row].data = data;
 }
 
 long agdList::getRowData(int row) const
 {
-    return (long)GetItemData(row);
+    return row >= 0 && (size_t)row < rows.size() ? rows[row].data : 0;
+}
+
+bool agdList::IsItemChecked(long item) const
+{
+    return item >= 0 && (size_t)item < rows.size() && rows[item].checked;
+}
+
+void agdList::CheckItem(long item, bool check)
+{
+    if (item < 0 || (size_t)item >= rows.size())
+        return;
+    rows[item].checked = check;
+    RefreshItem(item);
+}
+
+wxString agdList::OnGetItemText(long item, long column) const
+{
+    return getCell((int)item, (int)column);
+}
+
+bool agdList::OnGetItemIsChecked(long item) const
+{
+    return IsItemChecked(item);
+}
+
+void agdList::OnChecked(wxListEvent& event)
+{
+    const long item = event.GetIndex();
+    if (item >= 0 && (size_t)item < rows.size())
+        rows[item].checked = event.GetEventType() == wxEVT_LIST_ITEM_CHECKED;
 }

@@ -5,6 +5,9 @@
 
 #include <wx/listctrl.h>
 
+#include <string>
+#include <vector>
+
 class agdWBr;
 struct agdExData;
 
@@ -17,6 +20,8 @@ int getMaxRef(wxString& out, bool advance);
 // The address book in memory: one row per address, columns "Ref.Nr.", "M." and the
 // field labels; every row carries its numeric reference number as item data. The
 // address file reads into and saves from these rows.
+// The rows live in the list itself, not in the control: the control only draws the
+// visible ones, so 100,000 addresses load in a moment and take little memory.
 class agdList : public wxListView, public agdRows
 {
 public:
@@ -52,9 +57,34 @@ public:
     void setRowData(int row, long data) override;
     long getRowData(int row) const override;
 
+    // Row of a reference number, or -1 when no row carries it.
+    long findRow(long number) const;
+
+    bool IsItemChecked(long item) const override;
+    void CheckItem(long item, bool check) override;
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+    bool OnGetItemIsChecked(long item) const override;
+
 private:
+    // One address: its cells as UTF-8 texts, each preceded by its length.
+    struct Row
+    {
+        std::string cells;
+        long data = 0;
+        bool checked = false;
+        bool selected = false;   // only while sorting
+        bool focused = false;    // only while sorting
+    };
+
+    void OnChecked(wxListEvent& event);
+    void syncCount();
+
     wxPanel* parent;
     agdWBr* holder;
+    std::vector<Row> rows;
+    int columns = 0;
 };
 
 #endif

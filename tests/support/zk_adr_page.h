@@ -115,7 +115,7 @@ protected:
     wxString value(int id) const { return form->field(id)->GetValue(); }
     void setValue(int id, const wxString& v) { form->field(id)->ChangeValue(v); }
     wxString cell(long row, int col) const { return list->GetItemText(row, col); }
-    long data(long row) const { return (long)list->GetItemData(row); }
+    long data(long row) const { return list->getRowData(row); }
 
     void select(std::initializer_list<long> rows)
     {
