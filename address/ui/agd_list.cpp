@@ -375,10 +375,7 @@ void agdList::delAllRows()
 
 int agdList::addRow()
 {
-    Row row;
-    for (int i = 0; i < columns; ++i)
-        putLength(row.cells, 0);
-    rows.push_back(std::move(row));
+    rows.emplace_back();
     syncCount();
     return (int)rows.size() - 1;
 }
@@ -392,14 +389,23 @@ void agdList::setCell(int row, int col, const wxString& text)
 {
     if (row < 0 || (size_t)row >= rows.size() || col < 0 || col >= columns)
         return;
-    std::string& cells = rows[row].cells;
-    size_t length, prefix;
-    const size_t start = findCell(cells, col, length, &prefix);
-    std::string value;
+    Row& r = rows[row];
     const std::string utf = encode(text);
-    putLength(value, utf.size());
-    value += utf;
-    cells.replace(prefix, start + length - prefix, value);
+    if (col >= r.count) {
+        // Rows are mostly filled from the first cell to the last: append.
+        for (; r.count < col; ++r.count)
+            putLength(r.cells, 0);
+        putLength(r.cells, utf.size());
+        r.cells += utf;
+        r.count = (unsigned short)(col + 1);
+    } else {
+        size_t length, prefix;
+        const size_t start = findCell(r.cells, col, length, &prefix);
+        std::string value;
+        putLength(value, utf.size());
+        value += utf;
+        r.cells.replace(prefix, start + length - prefix, value);
+    }
     if (!IsFrozen())
         RefreshItem(row);
 }

@@ -68,11 +68,13 @@ protected:
     bool OnGetItemIsChecked(long item) const override;
 
 private:
-    // One address: its cells as UTF-8 texts, each preceded by its length.
+    // One address: its cells as UTF-8 texts, each preceded by its length; cells after
+    // the first `count` ones are empty.
     struct Row
     {
         std::string cells;
         long data = 0;
+        unsigned short count = 0;
         bool checked = false;
         bool selected = false;   // only while sorting
         bool focused = false;    // only while sorting
