@@ -87,16 +87,16 @@ namespace {
 const wchar_t escMark0 = L'\\';
 const wchar_t escMark1 = L'~';
 
-inline bool isTrailSpace(wxUniChar c)
+inline bool isTrailSpace(wchar_t c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 void trimRight(wxString& s)
 {
-    const wxString& cs = s;
-    size_t n = cs.length();
-    while (n > 0 && isTrailSpace(cs[n - 1]))
+    const wchar_t* p = s.wc_str();
+    size_t n = s.length();
+    while (n > 0 && isTrailSpace(p[n - 1]))
         --n;
     if (n < s.length())
         s.erase(n);

@@ -3,6 +3,7 @@
 #include <wx/filename.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -66,7 +67,14 @@ bool validUtf8(const unsigned char* p, size_t n)
 {
     size_t i = 0;
     while (i < n) {
-        // Plain ASCII runs are the common case.
+        // Plain ASCII runs are the common case: eight bytes at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
         while (i < n && p[i] < 0x80)
             ++i;
         if (i >= n)
@@ -159,16 +167,17 @@ bool agdLineReader::next(wxString& line)
     if (pos >= n)
         return false;
     const unsigned char* p = (const unsigned char*)bytes.data();
-    std::wstring& out = buf;
-    out.clear();
-
     if (enc == UTF8 || enc == LATIN1) {
-        size_t end = pos;
-        while (end < n && p[end] != '\n' && p[end] != '\r')
-            ++end;
-        // Never more characters than bytes: decode into place, then cut to size.
-        out.resize(end - pos);
-        wchar_t* w = &out[0];
+        const void* lf = std::memchr(p + pos, '\n', n - pos);
+        size_t end = lf ? (size_t)((const unsigned char*)lf - p) : n;
+        const void* cr = std::memchr(p + pos, '\r', end - pos);
+        if (cr)
+            end = (size_t)((const unsigned char*)cr - p);
+        // Never more characters than bytes: decode into place. The buffer only grows,
+        // so long files do not pay for clearing it on every line.
+        if (wide.size() < end - pos + 1)
+            wide.resize(end - pos + 1);
+        wchar_t* w = wide.data();
         size_t k = 0;
         size_t i = pos;
         if (enc == LATIN1) {
@@ -199,16 +208,17 @@ bool agdLineReader::next(wxString& line)
                 w[k++] = (wchar_t)cp;
             }
         }
-        out.resize(k);
         pos = end;
         if (pos < n) {
             if (p[pos++] == '\r' && pos < n && p[pos] == '\n')
                 ++pos;
         }
-        line.assign(out.data(), out.size());
+        line.assign(w, k);
         return true;
     }
 
+    std::wstring& out = buf;
+    out.clear();
     const size_t unit = (enc == UTF16LE || enc == UTF16BE) ? 2 : 4;
     const bool little = enc == UTF16LE || enc == UTF32LE;
     auto unitAt = [&](size_t at) -> unsigned {

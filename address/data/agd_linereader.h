@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <string>
+#include <vector>
 
 // A text file read as bytes and handed out one decoded line at a time. The encoding is
 // found as wxConvAuto finds it: a byte-order mark selects UTF-8, UTF-16 or UTF-32;
@@ -38,7 +39,8 @@ private:
     size_t start = 0; // after the byte-order mark
     size_t pos = 0;
     Encoding enc = UTF8;
-    std::wstring buf; // reused for every line
+    std::wstring buf;         // reused for every line
+    std::vector<wchar_t> wide; // reused for every line, never shrinks
 };
 
 #endif
