@@ -267,23 +267,41 @@ TEST(AdrMailTo, EncodesEverythingThatIsNotPartOfAnAddress)
         EXPECT_EQ(agdMailTo::url(c.in), c.out);
 }
 
-TEST_F(AdrPage, FailedSaveIsShown)
+// Catches the text of a message box and answers it.
+struct CatchMessage : wxExpectModalBase<wxMessageDialog, CatchMessage>
 {
-    select({0});
+    wxString* shown;
+    explicit CatchMessage(wxString* s) : shown(s) {}
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        *shown = dlg->GetMessage();
+        return wxID_OK;
+    }
+};
+
+TEST_F(AdrPage, FailedSavesAreShown)
+{
+    const std::string before = zkReadBytes(csvPath());
+    saveForm();   // a change that the end of the program saves
     agdF->file->path = env.at("fehlt/Adressen.csv");
     wxString shown;
-    struct Expect : wxExpectModalBase<wxMessageDialog, Expect>
-    {
-        wxString* shown;
-        explicit Expect(wxString* s) : shown(s) {}
-        int OnInvoked(wxMessageDialog* dlg) const override
-        {
-            *shown = dlg->GetMessage();
-            return wxID_OK;
-        }
-    };
-    wxTEST_DIALOG(zkPress(panel, ID_LV_SORT), Expect(&shown));
+    wxTEST_DIALOG(zkPress(panel, ID_LV_SORT), CatchMessage(&shown));
     EXPECT_TRUE(shown.StartsWith(L"Die Adressen wurden nicht gespeichert.")) << shown;
+
+    shown.clear();
+    wxTEST_DIALOG(stop(), CatchMessage(&shown));
+    EXPECT_TRUE(shown.StartsWith(L"Die Adressen wurden nicht gespeichert.")) << shown;
+    EXPECT_EQ(zkReadBytes(csvPath()), before);
+}
+
+TEST_F(AdrPage, MailProgramThatDoesNotStartIsReported)
+{
+    agdMailTo::setLauncher([](const wxString&) { return false; });
+    setValue(MAIL, "huber@example.org");
+    wxString shown;
+    wxTEST_DIALOG(menu(ID_ECALL), CatchMessage(&shown));
+    agdMailTo::setLauncher(nullptr);
+    EXPECT_EQ(shown, L"Das E-Mail-Programm konnte nicht gestartet werden.");
 }
 
 } // namespace
