@@ -92,7 +92,7 @@ void agdFrame::OnDelBase(wxCommandEvent&)
 {
     // Once the entry is gone the list has no file to go to: unsaved changes go now.
     if (agdF->listPanel)
-        agdF->listPanel->saveChanges();
+        agdF->listPanel->leaveFile();
     agdF->file->delDB();
     menu->enaDelB(false);
     setFileName(wxEmptyString);

@@ -262,6 +262,15 @@ int agdList::sort()
     Thaw();
     Refresh();
 
+    if (agdF->file->path.empty()) {
+        // No data directory: there is no file to write. Say so rather than let the
+        // user believe the addresses are kept.
+        if (!rows.empty())
+            wxMessageBox(L"Die Adressen wurden nicht gespeichert: es ist kein "
+                         L"Datenverzeichnis gew\u00e4hlt.",
+                         "Fehler", wxOK | wxCENTRE);
+        return rows.empty() ? 0 : -1;
+    }
     wxString error;
     const int written = agdF->file->saveCSVFile(nullptr, &error);
     if (written < 0)

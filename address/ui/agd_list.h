@@ -39,7 +39,8 @@ public:
     // Returns 1 when a row was added.
     int insMitTest(agdExData& record);
     // Sorts by reference number and saves the address file. Returns the rows written,
-    // 0 when there was nothing to write, -1 when saving failed (the user has been told).
+    // 0 when there was nothing to write, -1 when the rows could not be saved (the user
+    // has been told; also when there is no data directory).
     int sort();
     long findSome(const wxString& pattern, short column);
     void repSel(const wxString& text, int column);

@@ -90,6 +90,15 @@ void agdLVLi::saveChanges()
         lst->sort();
 }
 
+void agdLVLi::leaveFile()
+{
+    if (!modified || !agdF->file || agdF->file->list != lst || agdF->file->path.empty())
+        return;
+    // Once written, the changes belong to that file; the list starts afresh without one.
+    if (lst->sort() >= 0)
+        modified = false;
+}
+
 bool agdLVLi::AddLine()
 {
     bool added = false;

@@ -33,8 +33,10 @@ public:
     bool AddLine();
     agdExData* GetLine();
     void Load();
-    // Writes pending changes to the address file before it stops being the one in use.
+    // Writes pending changes to the address file (at the end of the program).
     void saveChanges();
+    // Writes pending changes to the address file before it stops being the one in use.
+    void leaveFile();
 
     agdList* list() const { return lst; }
     bool isModified() const { return modified; }

@@ -177,6 +177,7 @@ TEST_F(AdrList, LeavingTheDataDirectorySavesPendingChanges)
     wxTEST_DIALOG(zkPress(panel, ID_LV_FILL), AcceptDial(false));
     menu(ID_DELBASE);
     EXPECT_NE(zkReadBytes(csvPath()).find("ARN0000000002;M;"), std::string::npos);
+    EXPECT_FALSE(panel->isModified());   // nothing left to warn about at the end
 }
 
 TEST_F(AdrList, NewDirectoryCarriesTheAddressBookOver)

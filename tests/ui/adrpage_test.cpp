@@ -305,3 +305,24 @@ TEST_F(AdrPage, MailProgramThatDoesNotStartIsReported)
 }
 
 } // namespace
+
+namespace {
+
+using AdrPageNoDir = ZkAdrPageTest;
+
+TEST_F(AdrPageNoDir, AddressesWithoutDataDirectoryAreNotPassedOffAsSaved)
+{
+    startPlain();
+    ASSERT_TRUE(agdF->file->path.empty());
+    ASSERT_TRUE(zkPress(entry, ID_SAVETEXT));
+    ASSERT_EQ(list->GetItemCount(), 1);
+    const wxString told = L"Die Adressen wurden nicht gespeichert: es ist kein Datenverzeichnis gew\u00e4hlt.";
+    wxString shown;
+    wxTEST_DIALOG(zkPress(panel, ID_LV_SORT), CatchMessage(&shown));
+    EXPECT_EQ(shown, told);
+    shown.clear();
+    wxTEST_DIALOG(stop(), CatchMessage(&shown));
+    EXPECT_EQ(shown, told);
+}
+
+} // namespace
