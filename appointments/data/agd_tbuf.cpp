@@ -7,6 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
+
 namespace {
 
 bool isTrimmed(char c)
@@ -14,53 +21,127 @@ bool isTrimmed(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool validUtf8(const unsigned char* s, size_t n)
+int lowestBit64(uint64_t m)
 {
+#if defined(_MSC_VER)
+    unsigned long i;
+    _BitScanForward64(&i, m);
+    return (int)i;
+#else
+    return __builtin_ctzll(m);
+#endif
+}
+
+// Checks one byte that is not ASCII against the UTF-8 sequence in progress.
+// `need`: continuation bytes still expected; `lead`: the sequence's first byte, for the
+// ranges of its second byte (no overlong forms, no surrogates, nothing above U+10FFFF).
+inline bool highByte(unsigned char c, int& need, unsigned char& lead)
+{
+    if (need == 0) {
+        if (c >= 0xC2 && c <= 0xDF)
+            need = 1;
+        else if (c >= 0xE0 && c <= 0xEF)
+            need = 2;
+        else if (c >= 0xF0 && c <= 0xF4)
+            need = 3;
+        else
+            return false;
+        lead = c;
+        return true;
+    }
+    if ((c & 0xC0) != 0x80)
+        return false;
+    if (lead) { // the second byte of the sequence
+        if ((lead == 0xE0 && c < 0xA0) || (lead == 0xED && c > 0x9F) || (lead == 0xF0 && c < 0x90)
+            || (lead == 0xF4 && c > 0x8F))
+            return false;
+        lead = 0;
+    }
+    --need;
+    return true;
+}
+
+// Strict UTF-8 validation, and whether some CR is not followed by LF, in one pass.
+bool validUtf8(const unsigned char* s, size_t n, bool* loneCR)
+{
+    int need = 0;
+    unsigned char lead = 0;
+    size_t nextPos = 0; // where the expected continuation byte must be
     size_t i = 0;
-    while (i < n) {
-        // Plain ASCII runs dominate appointment files; test eight bytes at a time.
-        while (i + 8 <= n) {
-            uint64_t w;
-            std::memcpy(&w, s + i, 8);
-            if (w & 0x8080808080808080ull)
-                break;
-            i += 8;
+    *loneCR = false;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i top2 = _mm_set1_epi8((char)0xC0);
+    const __m128i contBits = _mm_set1_epi8((char)0x80);
+    const __m128i lead2Base = _mm_set1_epi8((char)0xC2);
+    const __m128i lead2Span = _mm_set1_epi8(0xDF - 0xC2);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 64 <= n; i += 64) {
+        // Bit masks over 64 bytes: not ASCII, continuation byte, lead of a two-byte
+        // sequence, CR.
+        uint64_t high = 0, cont = 0, lead2 = 0, crs = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k));
+            const __m128i off = _mm_sub_epi8(v, lead2Base);
+            high |= (uint64_t)(unsigned)_mm_movemask_epi8(v) << (16 * k);
+            cont |= (uint64_t)(unsigned)_mm_movemask_epi8(
+                        _mm_cmpeq_epi8(_mm_and_si128(v, top2), contBits)) << (16 * k);
+            lead2 |= (uint64_t)(unsigned)_mm_movemask_epi8(
+                         _mm_cmpeq_epi8(_mm_subs_epu8(off, lead2Span), zero)) << (16 * k);
+            crs |= (uint64_t)(unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)) << (16 * k);
         }
-        if (i >= n)
-            break;
-        const unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
+        while (crs) {
+            const size_t at = i + (size_t)lowestBit64(crs);
+            if (at + 1 < n && s[at + 1] != '\n')
+                *loneCR = true;
+            crs &= crs - 1;
+        }
+        // ASCII and two-byte sequences (text with umlauts): the continuation bytes must
+        // be exactly the bytes after the leads (one may come from the chunk before, one
+        // may go on into the next).
+        const bool carry = need == 1 && lead == 0 && nextPos == i;
+        if ((need == 0 || carry) && (high & ~cont) == lead2) {
+            if (((lead2 << 1) | (carry ? 1u : 0u)) != cont)
+                return false;
+            need = (int)(lead2 >> 63);
+            lead = 0;
+            nextPos = i + 64;
             continue;
         }
-        size_t len;
-        uint32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + len > n)
-            return false;
-        for (size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80)
+        while (high) {
+            const size_t at = i + (size_t)lowestBit64(high);
+            if (need && at != nextPos)
+                return false; // an ASCII byte where the sequence goes on
+            if (!highByte(s[at], need, lead))
                 return false;
-            cp = (cp << 6) | (s[i + k] & 0x3F);
+            nextPos = at + 1;
+            high &= high - 1;
         }
-        if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF
-            || (cp >= 0xD800 && cp <= 0xDFFF))
+        if (need && nextPos < i + 64)
             return false;
-        i += len;
     }
-    return true;
+#endif
+    for (; i < n; ++i) {
+        const unsigned char c = s[i];
+        if (c == '\r' && i + 1 < n && s[i + 1] != '\n')
+            *loneCR = true;
+        if (c < 0x80) {
+            if (need)
+                return false;
+            continue;
+        }
+        if (!highByte(c, need, lead))
+            return false;
+    }
+    return need == 0;
+}
+
+bool hasLoneCR(const std::string& t)
+{
+    for (size_t i = t.find('\r'); i != std::string::npos; i = t.find('\r', i + 1))
+        if (i + 1 < t.size() && t[i + 1] != '\n')
+            return true;
+    return false;
 }
 
 void putUtf8(std::string& out, uint32_t cp)
@@ -134,88 +215,102 @@ std::string fromLatin1(const unsigned char* s, size_t n)
 
 int agdTBuf::load(const wxString& path)
 {
-    data.clear();
-    pos = 0;
-    lfValid = false;
+    raw.reset();
+    rawLen = 0;
+    converted.clear();
+    txt = "";
+    len = pos = 0;
     if (path.empty() || !wxFileName::FileExists(path))
         return Missing;
     wxLogNull quiet; // a failure is the caller's to report
     wxFile file;
     if (!file.Open(path, wxFile::read))
         return Unreadable;
-    const wxFileOffset len = file.Length();
-    if (len < 0)
+    const wxFileOffset size = file.Length();
+    if (size < 0)
         return Unreadable;
-    data.resize((size_t)len);
+    raw.reset(new char[(size_t)size + 1]);
     size_t got = 0;
-    while (got < data.size()) {
-        const ssize_t n = file.Read(&data[got], data.size() - got);
+    while (got < (size_t)size) {
+        const ssize_t n = file.Read(raw.get() + got, (size_t)size - got);
         if (n == wxInvalidOffset)
             return Unreadable;
         if (n == 0)
             break;
         got += (size_t)n;
     }
-    data.resize(got);
+    rawLen = got;
     decode();
     return Loaded;
 }
 
 void agdTBuf::setBytes(std::string bytes)
 {
-    data = std::move(bytes);
+    raw.reset(new char[bytes.size() + 1]);
+    std::memcpy(raw.get(), bytes.data(), bytes.size());
+    rawLen = bytes.size();
+    converted.clear();
     pos = 0;
-    lfValid = false;
     decode();
+}
+
+void agdTBuf::adopt(std::string text)
+{
+    converted = std::move(text);
+    raw.reset();
+    rawLen = 0;
+    txt = converted.c_str();
+    len = converted.size();
+    loneCR = hasLoneCR(converted);
 }
 
 void agdTBuf::decode()
 {
-    const auto* s = reinterpret_cast<const unsigned char*>(data.data());
-    const size_t n = data.size();
+    const auto* s = reinterpret_cast<const unsigned char*>(raw.get());
+    const size_t n = rawLen;
+    txt = raw.get();
+    len = n;
     if (n >= 4 && s[0] == 0xFF && s[1] == 0xFE && s[2] == 0 && s[3] == 0)
-        data = fromUtf32(s + 4, n - 4, false);
+        adopt(fromUtf32(s + 4, n - 4, false));
     else if (n >= 4 && s[0] == 0 && s[1] == 0 && s[2] == 0xFE && s[3] == 0xFF)
-        data = fromUtf32(s + 4, n - 4, true);
+        adopt(fromUtf32(s + 4, n - 4, true));
     else if (n >= 2 && s[0] == 0xFF && s[1] == 0xFE)
-        data = fromUtf16(s + 2, n - 2, false);
+        adopt(fromUtf16(s + 2, n - 2, false));
     else if (n >= 2 && s[0] == 0xFE && s[1] == 0xFF)
-        data = fromUtf16(s + 2, n - 2, true);
-    else if (n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF)
-        data = validUtf8(s + 3, n - 3) ? data.substr(3) : fromLatin1(s + 3, n - 3);
-    else if (!validUtf8(s, n))
-        data = fromLatin1(s, n);
+        adopt(fromUtf16(s + 2, n - 2, true));
+    else {
+        const size_t bom = n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF ? 3 : 0;
+        if (validUtf8(s + bom, n - bom, &loneCR)) {
+            txt += bom;
+            len -= bom;
+        } else {
+            adopt(fromLatin1(s + bom, n - bom));
+        }
+    }
 }
 
 bool agdTBuf::next(Line& line)
 {
-    const size_t n = data.size();
-    if (pos >= n)
+    if (pos >= len)
         return false;
-    const char* base = data.data();
-    const char* start = base + pos;
-    // The next LF is remembered: in a file of lone CRs a fresh search per line would
-    // run to the end of the file every time.
-    if (!lfValid || lfAt < pos) {
-        lfValid = true;
-        const void* hit = std::memchr(start, '\n', n - pos);
-        lfAt = hit ? (size_t)(static_cast<const char*>(hit) - base) : n;
-    }
-    const char* lf = lfAt < n ? base + lfAt : nullptr;
-    const size_t segLen = lfAt - pos;
-    // A lone CR ends a line too; it is rare, so look for it only inside the segment.
-    const char* cr = static_cast<const char*>(std::memchr(start, '\r', segLen));
+    const char* start = txt + pos;
+    const size_t rest = len - pos;
     line.p = start;
-    if (!cr) {
-        line.n = segLen;
-        pos += segLen + (lf ? 1 : 0);
-    } else if (lf && cr + 1 == lf) {
-        line.n = segLen - 1; // CR LF
-        pos += segLen + 1;
-    } else {
-        line.n = (size_t)(cr - start); // a lone CR
-        pos += line.n + 1;
+    if (!loneCR) {
+        // Every CR ends a CR LF: one search for LF per line.
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
+        const size_t seg = lf ? (size_t)(lf - start) : rest;
+        line.n = seg > 0 && start[seg - 1] == '\r' ? seg - 1 : seg;
+        pos += seg + (lf ? 1 : 0);
+        return true;
     }
+    size_t i = 0;
+    while (i < rest && start[i] != '\n' && start[i] != '\r')
+        ++i;
+    line.n = i;
+    if (i < rest && start[i] == '\r' && i + 1 < rest && start[i + 1] == '\n')
+        ++i;
+    pos += i < rest ? i + 1 : i;
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 // One appointment file in memory, decoded to UTF-8, and the rules by which its lines and
@@ -33,9 +34,11 @@ public:
 
     // The next line without its line end; false at the end of the file.
     bool next(Line& line);
-    void rewind() { pos = 0; lfValid = false; }
+    void rewind() { pos = 0; }
 
-    const std::string& text() const { return data; }
+    // The decoded text (UTF-8).
+    const char* text() const { return txt; }
+    size_t size() const { return len; }
 
     // --- line helpers (UTF-8 in, code-point positions where texts count characters) ---
 
@@ -62,11 +65,15 @@ public:
 
 private:
     void decode();
+    void adopt(std::string converted);
 
-    std::string data;
+    std::unique_ptr<char[]> raw; // the bytes as read (not zeroed first: files are big)
+    size_t rawLen = 0;
+    std::string converted;       // the text when the bytes were not UTF-8
+    const char* txt = "";
+    size_t len = 0;
     size_t pos = 0;
-    size_t lfAt = 0; // where the next LF lies (or the end), once searched
-    bool lfValid = false;
+    bool loneCR = false;         // some CR is not followed by LF: lines may end at a CR
 };
 
 #endif

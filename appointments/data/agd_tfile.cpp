@@ -78,6 +78,17 @@ Line keyOf(Line l, char sep)
 }
 
 // Wall-clock stamp of a strict start text, for ordering only (the century counts).
+bool stampOf(const char* head, size_t n, long long* stamp)
+{
+    unsigned key;
+    if (n < 16 || !agdStrictKey(head, 16, &key))
+        return false;
+    const long long year = (head[6] - '0') * 1000 + (head[7] - '0') * 100 + (head[8] - '0') * 10
+                           + (head[9] - '0');
+    *stamp = year * 100000000000LL + (long long)key;
+    return true;
+}
+
 bool stampOf(const wxString& text, long long* stamp)
 {
     if (text.length() < 16)
@@ -89,13 +100,81 @@ bool stampOf(const wxString& text, long long* stamp)
             return false;
         head[i] = (char)c.GetValue();
     }
+    return stampOf(head, 16, stamp);
+}
+
+// A date and time on the wall clock; the free-interval arithmetic needs no time zone.
+struct Civil
+{
+    int y, m, d, h, mi;
+    long long stamp() const { return (((y * 100LL + m) * 100 + d) * 100 + h) * 100 + mi; }
+    Civil at(int minuteOfDay) const { return Civil{y, m, d, minuteOfDay / 60, minuteOfDay % 60}; }
+};
+
+bool leapYear(int y)
+{
+    return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+}
+
+Civil nextDay(Civil c)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int last = c.m == 2 && leapYear(c.y) ? 29 : days[c.m - 1];
+    if (++c.d > last) {
+        c.d = 1;
+        if (++c.m > 12) {
+            c.m = 1;
+            ++c.y;
+        }
+    }
+    return c;
+}
+
+// A start text read as stGetDate reads it; false where that leaves no valid date-time.
+bool civilOf(const wxString& text, Civil* c)
+{
+    char head[16];
+    bool ascii = text.length() >= 16;
+    for (size_t i = 0; ascii && i < 16; ++i) {
+        const wxUniChar ch = text[i];
+        ascii = ch.IsAscii();
+        if (ascii)
+            head[i] = (char)ch.GetValue();
+    }
     unsigned key;
-    if (!agdStrictKey(head, 16, &key))
+    if (ascii && agdStrictKey(head, 16, &key)) {
+        auto num = [&](int at, int n) {
+            int v = 0;
+            for (int i = 0; i < n; ++i)
+                v = v * 10 + (head[at + i] - '0');
+            return v;
+        };
+        *c = Civil{num(6, 4), num(3, 2), num(0, 2), num(11, 2), num(14, 2)};
+        return true;
+    }
+    wxDateTime dt;
+    wxString t = text;
+    stGetDate(dt, t);
+    if (!dt.IsValid())
         return false;
-    const long long year = (head[6] - '0') * 1000 + (head[7] - '0') * 100 + (head[8] - '0') * 10
-                           + (head[9] - '0');
-    *stamp = year * 100000000000LL + (long long)key;
+    const wxDateTime::Tm tm = dt.GetTm(wxDateTime::Local);
+    *c = Civil{tm.year, tm.mon + 1, tm.mday, tm.hour, tm.min};
     return true;
+}
+
+wxString civilText(const Civil& c)
+{
+    char buf[40];
+    snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d", c.d, c.m, c.y, c.h, c.mi);
+    return wxString::FromAscii(buf);
+}
+
+// `count` characters of a line from character `first`, as bytes.
+Line sliceChars(Line l, size_t first, size_t count)
+{
+    const size_t b = agdTBuf::charOffset(l, first);
+    const Line rest{l.p + b, l.n - b};
+    return Line{rest.p, agdTBuf::charOffset(rest, count)};
 }
 
 } // namespace
@@ -326,45 +405,52 @@ int agdTFile::readTeWDay(wxArrayString* keys, char sep)
     return count;
 }
 
+bool agdTFile::dayLimits(int* startMinute, int* endMinute)
+{
+    if (!dtanf.IsValid() || !dtende.IsValid())
+        return false;
+    // Every local-time conversion may consult the zone file; do it when a limit changes.
+    const wxDateTime* now[2] = {&dtanf, &dtende};
+    for (int i = 0; i < 2; ++i) {
+        if (!limitsFrom[i].IsValid() || !limitsFrom[i].IsEqualTo(*now[i])) {
+            const wxDateTime::Tm tm = now[i]->GetTm(wxDateTime::Local);
+            limitMinutes[i] = tm.hour * 60 + tm.min;
+            limitsFrom[i] = *now[i];
+        }
+    }
+    *startMinute = limitMinutes[0];
+    *endMinute = limitMinutes[1];
+    return true;
+}
+
 int agdTFile::getFTArray(wxArrayString* out, const wxString& from, const wxString& to, char)
 {
     if (!out)
         return 0;
     out->Clear();
-    if (!dtanf.IsValid() || !dtende.IsValid())
-        return 0;
-    const wxDateTime::Tm s = dtanf.GetTm(wxDateTime::Local);
-    const wxDateTime::Tm e = dtende.GetTm(wxDateTime::Local);
+    int startMin, endMin;
     // With the day's end not after its start no interval can come out; walking day by
     // day up to `to` would only cost time.
-    if (e.hour * 60 + e.min <= s.hour * 60 + s.min)
+    if (!dayLimits(&startMin, &endMin) || endMin <= startMin)
         return 0;
-    // The common case of a gap that does not open (an appointment running past the next
-    // one, or every line after the range) is decided on the texts alone.
-    long long fa, fb;
-    if (stampOf(from, &fa) && stampOf(to, &fb) && fb <= fa)
+    Civil a, b;
+    if (!civilOf(from, &a) || !civilOf(to, &b) || b.stamp() <= a.stamp())
         return 0;
-    wxString ta = from, tb = to;
-    wxDateTime a, b;
-    stGetDate(a, ta);
-    stGetDate(b, tb);
-    if (!a.IsValid() || !b.IsValid())
-        return 0;
-    wxDateTime day = a.GetDateOnly();
+    Civil day = a;
     int n = 0;
     for (;;) {
-        const wxDateTime dayStart(day.GetDay(), day.GetMonth(), day.GetYear(), s.hour, s.min);
-        if (a < dayStart)
+        const Civil dayStart = day.at(startMin);
+        if (a.stamp() < dayStart.stamp())
             a = dayStart;
-        if (b <= a)
+        if (b.stamp() <= a.stamp())
             break;
-        const wxDateTime dayEnd(day.GetDay(), day.GetMonth(), day.GetYear(), e.hour, e.min);
-        const wxDateTime& end = b < dayEnd ? b : dayEnd;
-        if (a < end) {
-            out->Add(strTi(a) + "\t" + strTi(end));
+        const Civil dayEnd = day.at(endMin);
+        const Civil& e = b.stamp() < dayEnd.stamp() ? b : dayEnd;
+        if (a.stamp() < e.stamp()) {
+            out->Add(civilText(a) + "\t" + civilText(e));
             ++n;
         }
-        day = a.GetDateOnly() + wxDateSpan::Day();
+        day = nextDay(a);
         if (n >= maxIntervalsPerGap)
             break;
     }
@@ -413,10 +499,22 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list
             insFtLine(list, iv);
         total += (int)intervals.GetCount();
     };
+    long long toStamp;
+    const bool toKnown = stampOf(to, &toStamp);
+    // A gap from `a` (bytes of a line) to `b`. After the range, line after line ends
+    // past `to`; those gaps are dismissed without making any string.
+    auto gapFrom = [&](Line a, const Line* b) {
+        long long sa, sb;
+        if (stampOf(a.p, a.n, &sa)) {
+            if (b ? stampOf(b->p, b->n, &sb) && sb <= sa : toKnown && toStamp <= sa)
+                return;
+        }
+        gap(agdTBuf::toWx(a.p, a.n), b ? agdTBuf::toWx(b->p, b->n) : to);
+    };
     // Start and end texts lie at fixed places: the nine-digit key and its separator
     // come first.
-    auto startOf = [](Line l) { return agdTBuf::substrChars(l, 10, 16); };
-    auto endOf = [](Line l) { return agdTBuf::substrChars(l, 27, 16); };
+    auto startOf = [](Line l) { return sliceChars(l, 10, 16); };
+    auto endOf = [](Line l) { return sliceChars(l, 27, 16); };
 
     Line l;
     buf.next(l);
@@ -427,9 +525,14 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list
             break;
         }
     }
-    gap(from, found ? startOf(l) : to);
     if (found) {
-        wxString prevEnd = endOf(l);
+        const Line s0 = startOf(l);
+        gap(from, agdTBuf::toWx(s0.p, s0.n));
+    } else {
+        gap(from, to);
+    }
+    if (found) {
+        Line prevEnd = endOf(l);
         for (;;) {
             const bool eof = !buf.next(l);
             // An empty line is no appointment: it neither ends a gap nor hides the one
@@ -442,11 +545,13 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list
                 ended = agdTBuf::compare(k.p, k.n, toKey.data(), toKey.size()) >= 0;
             }
             if (ended)
-                gap(prevEnd, to);
+                gapFrom(prevEnd, nullptr);
             if (eof)
                 break;
-            if (!ended)
-                gap(prevEnd, startOf(l));
+            if (!ended) {
+                const Line start = startOf(l);
+                gapFrom(prevEnd, &start);
+            }
             prevEnd = endOf(l);
         }
     }
@@ -476,7 +581,7 @@ int agdTFile::saveTeLi(const wxString& key, const wxArrayString* fields, bool ba
     line += "\r\n";
 
     std::string out;
-    out.reserve(buf.text().size() + line.size() + 128);
+    out.reserve(buf.size() + line.size() + 128);
     putHeader(out, &buf, exists, sep);
     Line l;
     bool rest = false;
@@ -518,7 +623,7 @@ int agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
     const bool exists = state == agdTBuf::Loaded;
 
     std::string out;
-    out.reserve(buf.text().size() + lines->GetCount() * 128 + 128);
+    out.reserve(buf.size() + lines->GetCount() * 128 + 128);
     putHeader(out, &buf, exists, sep);
     Line l;
     bool pending = exists && buf.next(l); // the line of the old file not yet placed
@@ -576,7 +681,7 @@ int agdTFile::delTeM(const wxString& key, bool all, char sep)
     }
     const std::string k = utf8(key);
     std::string out;
-    out.reserve(buf.text().size());
+    out.reserve(buf.size());
     putHeader(out, &buf, true, sep);
     int earlier = 0;
     Line l;

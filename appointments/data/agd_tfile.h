@@ -76,8 +76,13 @@ public:
     wxDateTime dtende;
 
 private:
+    bool dayLimits(int* startMinute, int* endMinute);
+
     wxString db;
     wxString error;
+    // Minutes of the day of dtanf and dtende, computed when those change.
+    wxDateTime limitsFrom[2];
+    int limitMinutes[2] = {0, 0};
 };
 
 #endif

@@ -50,6 +50,35 @@ TEST(TBuf, DecodesByMarkElseUtf8ElseLatin1)
         EXPECT_EQ(linesOf(c.bytes), c.lines) << c.bytes;
 }
 
+// The decision UTF-8 or not, and the lone CRs, wherever a sequence falls in the file.
+TEST(TBuf, ValidationAtEveryAlignment)
+{
+    const struct {
+        std::string seq;
+        bool valid;
+    } cases[] = {
+        {"\xc3\xa4", true},          {"\xe2\x82\xac", true},     {"\xf0\x9f\x98\x80", true},
+        {"\xf4\x8f\xbf\xbf", true},  {"\xc0\x80", false},         {"\xc1\xbf", false},
+        {"\xe0\x80\x80", false},     {"\xed\xa0\x80", false},     {"\xf4\x90\x80\x80", false},
+        {"\xf5\x80\x80\x80", false}, {"\x80", false},              {"\xc3", false},
+        {"\xc3" "a", false},         {"\xe2\x82" "a", false},     {"\xf0\x9f\x98", false},
+        {"\xc3" "a\xa4", false},     {"\xe2\x82" "a\xac", false},
+    };
+    for (size_t pad = 0; pad < 140; ++pad) {
+        for (const auto& c : cases) {
+            for (const std::string& tail : {std::string(), std::string(150, 'x')}) {
+                const std::string text = std::string(pad, 'a') + c.seq + tail;
+                const V got = linesOf(text);
+                ASSERT_EQ(got.size(), 1u);
+                EXPECT_EQ(got[0] == text, c.valid) << "pad " << pad << " seq " << c.seq;
+            }
+        }
+        const V split = linesOf(std::string(pad, 'a') + "\r" + std::string(20, 'b') + "\r\nc");
+        ASSERT_EQ(split.size(), 3u) << pad;
+        EXPECT_EQ(split[1], std::string(20, 'b'));
+    }
+}
+
 // The field scanner must split exactly as the program's own scanner does.
 TEST(TBuf, ScannerMatchesProgramScanner)
 {
