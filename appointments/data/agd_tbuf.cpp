@@ -359,7 +359,14 @@ wxString agdTBuf::fieldText(const char* s, size_t begin, size_t end, char sep)
 
 size_t agdTBuf::charOffset(Line l, size_t chars)
 {
+    // Keys, dates and times are ASCII: there a character is a byte.
+    const size_t ascii = chars < l.n ? chars : l.n;
     size_t i = 0;
+    while (i < ascii && !(static_cast<unsigned char>(l.p[i]) & 0x80))
+        ++i;
+    if (i == ascii)
+        return ascii;
+    chars -= i;
     while (i < l.n && chars > 0) {
         ++i;
         while (i < l.n && (static_cast<unsigned char>(l.p[i]) & 0xC0) == 0x80)

@@ -73,6 +73,8 @@ void putHeader(std::string& out, agdTBuf* buf, bool exists, char sep)
 // Key of a line: the text before its first separator (the whole line without one).
 Line keyOf(Line l, char sep)
 {
+    if (l.n > 9 && l.p[9] == sep && std::memchr(l.p, sep, 9) == nullptr)
+        return Line{l.p, 9}; // the usual nine-digit key
     const long p = agdTBuf::findSep(l, sep);
     return p < 0 ? l : Line{l.p, (size_t)p};
 }

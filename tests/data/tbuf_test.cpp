@@ -79,6 +79,18 @@ TEST(TBuf, ValidationAtEveryAlignment)
     }
 }
 
+// Fixed positions count characters, not bytes.
+TEST(TBuf, CharacterPositions)
+{
+    const std::string t = "ab\xc3\xa4" "cd\xe2\x82\xac" "e";
+    const agdTBuf::Line l{t.data(), t.size()};
+    const size_t offsets[] = {0, 1, 2, 4, 5, 6, 9, 10, 10};
+    for (size_t chars = 0; chars < 9; ++chars)
+        EXPECT_EQ(agdTBuf::charOffset(l, chars), offsets[chars]) << chars;
+    EXPECT_EQ(agdTBuf::substrChars(l, 2, 3), wxString(L"\u00e4cd"));
+    EXPECT_EQ(agdTBuf::substrChars(l, 6, 16), wxString(L"e"));
+}
+
 // The field scanner must split exactly as the program's own scanner does.
 TEST(TBuf, ScannerMatchesProgramScanner)
 {
