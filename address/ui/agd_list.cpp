@@ -355,13 +355,19 @@ void agdList::delSelItem()
     long row = GetFirstSelected();
     if (row < 0)
         return;
+    // All selected rows go in one pass: deleting them one by one would move the rows
+    // behind each of them again and again.
+    std::vector<char> doomed(rows.size(), 0);
+    for (; row >= 0; row = GetNextSelected(row))
+        doomed[row] = 1;
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!doomed[i])
+            rows[kept++] = std::move(rows[i]);
+    rows.resize(kept);
     Freeze();
-    // Rows before a deleted one keep their places, so the search goes on from there.
-    while (row >= 0) {
-        rows.erase(rows.begin() + row);
-        DeleteItem(row);
-        row = GetNextItem(row - 1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    }
+    SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    syncCount();
     Thaw();
     Refresh();
 }
