@@ -5,6 +5,7 @@
 #include "support/zk_modal.h"
 
 #include <wx/choice.h>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 namespace {
@@ -212,6 +213,29 @@ TEST_F(AdrList, NewDirectoryCarriesTheAddressBookOver)
     EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000021");
     agdF->conf->agdReadPath(stored);
     EXPECT_EQ(stored, other + "/Adressen/Adressen.csv");
+}
+
+TEST_F(AdrList, CarryOverThatCannotBeWrittenIsReported)
+{
+    menu(ID_DELBASE);
+    const wxString blocked = env.at("blockiert");
+    wxFileName::Mkdir(blocked, 0777, wxPATH_MKDIR_FULL);
+    zkWriteBytes(blocked + "/Adressen", "kein Verzeichnis");   // "Adressen" cannot be made
+    wxString shown;
+    struct Catch : wxExpectModalBase<wxMessageDialog, Catch>
+    {
+        wxString* shown;
+        explicit Catch(wxString* s) : shown(s) {}
+        int OnInvoked(wxMessageDialog* dlg) const override
+        {
+            *shown = dlg->GetMessage();
+            return wxID_OK;
+        }
+    };
+    wxTEST_DIALOG(menu(ID_NEWBASE), ZkExpectDir(blocked), Catch(&shown));
+    EXPECT_TRUE(shown.StartsWith(L"Die Adressen aus \"" + csvPath() + "\"")) << shown;
+    EXPECT_EQ(list->GetItemCount(), 4);   // the list keeps the addresses
+    EXPECT_EQ(zkReadBytes(blocked + "/Adressen"), "kein Verzeichnis");
 }
 
 } // namespace
