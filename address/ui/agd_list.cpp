@@ -31,11 +31,13 @@ void putUnit(std::string& out, uint32_t u)
         out += (char)u;
         return;
     }
-    int extra = u < 0x800 ? 1 : u < 0x10000 ? 2 : u < 0x200000 ? 3 : u < 0x4000000 ? 4 : 5;
-    static const unsigned char lead[] = {0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC};
-    out += (char)(lead[extra] | (u >> (6 * extra)));
+    const int extra = u < 0x800 ? 1 : u < 0x10000 ? 2 : u < 0x200000 ? 3 : u < 0x4000000 ? 4
+                    : u < 0x80000000u ? 5 : 6;
+    static const unsigned char lead[] = {0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE};
+    const uint64_t v = u;
+    out += (char)(lead[extra] | (v >> (6 * extra)));
     for (int i = extra - 1; i >= 0; --i)
-        out += (char)(0x80 | ((u >> (6 * i)) & 0x3F));
+        out += (char)(0x80 | ((v >> (6 * i)) & 0x3F));
 }
 
 void putLength(std::string& out, size_t n)
@@ -79,7 +81,8 @@ wxString decode(const char* p, size_t n)
     const unsigned char* end = s + n;
     while (s < end) {
         uint32_t u = *s++;
-        int extra = u < 0x80 ? 0 : u < 0xE0 ? 1 : u < 0xF0 ? 2 : u < 0xF8 ? 3 : u < 0xFC ? 4 : 5;
+        int extra = u < 0x80 ? 0 : u < 0xE0 ? 1 : u < 0xF0 ? 2 : u < 0xF8 ? 3 : u < 0xFC ? 4
+                  : u < 0xFE ? 5 : 6;
         if (extra)
             u &= 0x3F >> extra;
         for (; extra > 0 && s < end; --extra)

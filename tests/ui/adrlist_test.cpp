@@ -215,6 +215,30 @@ TEST_F(AdrList, NewDirectoryCarriesTheAddressBookOver)
     EXPECT_EQ(stored, other + "/Adressen/Adressen.csv");
 }
 
+TEST_F(AdrList, CellsGiveBackWhatWasPutIn)
+{
+    std::wstring odd = L"x";
+    odd += (wchar_t)0xD800;   // a lone surrogate half from a damaged file
+    odd += (wchar_t)0;
+    odd += L"\u00df\u20ac";
+    if (sizeof(wchar_t) == 4) {
+        odd += (wchar_t)0x1F600;
+        odd += (wchar_t)0x7FFFFFFF;
+    }
+    const wxString texts[] = {"", "a", wxString(odd), wxString(std::wstring(100000, L'\u00e4'))};
+    const int row = list->addRow();
+    for (int col : {19, 0, 7, 1}) {
+        for (const wxString& t : texts) {
+            list->setCell(row, col, t);
+            EXPECT_EQ(list->getCell(row, col), t) << col;
+        }
+        list->setCell(row, col, texts[2]);
+    }
+    EXPECT_EQ(list->getCell(row, 19), texts[2]);
+    EXPECT_EQ(list->getCell(row, 2), "");
+    EXPECT_EQ(list->getCell(row, 7), texts[2]);
+}
+
 TEST_F(AdrList, CarryOverThatCannotBeWrittenIsReported)
 {
     menu(ID_DELBASE);
