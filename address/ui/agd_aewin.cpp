@@ -42,7 +42,7 @@ bool readWhole(const wxString& path, std::string& out)
     if (len < 0)
         return false;
     out.resize((size_t)len);
-    return len == 0 || in.Read(&out[0], (size_t)len) == (ssize_t)len;
+    return len == 0 || (size_t)in.Read(&out[0], (size_t)len) == (size_t)len;
 }
 
 } // namespace
