@@ -5,15 +5,18 @@
 
 #include <wx/panel.h>
 
-static int wxCALLBACK stCompareFunction(wxIntPtr item1, wxIntPtr item2, wxIntPtr)
+#include <algorithm>
+#include <numeric>
+
+// Order of two rows by their item data (the sort numbers of their starts).
+static int stCompareFunction(unsigned long item1, unsigned long item2)
 {
-    const wxUIntPtr a = (wxUIntPtr)item1, b = (wxUIntPtr)item2;
-    return a > b ? 1 : (a < b ? -1 : 0);
+    return item1 > item2 ? 1 : (item1 < item2 ? -1 : 0);
 }
 
 agdTeLi::agdTeLi(wxPanel* par, int lastColumn, int id)
-    : wxListView(par, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL,
-                 wxDefaultValidator, "listCtrl"),
+    : wxListView(par, id, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL, wxDefaultValidator, "listCtrl"),
       parent(par)
 {
     SetBackgroundColour(wxColour(204, 255, 255));
@@ -33,21 +36,31 @@ int agdTeLi::loadList(wxString from, wxString to)
 {
     if (!tF || !tF->file || tF->file->getDB().empty())
         return 0;
-    return tF->file->readTeLi(from, to, this, ';');
+    const int n = tF->file->readTeLi(from, to, this, ';');
+    refresh();
+    return n;
 }
 
 int agdTeLi::loadFT(wxString from, wxString to)
 {
     if (!tF || !tF->file || tF->file->getDB().empty())
         return 0;
-    return tF->file->readTFLi(from, to, this, ';');
+    const int n = tF->file->readTFLi(from, to, this, ';');
+    refresh();
+    return n;
+}
+
+wxString agdTeLi::OnGetItemText(long item, long column) const
+{
+    return getCell(item, (int)column);
 }
 
 long agdTeLi::selected() const
 {
-    if (GetItemCount() == 0)
+    if (rows.empty())
         return -1;
-    return GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    const long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    return row < (long)rows.size() ? row : -1;
 }
 
 bool agdTeLi::getSelT(wxString& out)
@@ -55,7 +68,7 @@ bool agdTeLi::getSelT(wxString& out)
     const long row = selected();
     if (row < 0)
         return false;
-    out = GetItemText(row, 0);
+    out = getCell(row, 0);
     return true;
 }
 
@@ -67,7 +80,7 @@ int agdTeLi::readLine(wxArrayString* out)
     out->Clear();
     const int n = GetColumnCount();
     for (int c = 0; c < n; ++c)
-        out->Add(GetItemText(row, c));
+        out->Add(getCell(row, c));
     return n;
 }
 
@@ -76,61 +89,67 @@ int agdTeLi::insLine(wxArrayString* rec, bool replace)
     if (!rec || rec->IsEmpty())
         return 0;
     long r = -1;
-    if (GetItemCount() > 0 && replace)
+    if (!rows.empty() && replace)
         r = selected();
-    if (GetItemCount() == 0 && replace)
+    if (rows.empty() && replace)
         return 0;
     const unsigned long n = tF ? tF->sortNumber((*rec)[0]) : 0;
     if (r >= 0 && getRowData(r) != n) {
+        rows.erase(rows.begin() + r);
         DeleteItem(r);
         r = -1;
     }
-    if (r < 0)
+    if (r < 0) {
         r = appendRow();
+        SetItemCount((long)rows.size());
+    }
     // A start that gives no nine-digit key is not shown as an appointment.
     if (n < 10000000)
         return 0;
     setRowData(r, n);
     const int cols = GetColumnCount();
     for (int c = 0; c < cols; ++c)
-        SetItem(r, c, c < (int)rec->GetCount() ? (*rec)[c] : wxString());
-    sortKeepingSelection();
+        setCell(r, c, c < (int)rec->GetCount() ? (*rec)[c] : wxString());
+
+    // The selection stays with its row, as a list that owns its items would keep it.
+    const long sel = selected();
+    const long moved = sortRows(sel);
+    if (sel >= 0 && moved != sel) {
+        Select(sel, false);
+        Select(moved, true);
+    }
+    RefreshItems(0, (long)rows.size() - 1);
     return cols;
 }
 
-void agdTeLi::sortKeepingSelection()
+long agdTeLi::sortRows(long follow)
 {
-    // The generic list control forgets the selection when it sorts; the native one
-    // keeps it with its row. Keep it with its row everywhere.
-    const long sel = selected();
-    wxArrayString cells;
-    unsigned long data = 0;
-    if (sel >= 0) {
-        data = getRowData(sel);
-        for (int c = 0; c < GetColumnCount(); ++c)
-            cells.Add(GetItemText(sel, c));
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return stCompareFunction(rows[a].data, rows[b].data) < 0;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    long place = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if ((long)order[i] == follow)
+            place = (long)i;
+        sorted.push_back(std::move(rows[order[i]]));
     }
-    SortItems(stCompareFunction, 0);
-    if (sel < 0 || selected() >= 0)
-        return;
-    for (long r = 0; r < GetItemCount(); ++r) {
-        if (getRowData(r) != data)
-            continue;
-        bool same = true;
-        for (int c = 0; c < (int)cells.GetCount() && same; ++c)
-            same = GetItemText(r, c) == cells[c];
-        if (same) {
-            Select(r);
-            return;
-        }
-    }
+    rows.swap(sorted);
+    return place;
 }
 
 void agdTeLi::delLine(wxString&)
 {
     const long row = selected();
-    if (row >= 0)
-        DeleteItem(row);
+    if (row < 0)
+        return;
+    rows.erase(rows.begin() + row);
+    DeleteItem(row);
+    if (row < (long)rows.size())
+        RefreshItems(row, (long)rows.size() - 1);
 }
 
 int agdTeLi::columnCount() const
@@ -140,42 +159,56 @@ int agdTeLi::columnCount() const
 
 long agdTeLi::rowCount() const
 {
-    return GetItemCount();
+    return (long)rows.size();
 }
 
 void agdTeLi::deleteAllRows()
 {
+    rows.clear();
+    // Also forgets the selection, which belongs to the rows that are gone.
     DeleteAllItems();
 }
 
 long agdTeLi::appendRow()
 {
-    const long row = InsertItem(GetItemCount(), wxString());
-    SetItemPtrData(row, 0);
-    return row;
+    Row row;
+    row.cells.resize(GetColumnCount());
+    rows.push_back(std::move(row));
+    return (long)rows.size() - 1;
 }
 
 void agdTeLi::setCell(long row, int column, const wxString& text)
 {
-    SetItem(row, column, text);
+    if (row < 0 || row >= (long)rows.size() || column < 0)
+        return;
+    std::vector<wxString>& cells = rows[row].cells;
+    if (column >= (int)cells.size())
+        return;
+    cells[column] = text;
 }
 
 wxString agdTeLi::getCell(long row, int column) const
 {
-    return GetItemText(row, column);
+    if (row < 0 || row >= (long)rows.size() || column < 0
+        || column >= (int)rows[row].cells.size())
+        return wxString();
+    return rows[row].cells[column];
 }
 
 void agdTeLi::setRowData(long row, unsigned long data)
 {
-    SetItemPtrData(row, (wxUIntPtr)data);
+    if (row >= 0 && row < (long)rows.size())
+        rows[row].data = data;
 }
 
 unsigned long agdTeLi::getRowData(long row) const
 {
-    return (unsigned long)GetItemData(row);
+    return row >= 0 && row < (long)rows.size() ? rows[row].data : 0;
 }
 
 void agdTeLi::refresh()
 {
+    if (GetItemCount() != (long)rows.size())
+        SetItemCount((long)rows.size());
     Refresh();
 }

@@ -6,11 +6,17 @@
 #include <wx/arrstr.h>
 #include <wx/listctrl.h>
 
+#include <vector>
+
 class wxPanel;
 
 // A report list of appointments (or free intervals): one row per appointment, the
 // columns of the appointment table up to `lastColumn`, each row's item data the sort
 // number of its start, rows kept in that order.
+//
+// The rows live in the list object itself and the control only draws those on screen
+// (a virtual list): a list control that owns its items measures every cell's text as it
+// is set, which made a range of a few thousand appointments take seconds to show.
 class agdTeLi : public wxListView, public agdTeRows
 {
 public:
@@ -42,11 +48,22 @@ public:
     unsigned long getRowData(long row) const override;
     void refresh() override;
 
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+
 private:
+    struct Row
+    {
+        unsigned long data = 0;
+        std::vector<wxString> cells;
+    };
+
     long selected() const;
-    void sortKeepingSelection();
+    // Sorts the rows by item data; returns the new place of the row that was at `follow`.
+    long sortRows(long follow);
 
     wxPanel* parent;
+    std::vector<Row> rows;
 };
 
 #endif
