@@ -3,6 +3,7 @@
 #include "app/agd_conf.h"
 #include "app/agd_fu.h"
 #include "appointments/calendar/agd_datedata.h"
+#include "appointments/calendar/agd_tedate.h"
 #include "appointments/data/agd_tdate.h"
 
 #include <wx/button.h>
@@ -40,6 +41,7 @@ agdLeft::agdLeft(wxWindow* parent)
     sizer->AddSpacer(5);
     cal = new wxCalendarCtrl(this, ID_CAL, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
                              wxCAL_SHOW_HOLIDAYS | wxCAL_SHOW_WEEK_NUMBERS | wxCAL_MONDAY_FIRST);
+    agdLimitTeDays(cal);
     sizer->Add(cal, 0, wxALIGN_CENTER_HORIZONTAL);
 
     const struct { int id; const wchar_t* label; } buttons[] = {

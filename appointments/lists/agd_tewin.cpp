@@ -46,6 +46,7 @@ agdTeWin::agdTeWin(wxSimplebook* b, int id)
     row->AddSpacer(5);
     vonPicker = new wxDatePickerCtrl(this, ID_VON, wxDateTime::Today(), wxDefaultPosition,
                                      wxSize(85, -1), wxDP_DEFAULT, wxDefaultValidator, "datectrl");
+    agdLimitTeDays(vonPicker);
     agdFitWidth(vonPicker);
     row->Add(vonPicker);
     row->AddSpacer(10);
@@ -53,6 +54,7 @@ agdTeWin::agdTeWin(wxSimplebook* b, int id)
     row->AddSpacer(5);
     bisPicker = new wxDatePickerCtrl(this, ID_BIS, wxDateTime::Today(), wxDefaultPosition,
                                      wxSize(85, -1), wxDP_DEFAULT, wxDefaultValidator, "datectrl");
+    agdLimitTeDays(bisPicker);
     agdFitWidth(bisPicker);
     row->Add(bisPicker);
     const struct { int id; const wchar_t* label; } buttons[] = {
@@ -91,9 +93,9 @@ void agdTeWin::setAgdDate()
     if (agdDD)
         agdDD->getDate(von, bis);
     if (von.IsValid())
-        vonPicker->SetValue(von);
+        vonPicker->SetValue(agdClampTeDay(von));
     if (bis.IsValid())
-        bisPicker->SetValue(bis);
+        bisPicker->SetValue(agdClampTeDay(bis));
     loadDate();
 }
 

@@ -58,6 +58,11 @@ TEST_F(CalPage, LayoutIdsAndWindowsAtStart)
     EXPECT_EQ(list()->GetName(), "listCtrl");
     EXPECT_EQ(list()->GetColumnCount(), 11);
     EXPECT_TRUE(win->vonCtl()->GetValue().IsSameDate(wxDateTime::Today()));
+    // Days outside the years that the file's keys cover cannot be chosen.
+    wxDateTime first, last;
+    ASSERT_TRUE(win->bisCtl()->GetRange(&first, &last));
+    EXPECT_TRUE(first.IsSameDate(wxDateTime(1, wxDateTime::Jan, 2010)));
+    EXPECT_TRUE(last.IsSameDate(wxDateTime(31, wxDateTime::Dec, 2099)));
     const struct { int id; const wchar_t* label; } winButtons[] = {
         {503, L"zeige"}, {504, L"eingeben"}, {505, L"\u00e4ndern"}, {506, L"l\u00f6schen"},
         {507, L"kopieren"},
