@@ -565,7 +565,8 @@ int agdTFile::saveTeLi(const wxString& key, const wxArrayString* fields, bool ba
 {
     error.clear();
     wxString path;
-    if (!fields || fields->GetCount() < 2 || !strPfad(path))
+    // An empty key would match the first appointment of the file and replace it.
+    if (!fields || fields->GetCount() < 2 || key.empty() || !strPfad(path))
         return 0;
     agdTBuf buf;
     const int state = buf.load(path);
@@ -671,7 +672,8 @@ int agdTFile::delTeM(const wxString& key, bool all, char sep)
 {
     error.clear();
     wxString path;
-    if (!strPfad(path))
+    // An empty key is the beginning of every line: it would delete them all.
+    if (key.empty() || !strPfad(path))
         return 0;
     agdTBuf buf;
     const int state = buf.load(path);

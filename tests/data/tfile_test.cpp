@@ -58,6 +58,9 @@ TEST_F(TFile, SavePlacesReplacesAndDropsEmptyLines)
     wxArrayString one;
     one.Add("14.12.2026 09:30");
     EXPECT_EQ(tfile->saveTeLi("265640930", &one, true, ';'), 0);
+    const wxArrayString full = record("14.12.2026 09:30", "14.12.2026 10:00", L"ohne Schl\u00fcssel");
+    EXPECT_EQ(tfile->saveTeLi("", &full, true, ';'), 0);
+    EXPECT_EQ(tfile->delTeM("", true, ';'), 0);
     EXPECT_EQ(readCsv(), now);
 }
 
