@@ -362,6 +362,11 @@ size_t agdTBuf::charOffset(Line l, size_t chars)
     // Keys, dates and times are ASCII: there a character is a byte.
     const size_t ascii = chars < l.n ? chars : l.n;
     size_t i = 0;
+    for (uint64_t w; i + 8 <= ascii; i += 8) {
+        std::memcpy(&w, l.p + i, 8);
+        if (w & 0x8080808080808080ull)
+            break;
+    }
     while (i < ascii && !(static_cast<unsigned char>(l.p[i]) & 0x80))
         ++i;
     if (i == ascii)
