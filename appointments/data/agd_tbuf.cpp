@@ -10,6 +10,9 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #endif
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #if defined(_MSC_VER)
 #include <intrin.h>
 #endif
@@ -61,79 +64,146 @@ inline bool highByte(unsigned char c, int& need, unsigned char& lead)
     return true;
 }
 
-// Strict UTF-8 validation, and whether some CR is not followed by LF, in one pass.
-bool validUtf8(const unsigned char* s, size_t n, bool* loneCR)
+// State of the validation between 64-byte chunks.
+struct Utf8State
 {
-    int need = 0;
-    unsigned char lead = 0;
-    size_t nextPos = 0; // where the expected continuation byte must be
-    size_t i = 0;
-    *loneCR = false;
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i top2 = _mm_set1_epi8((char)0xC0);
-    const __m128i contBits = _mm_set1_epi8((char)0x80);
-    const __m128i lead2Base = _mm_set1_epi8((char)0xC2);
-    const __m128i lead2Span = _mm_set1_epi8(0xDF - 0xC2);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 64 <= n; i += 64) {
-        // Bit masks over 64 bytes: not ASCII, continuation byte, lead of a two-byte
-        // sequence, CR.
-        uint64_t high = 0, cont = 0, lead2 = 0, crs = 0;
-        for (int k = 0; k < 4; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k));
-            const __m128i off = _mm_sub_epi8(v, lead2Base);
-            high |= (uint64_t)(unsigned)_mm_movemask_epi8(v) << (16 * k);
-            cont |= (uint64_t)(unsigned)_mm_movemask_epi8(
-                        _mm_cmpeq_epi8(_mm_and_si128(v, top2), contBits)) << (16 * k);
-            lead2 |= (uint64_t)(unsigned)_mm_movemask_epi8(
-                         _mm_cmpeq_epi8(_mm_subs_epu8(off, lead2Span), zero)) << (16 * k);
-            crs |= (uint64_t)(unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)) << (16 * k);
-        }
-        while (crs) {
-            const size_t at = i + (size_t)lowestBit64(crs);
-            if (at + 1 < n && s[at + 1] != '\n')
-                *loneCR = true;
-            crs &= crs - 1;
-        }
-        // ASCII and two-byte sequences (text with umlauts): the continuation bytes must
-        // be exactly the bytes after the leads (one may come from the chunk before, one
-        // may go on into the next).
-        const bool carry = need == 1 && lead == 0 && nextPos == i;
-        if ((need == 0 || carry) && (high & ~cont) == lead2) {
-            if (((lead2 << 1) | (carry ? 1u : 0u)) != cont)
-                return false;
-            need = (int)(lead2 >> 63);
-            lead = 0;
-            nextPos = i + 64;
-            continue;
-        }
-        while (high) {
-            const size_t at = i + (size_t)lowestBit64(high);
-            if (need && at != nextPos)
-                return false; // an ASCII byte where the sequence goes on
-            if (!highByte(s[at], need, lead))
-                return false;
-            nextPos = at + 1;
-            high &= high - 1;
-        }
-        if (need && nextPos < i + 64)
+    int need = 0;           // continuation bytes still expected
+    unsigned char lead = 0; // first byte of the sequence, while its second is checked
+    size_t nextPos = 0;     // where the expected continuation byte must be
+};
+
+// One chunk of 64 bytes at `i`, given its bit masks: bytes that are not ASCII, continuation
+// bytes, CRs and LFs; `odd`: the chunk holds a byte that cannot be part of a two-byte
+// sequence (C0, C1, E0..FF).
+inline bool chunk64(const unsigned char* s, size_t n, size_t i, uint64_t high, uint64_t cont,
+                    bool odd, uint64_t crs, uint64_t lfs, Utf8State& st, bool* loneCR)
+{
+    // A CR not followed by LF; the byte after the chunk decides for its last CR.
+    const uint64_t nextIsLf = (lfs >> 1) | ((i + 64 >= n || s[i + 64] == '\n') ? 1ull << 63 : 0);
+    if (crs & ~nextIsLf)
+        *loneCR = true;
+    // ASCII and two-byte sequences (text with umlauts): the continuation bytes must be
+    // exactly the bytes after the leads (one may come from the chunk before, one may go
+    // on into the next).
+    const bool carry = st.need == 1 && st.lead == 0 && st.nextPos == i;
+    if ((st.need == 0 || carry) && !odd) {
+        const uint64_t leads = high & ~cont;
+        if (((leads << 1) | (carry ? 1u : 0u)) != cont)
             return false;
+        st.need = (int)(leads >> 63);
+        st.lead = 0;
+        st.nextPos = i + 64;
+        return true;
     }
-#endif
+    while (high) {
+        const size_t at = i + (size_t)lowestBit64(high);
+        if (st.need && at != st.nextPos)
+            return false; // an ASCII byte where the sequence goes on
+        if (!highByte(s[at], st.need, st.lead))
+            return false;
+        st.nextPos = at + 1;
+        high &= high - 1;
+    }
+    return !(st.need && st.nextPos < i + 64);
+}
+
+bool tailUtf8(const unsigned char* s, size_t n, size_t i, Utf8State& st, bool* loneCR)
+{
     for (; i < n; ++i) {
         const unsigned char c = s[i];
         if (c == '\r' && i + 1 < n && s[i + 1] != '\n')
             *loneCR = true;
         if (c < 0x80) {
-            if (need)
+            if (st.need)
                 return false;
             continue;
         }
-        if (!highByte(c, need, lead))
+        if (!highByte(c, st.need, st.lead))
             return false;
     }
-    return need == 0;
+    return st.need == 0;
+}
+
+#if defined(__SSE2__) || defined(_M_X64)
+bool validUtf8Sse2(const unsigned char* s, size_t n, bool* loneCR)
+{
+    Utf8State st;
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i top2 = _mm_set1_epi8((char)0xC0);
+    const __m128i top7 = _mm_set1_epi8((char)0xFE);
+    const __m128i contBits = _mm_set1_epi8((char)0x80);
+    const __m128i e0 = _mm_set1_epi8((char)0xE0);
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        uint64_t high = 0, cont = 0, crs = 0, lfs = 0;
+        __m128i odd = _mm_setzero_si128();
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k));
+            high |= (uint64_t)(unsigned)_mm_movemask_epi8(v) << (16 * k);
+            cont |= (uint64_t)(unsigned)_mm_movemask_epi8(
+                        _mm_cmpeq_epi8(_mm_and_si128(v, top2), contBits)) << (16 * k);
+            crs |= (uint64_t)(unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)) << (16 * k);
+            lfs |= (uint64_t)(unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)) << (16 * k);
+            odd = _mm_or_si128(odd, _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, e0), v),
+                                                 _mm_cmpeq_epi8(_mm_and_si128(v, top7), top2)));
+        }
+        if (!chunk64(s, n, i, high, cont, _mm_movemask_epi8(odd) != 0, crs, lfs, st, loneCR))
+            return false;
+    }
+    return tailUtf8(s, n, i, st, loneCR);
+}
+#endif
+
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+#define AGD_HAVE_AVX2 1
+__attribute__((target("avx2"))) bool validUtf8Avx2(const unsigned char* s, size_t n, bool* loneCR)
+{
+    Utf8State st;
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i top2 = _mm256_set1_epi8((char)0xC0);
+    const __m256i top7 = _mm256_set1_epi8((char)0xFE);
+    const __m256i contBits = _mm256_set1_epi8((char)0x80);
+    const __m256i e0 = _mm256_set1_epi8((char)0xE0);
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        uint64_t high = 0, cont = 0, crs = 0, lfs = 0;
+        __m256i odd = _mm256_setzero_si256();
+        for (int k = 0; k < 2; ++k) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32 * k));
+            high |= (uint64_t)(uint32_t)_mm256_movemask_epi8(v) << (32 * k);
+            cont |= (uint64_t)(uint32_t)_mm256_movemask_epi8(
+                        _mm256_cmpeq_epi8(_mm256_and_si256(v, top2), contBits)) << (32 * k);
+            crs |= (uint64_t)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)) << (32 * k);
+            lfs |= (uint64_t)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)) << (32 * k);
+            odd = _mm256_or_si256(odd, _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v, e0), v),
+                                                       _mm256_cmpeq_epi8(_mm256_and_si256(v, top7), top2)));
+        }
+        if (!chunk64(s, n, i, high, cont, !_mm256_testz_si256(odd, odd), crs, lfs, st, loneCR))
+            return false;
+    }
+    return tailUtf8(s, n, i, st, loneCR);
+}
+#endif
+
+int vectorLimit = 2;
+
+// Strict UTF-8 validation, and whether some CR is not followed by LF, in one pass.
+bool validUtf8(const unsigned char* s, size_t n, bool* loneCR)
+{
+    *loneCR = false;
+#if defined(AGD_HAVE_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && vectorLimit >= 2)
+        return validUtf8Avx2(s, n, loneCR);
+#endif
+#if defined(__SSE2__) || defined(_M_X64)
+    if (vectorLimit >= 1)
+        return validUtf8Sse2(s, n, loneCR);
+#endif
+    Utf8State st;
+    return tailUtf8(s, n, 0, st, loneCR);
 }
 
 bool hasLoneCR(const std::string& t)
@@ -212,6 +282,11 @@ std::string fromLatin1(const unsigned char* s, size_t n)
 }
 
 } // namespace
+
+void agdTBuf::limitVectors(int level)
+{
+    vectorLimit = level;
+}
 
 int agdTBuf::load(const wxString& path)
 {

@@ -32,6 +32,10 @@ public:
     // Sets the content directly (tests, benchmarks); the bytes are decoded as by load.
     void setBytes(std::string bytes);
 
+    // The widest vector instructions that decoding may use (2: AVX2 where the processor
+    // has it, 1: SSE2, 0: none); tests run every path.
+    static void limitVectors(int level);
+
     // The next line without its line end; false at the end of the file.
     bool next(Line& line);
     void rewind() { pos = 0; }

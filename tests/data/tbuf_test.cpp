@@ -51,7 +51,14 @@ TEST(TBuf, DecodesByMarkElseUtf8ElseLatin1)
 }
 
 // The decision UTF-8 or not, and the lone CRs, wherever a sequence falls in the file.
-TEST(TBuf, ValidationAtEveryAlignment)
+class TBufVectors : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override { agdTBuf::limitVectors(GetParam()); }
+    void TearDown() override { agdTBuf::limitVectors(2); }
+};
+
+TEST_P(TBufVectors, ValidationAtEveryAlignment)
 {
     const struct {
         std::string seq;
@@ -90,6 +97,8 @@ TEST(TBuf, CharacterPositions)
     EXPECT_EQ(agdTBuf::substrChars(l, 2, 3), wxString(L"\u00e4cd"));
     EXPECT_EQ(agdTBuf::substrChars(l, 6, 16), wxString(L"e"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, TBufVectors, ::testing::Values(0, 1, 2));
 
 // The field scanner must split exactly as the program's own scanner does.
 TEST(TBuf, ScannerMatchesProgramScanner)
