@@ -546,14 +546,15 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list
                 const Line k = keyOf(l, sep);
                 ended = agdTBuf::compare(k.p, k.n, toKey.data(), toKey.size()) >= 0;
             }
-            if (ended)
+            if (ended) {
+                // The last gap runs to `to`. The lines after it start later still; a gap
+                // measured from one of them could only come from an end text before its
+                // own start (a damaged line) and would repeat free time already listed.
                 gapFrom(prevEnd, nullptr);
-            if (eof)
                 break;
-            if (!ended) {
-                const Line start = startOf(l);
-                gapFrom(prevEnd, &start);
             }
+            const Line start = startOf(l);
+            gapFrom(prevEnd, &start);
             prevEnd = endOf(l);
         }
     }
