@@ -43,6 +43,12 @@ agdFrame::agdFrame(const wxString& title)
     book->AddPage(new agdTePan(book), "Termine", false);
     page = new agdPanel(book);
     book->AddPage(page, "Adressen", false);
+    // GTK's controls are taller than the ones this layout was drawn for: give the pages
+    // the height they need, so that no button of the "Termine" page is out of sight.
+    const wxSize need = book->GetBestSize();
+    const wxSize have = GetClientSize();
+    if (need.y > have.y)
+        SetClientSize(have.x, need.y);
     SetIcon(agdMainIcon());
     setFileName(agdF->file ? agdF->file->getDB() : wxString());
 }

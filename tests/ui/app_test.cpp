@@ -50,7 +50,10 @@ TEST_F(AppTest, FirstStartWithEmptySettings)
     start();
     EXPECT_EQ(frame->GetTitle(), "Zeitkontor");
     EXPECT_EQ(frame->GetName(), "Hauptfenster");
-    EXPECT_EQ(frame->GetSize(), wxSize(1190, 480));
+    // 1190 x 480, taller where the pages need more height to show every control.
+    EXPECT_EQ(frame->GetSize().x, 1190);
+    EXPECT_GE(frame->GetSize().y, 480);
+    EXPECT_GE(frame->GetClientSize().y, frame->notebook()->GetBestSize().y);
     EXPECT_TRUE(enabled(ID_NEWBASE));
     EXPECT_FALSE(enabled(ID_DELBASE));
     EXPECT_FALSE(enabled(ID_IMPORT));
