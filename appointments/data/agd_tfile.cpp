@@ -105,6 +105,22 @@ bool stampOf(const wxString& text, long long* stamp)
     return stampOf(head, 16, stamp);
 }
 
+// Bytes of field `index` (0-based) among the fields that begin at byte `from`; an empty
+// range at the end of the line when it has fewer fields.
+void fieldBounds(Line t, size_t from, int index, char sep, size_t* b, size_t* e)
+{
+    size_t pos = from < t.n ? from : t.n;
+    for (int i = 0;; ++i) {
+        const size_t end = agdTBuf::scanField(t.p, pos, t.n, sep);
+        if (i == index) {
+            *b = pos;
+            *e = end;
+            return;
+        }
+        pos = end + 1 < t.n ? end + 1 : t.n;
+    }
+}
+
 // A date and time on the wall clock; the free-interval arithmetic needs no time zone.
 struct Civil
 {
@@ -382,19 +398,16 @@ int agdTFile::readTeWDay(wxArrayString* keys, char sep)
                 if (agdTBuf::compare(key.p, key.n, upper.data(), upper.size()) >= 0)
                     break; // belongs to a later slot
                 ++count;
-                // First field: the start text, whose last five characters are the time.
-                const size_t f0 = (size_t)(p + 1);
-                const size_t e0 = agdTBuf::scanField(t.p, f0, t.n, sep);
-                const size_t f2a = e0 + 1 < t.n ? e0 + 1 : t.n;
-                const size_t e1 = agdTBuf::scanField(t.p, f2a, t.n, sep);
-                const size_t f2 = e1 + 1 < t.n ? e1 + 1 : t.n;
-                const size_t e2 = agdTBuf::scanField(t.p, f2, t.n, sep);
-                const wxString start = agdTBuf::fieldText(t.p, f0 < t.n ? f0 : t.n, e0 < t.n ? e0 : t.n, sep);
+                // The start text (its last five characters are the time) and "Termin".
+                size_t b0, e0, b2, e2;
+                fieldBounds(t, (size_t)(p + 1), 0, sep, &b0, &e0);
+                fieldBounds(t, (size_t)(p + 1), 2, sep, &b2, &e2);
+                const wxString start = agdTBuf::fieldText(t.p, b0, e0, sep);
                 if (!text.empty())
                     text += "\n";
                 text += start.length() > 5 ? start.Right(5) : start;
                 text += " ";
-                text += agdTBuf::fieldText(t.p, f2, e2, sep);
+                text += agdTBuf::fieldText(t.p, b2, e2, sep);
             }
             if (!buf.next(l)) {
                 have = false; // end of the file: this slot ends, later ones stay empty
