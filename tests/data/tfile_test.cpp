@@ -91,6 +91,12 @@ TEST_F(TFile, QuotedFieldsComeBackAsWritten)
         EXPECT_EQ(t->getCell(0, 10), "\"zitiert\"");
         EXPECT_EQ(t->getRowData(0), 265640930u);
     }
+    // a line break would cut the record in two: it is stored as a blank
+    r[3] = "Zeile 1\r\nZeile 2";
+    ASSERT_EQ(save(r), 11);
+    EXPECT_EQ(readCsv(), withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;\"Meier; Sohn\";"
+                                    "Zeile 1  Zeile 2;;;;;;;\"zitiert\";\r\n"));
+
     wxArrayString slots;
     slots.Add("265640900");
     slots.Add("265641000");
