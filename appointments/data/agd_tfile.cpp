@@ -233,6 +233,12 @@ bool agdTFile::strPfad(wxString& path)
     return true;
 }
 
+bool agdTFile::loadOwn(agdTBuf& buf)
+{
+    wxString path;
+    return strPfad(path) && buf.load(path) == agdTBuf::Loaded;
+}
+
 void agdTFile::writeHd(std::string* out, char sep)
 {
     *out += "TNB";
@@ -287,11 +293,8 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
 {
     if (!out)
         return false;
-    wxString path;
-    if (!strPfad(path))
-        return false;
     agdTBuf buf;
-    if (buf.load(path) != agdTBuf::Loaded)
+    if (!loadOwn(buf))
         return false;
     out->Clear();
     const std::string k = utf8(key);
@@ -317,11 +320,8 @@ int agdTFile::readTeLi(const wxString& from, const wxString& to, agdTeRows* list
 {
     if (!list)
         return 0;
-    wxString path;
-    if (!strPfad(path))
-        return 0;
     agdTBuf buf;
-    if (buf.load(path) != agdTBuf::Loaded)
+    if (!loadOwn(buf))
         return 0;
     list->deleteAllRows();
     const int columns = list->columnCount();
@@ -363,11 +363,8 @@ int agdTFile::readTeWDay(wxArrayString* keys, char sep)
 {
     if (!keys || keys->GetCount() < 2)
         return 0;
-    wxString path;
-    if (!strPfad(path))
-        return 0;
     agdTBuf buf;
-    if (buf.load(path) != agdTBuf::Loaded)
+    if (!loadOwn(buf))
         return 0;
     const size_t slots = keys->GetCount() - 1;
     std::vector<std::string> bounds(keys->GetCount());
@@ -489,11 +486,8 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list
 {
     if (!list)
         return 0;
-    wxString path;
-    if (!strPfad(path))
-        return 0;
     agdTBuf buf;
-    if (buf.load(path) != agdTBuf::Loaded)
+    if (!loadOwn(buf))
         return 0;
 
     wxString of = "07:00", until = "20:00";

@@ -7,6 +7,7 @@
 
 #include <string>
 
+class agdTBuf;
 class agdTeRows;
 
 // The appointment file "Termine.csv" below <data directory>/Termine/Meine: every read
@@ -77,6 +78,8 @@ public:
 
 private:
     bool dayLimits(int* startMinute, int* endMinute);
+    // Reads the program's own file into `buf`; false without a data directory or file.
+    bool loadOwn(agdTBuf& buf);
 
     wxString db;
     wxString error;
