@@ -20,6 +20,17 @@ namespace {
 
 typedef agdTBuf::Line Line;
 
+// Sets the fields of `l` from byte `pos` on into the cells of `row`, one per column.
+void fillCells(agdTeRows* list, long row, int columns, const Line& l, size_t pos, char sep)
+{
+    for (int c = 0; c < columns && pos < l.n; ++c) {
+        const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
+        if (end > pos)
+            list->setCell(row, c, agdTBuf::fieldText(l.p, pos, end, sep));
+        pos = end + 1;
+    }
+}
+
 const int maxIntervalsPerGap = 20;
 const size_t maxFieldsPerRecord = 100;
 
@@ -277,13 +288,7 @@ int agdTFile::readCSVFile(const wxString& path, agdTeRows* list, bool skipHeader
             l.n -= ten;
         }
         l = agdTBuf::trimRight(l);
-        size_t pos = 0;
-        for (int c = 0; c < columns && pos < l.n; ++c) {
-            const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
-            if (end > pos)
-                list->setCell(row, c, agdTBuf::fieldText(l.p, pos, end, sep));
-            pos = end + 1;
-        }
+        fillCells(list, row, columns, l, 0, sep);
     }
     list->refresh();
     return rows;
@@ -348,12 +353,7 @@ int agdTFile::readTeLi(const wxString& from, const wxString& to, agdTeRows* list
         ++rows;
         list->setRowData(row, agdTBuf::leadingNumber(l.p, (size_t)p));
         size_t pos = (size_t)p + 1;
-        for (int c = 0; c < columns && pos < l.n; ++c) {
-            const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
-            if (end > pos)
-                list->setCell(row, c, agdTBuf::fieldText(l.p, pos, end, sep));
-            pos = end + 1;
-        }
+        fillCells(list, row, columns, l, pos, sep);
     }
     list->refresh();
     return rows;
