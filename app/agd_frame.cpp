@@ -40,7 +40,8 @@ agdFrame::agdFrame(const wxString& title)
 {
     menu = new agdMenuBar(this);
     book = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_TOP, "notebook");
-    book->AddPage(new agdTePan(book), "Termine", false);
+    tePage = new agdTePan(book);
+    book->AddPage(tePage, "Termine", false);
     page = new agdPanel(book);
     book->AddPage(page, "Adressen", false);
     // GTK's controls are taller than the ones this layout was drawn for: give the pages
@@ -81,6 +82,7 @@ void agdFrame::useDataDir(const wxString& dir)
     menu->enaDelB(true);
     if (agdF->entryWin)
         agdF->entryWin->newText();
+    tePage->dataDirChanged();
 }
 
 void agdFrame::OnNewBase(wxCommandEvent&)
@@ -100,6 +102,10 @@ void agdFrame::OnDelBase(wxCommandEvent&)
     if (agdF->listPanel)
         agdF->listPanel->leaveFile();
     agdF->file->delDB();
+    // The appointment side takes its directory from here: once forgotten, no window may
+    // show or change the old directory's appointments.
+    agdF->file->setDB(wxEmptyString);
+    tePage->dataDirChanged();
     menu->enaDelB(false);
     setFileName(wxEmptyString);
 }

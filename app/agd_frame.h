@@ -5,6 +5,7 @@
 
 class agdMenuBar;
 class agdPanel;
+class agdTePan;
 class wxNotebook;
 
 // The one main window: menu, notebook with "Termine" and "Adressen", title with the data directory.
@@ -39,6 +40,7 @@ private:
     agdMenuBar* menu;
     wxNotebook* book;
     agdPanel* page;
+    agdTePan* tePage;
 
     wxDECLARE_EVENT_TABLE();
 };

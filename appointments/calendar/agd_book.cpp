@@ -47,3 +47,10 @@ void agdBook::SetWinDate(swin which)
     if (agdDateTarget* target = dynamic_cast<agdDateTarget*>(win))
         target->setAgdDate();
 }
+
+void agdBook::reloadAll()
+{
+    for (wxPanel* win : slots)
+        if (agdDateTarget* target = dynamic_cast<agdDateTarget*>(win))
+            target->reloadData();
+}

@@ -14,6 +14,8 @@ public:
     virtual ~agdDateTarget() = default;
     // Reads the shared range from agdDD and reloads the window's contents.
     virtual void setAgdDate() = 0;
+    // Reloads the contents for the range already shown: the data directory has changed.
+    virtual void reloadData() = 0;
 };
 
 // The page stack on the right of the "Termine" page: one slot per swin value.
@@ -25,6 +27,8 @@ public:
     bool AddSWin(wxPanel* win, wxString& text, swin which, bool select);
     wxPanel* selwin(swin which);
     void SetWinDate(swin which);
+    // Has every window show what the data directory now in use holds.
+    void reloadAll();
 
 private:
     static int slotOf(swin which);

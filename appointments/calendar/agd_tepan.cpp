@@ -53,6 +53,11 @@ agdTePan::agdTePan(wxWindow* parent)
     Show();
 }
 
+void agdTePan::dataDirChanged()
+{
+    pages->reloadAll();
+}
+
 agdTePan::~agdTePan()
 {
     // The windows of the book go with the page; the range and the helper go with them.

@@ -15,6 +15,10 @@ public:
     explicit agdTePan(wxWindow* parent);
     ~agdTePan() override;
 
+    // The data directory was chosen or forgotten: every window shows what the one now in
+    // use holds (nothing without one).
+    void dataDirChanged();
+
     agdLeft* left() const { return leftPanel; }
     agdBook* book() const { return pages; }
 

@@ -32,20 +32,25 @@ agdTeLi::agdTeLi(wxPanel* par, int lastColumn, int id)
         SetSize(wxSize(1150, -1));
 }
 
+// The rows always show what the current data directory's file holds: nothing without a
+// directory or a readable file. Rows of another directory must not stay, since "ändern"
+// on one of them would write it into this directory's file.
 int agdTeLi::loadList(wxString from, wxString to)
 {
-    if (!tF || !tF->file || tF->file->getDB().empty())
-        return 0;
-    const int n = tF->file->readTeLi(from, to, this, ';');
+    deleteAllRows();
+    int n = 0;
+    if (tF && tF->file && !tF->file->getDB().empty())
+        n = tF->file->readTeLi(from, to, this, ';');
     refresh();
     return n;
 }
 
 int agdTeLi::loadFT(wxString from, wxString to)
 {
-    if (!tF || !tF->file || tF->file->getDB().empty())
-        return 0;
-    const int n = tF->file->readTFLi(from, to, this, ';');
+    deleteAllRows();
+    int n = 0;
+    if (tF && tF->file && !tF->file->getDB().empty())
+        n = tF->file->readTFLi(from, to, this, ';');
     refresh();
     return n;
 }

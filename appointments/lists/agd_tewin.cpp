@@ -99,6 +99,11 @@ void agdTeWin::setAgdDate()
     loadDate();
 }
 
+void agdTeWin::reloadData()
+{
+    loadDate();
+}
+
 void agdTeWin::loadDate()
 {
     wxString from, to;

@@ -31,6 +31,7 @@ public:
     ~agdTeWin() override;
 
     void setAgdDate() override;
+    void reloadData() override;
     void loadDate();
 
     void OnShow(wxCommandEvent& event);

@@ -90,6 +90,14 @@ public:
         copy.shownStart = text;
         return copy;
     }
+    // Every field as the dialog opens, first column first.
+    ZkFillEntry expectShown(const wxArrayString& fields) const
+    {
+        ZkFillEntry copy(*this);
+        copy.shownFields = fields;
+        copy.checkFields = true;
+        return copy;
+    }
     ZkFillEntry cancel() const
     {
         ZkFillEntry copy(*this);
@@ -102,6 +110,12 @@ protected:
     {
         if (!shownStart.empty()) {
             EXPECT_EQ(dlg->field(0)->GetValue(), shownStart);
+        }
+        if (checkFields) {
+            for (size_t i = 0; i < shownFields.GetCount(); ++i)
+                EXPECT_EQ(dlg->field((int)i)->GetValue(), shownFields[i]) << "field " << i;
+            // What "Ok" checks is what the fields show.
+            EXPECT_EQ(dlg->startText(), shownFields.IsEmpty() ? wxString() : shownFields[0]);
         }
         if (cancelled)
             return wxID_CANCEL;
@@ -116,6 +130,8 @@ protected:
 
 private:
     wxString von, bis, subject, shownStart;
+    wxArrayString shownFields;
+    bool checkFields = false;
     bool cancelled = false;
 };
 
