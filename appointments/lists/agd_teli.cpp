@@ -99,18 +99,26 @@ int agdTeLi::insLine(wxArrayString* rec, bool replace)
     if (rows.empty() && replace)
         return 0;
     const unsigned long n = tF ? tF->sortNumber((*rec)[0]) : 0;
-    if (r >= 0 && getRowData(r) != n) {
-        rows.erase(rows.begin() + r);
-        DeleteItem(r);
-        r = -1;
+    // A start that gives no nine-digit key is not shown as an appointment: its row
+    // keeps no texts.
+    if (n < 10000000) {
+        if (r >= 0 && getRowData(r) != n) {
+            rows.erase(rows.begin() + r);
+            DeleteItem(r);
+            r = -1;
+        }
+        if (r < 0) {
+            appendRow();
+            SetItemCount((long)rows.size());
+        }
+        return 0;
     }
+    // A changed appointment keeps its row, and with it the selection, also where its new
+    // start moves it to another place.
     if (r < 0) {
         r = appendRow();
         SetItemCount((long)rows.size());
     }
-    // A start that gives no nine-digit key is not shown as an appointment.
-    if (n < 10000000)
-        return 0;
     setRowData(r, n);
     const int cols = GetColumnCount();
     for (int c = 0; c < cols; ++c)
@@ -123,8 +131,28 @@ int agdTeLi::insLine(wxArrayString* rec, bool replace)
         Select(sel, false);
         Select(moved, true);
     }
+    if (moved >= 0)
+        Focus(moved);
     RefreshItems(0, (long)rows.size() - 1);
     return cols;
+}
+
+bool agdTeLi::selectRecord(const wxArrayString& rec)
+{
+    if (rec.IsEmpty())
+        return false;
+    const int cols = GetColumnCount();
+    for (long r = 0; r < (long)rows.size(); ++r) {
+        bool same = true;
+        for (int c = 0; c < cols && same; ++c)
+            same = getCell(r, c) == (c < (int)rec.GetCount() ? rec[c] : wxString());
+        if (same) {
+            Select(r, true);
+            Focus(r);
+            return true;
+        }
+    }
+    return false;
 }
 
 long agdTeLi::sortRows(long follow)

@@ -34,6 +34,8 @@ public:
     // Shows `rec` in its place: in the selected row with `replace` (moved when its start
     // changed), else in a new row. Returns the number of cells set.
     int insLine(wxArrayString* rec, bool replace);
+    // Selects the first row that shows `rec` (all columns); false when there is none.
+    bool selectRecord(const wxArrayString& rec);
     // Removes the selected row.
     void delLine(wxString& start);
 

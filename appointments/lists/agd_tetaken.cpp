@@ -9,7 +9,7 @@
 namespace {
 
 // "14.12.2026 09:30 Zahnarzt (Meier)": how an appointment is named in the question.
-wxString describe(const agdTeTable& table, long row)
+wxString shortName(const agdTeTable& table, long row)
 {
     wxString text = table.getCell(row, 0);
     const wxString subject = table.getCell(row, 2);
@@ -19,6 +19,29 @@ wxString describe(const agdTeTable& table, long row)
     if (!whom.empty())
         text += " (" + whom + ")";
     return text;
+}
+
+// The short name, and where another appointment of the minute has the same one, every
+// further field that is not empty ("..., bis 14.12.2026 10:30, Raum 2"): the user must
+// be able to tell which of the two goes.
+wxString describe(const agdTeTable& table, long row)
+{
+    const wxString text = shortName(table, row);
+    bool alike = false;
+    for (long other = 0; other < table.rowCount() && !alike; ++other)
+        alike = other != row && shortName(table, other) == text;
+    if (!alike)
+        return text;
+    wxString more;
+    for (int c = 1; c < agdTFieldCount; ++c) {
+        if (c == 2 || c == 3)
+            continue;
+        const wxString cell = table.getCell(row, c);
+        if (cell.empty())
+            continue;
+        more += c == 1 ? ", bis " + cell : ", " + cell;
+    }
+    return text + more;
 }
 
 // The appointments stored under `key`, minus one that matches `skip` field by field;

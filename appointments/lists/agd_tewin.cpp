@@ -112,6 +112,12 @@ void agdTeWin::loadDate()
     list->loadList(from, to);
 }
 
+void agdTeWin::loadKeeping(const wxArrayString& keep)
+{
+    loadDate();
+    list->selectRecord(keep);
+}
+
 void agdTeWin::OnShow(wxCommandEvent&)
 {
     loadDate();
@@ -145,6 +151,14 @@ bool agdTeWin::storeRecord(bool change, const wxString& oldKey, const wxArrayStr
     if (!agdMayTakeMinute(key, change ? oldKey : wxString(), old, &lost))
         return false;
 
+    // After a reload the selection stays on the appointment the user was on: the
+    // changed one, or for a new one the row selected before.
+    wxArrayString keep;
+    if (change)
+        keep = *record;
+    else
+        list->readLine(&keep);
+
     agdTFile* file = tF->file;
     if (change && key == oldKey && !lost.IsEmpty()) {
         // The user agreed to give up the other appointments of this minute.
@@ -158,19 +172,19 @@ bool agdTeWin::storeRecord(bool change, const wxString& oldKey, const wxArrayStr
     if (file->saveTeLi(key, record, true, ';') <= 0) {
         stWriteFailed(L"Der Termin wurde nicht gespeichert.");
         if (change && key == oldKey && !lost.IsEmpty())
-            loadDate();
+            loadKeeping(keep);
         return false;
     }
     if (change && key != oldKey && file->delTeM(oldKey, false, ';') < 0) {
         stWriteFailed(L"Der Termin ist unter der neuen Zeit gespeichert, "
                       L"unter der alten aber nicht gel\u00f6scht worden.");
-        loadDate();
+        loadKeeping(keep);
         return true;
     }
     if (lost.IsEmpty())
         list->insLine(record, change);
     else
-        loadDate();   // rows of the replaced appointments go
+        loadKeeping(keep);   // rows of the replaced appointments go
     return true;
 }
 
@@ -194,13 +208,15 @@ bool agdTeWin::deleteAt(const wxString& text, bool all)
 {
     if (!tF || !tF->file || text.empty())
         return false;
+    wxArrayString keep;
+    list->readLine(&keep);
     if (tF->file->delTeM(getSorStr(text), all, ';') < 0) {
         stWriteFailed(L"Es wurde nichts gel\u00f6scht.");
         return false;
     }
     // The chosen minute may be another than the selected row's, and it may hold more
     // than one appointment: show what the file now holds.
-    loadDate();
+    loadKeeping(keep);
     return true;
 }
 

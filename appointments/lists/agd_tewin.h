@@ -33,6 +33,9 @@ public:
     void setAgdDate() override;
     void reloadData() override;
     void loadDate();
+    // loadDate, then selects the row of `keep` (the fields of an appointment) if it is
+    // still shown.
+    void loadKeeping(const wxArrayString& keep);
 
     void OnShow(wxCommandEvent& event);
     void OnInput(wxCommandEvent& event);

@@ -1,6 +1,8 @@
 #include "support/zk_cal.h"
 #include "support/zk_cal_modal.h"
 
+#include "appointments/data/agd_tfu.h"
+
 #include <wx/dir.h>
 
 namespace {
@@ -171,6 +173,106 @@ TEST_F(CalDayList, AppointmentsSharingAMinuteAreNotDroppedUnasked)
     EXPECT_EQ(fileText(),
               zkTeFile({zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Neu", "Meier")}));
     EXPECT_EQ(rows(), Rows({"14.12.2030 10:00|Neu"}));
+}
+
+TEST_F(CalDayList, SelectionStaysOnTheAppointmentTheUserWasOn)
+{
+    start(zkTeFile({post, zahn, bank}));
+    showDay(14, wxDateTime::Dec, 2030);
+    // The selected row, its start and subject, and the row the keyboard goes on from.
+    auto selectedRow = [&]() -> std::string {
+        const long r = list()->GetFirstSelected();
+        if (r < 0)
+            return "";
+        EXPECT_EQ(list()->GetFocusedItem(), r);
+        return rows()[r];
+    };
+
+    // A new appointment sorts above the selected one.
+    select(2);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                  ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 09:00|Friseur",
+                            "14.12.2030 10:00|Zahnarzt", "14.12.2030 14:00|Bank"}));
+    EXPECT_EQ(selectedRow(), "14.12.2030 14:00|Bank");
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
+                  ZkFillEntry("", "", "").expectStart("14.12.2030 14:00").cancel());
+
+    // A changed appointment that moves keeps the selection at its new place.
+    select(0);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
+                  ZkFillEntry("14.12.2030 11:00", "14.12.2030 11:30", ""));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 09:00|Friseur", "14.12.2030 10:00|Zahnarzt",
+                            "14.12.2030 11:00|Post", "14.12.2030 14:00|Bank"}));
+    EXPECT_EQ(selectedRow(), "14.12.2030 11:00|Post");
+
+    // A new appointment that replaces another one: the list is read again, and the
+    // selection stays with the appointment it was on.
+    select(3);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                  ZkFillEntry("14.12.2030 10:00", "14.12.2030 10:30", "Schuster"),
+                  ZkAnswerMessage("Termin", wxID_YES));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 09:00|Friseur", "14.12.2030 10:00|Schuster",
+                            "14.12.2030 11:00|Post", "14.12.2030 14:00|Bank"}));
+    EXPECT_EQ(selectedRow(), "14.12.2030 14:00|Bank");
+
+    // Deleting another minute than the selected row's keeps that row selected; deleting
+    // the selected appointment leaves nothing selected.
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL),
+                  ZkDelAnswer("14.12.2030 14:00", false).choose(14, wxDateTime::Dec, 2030, 9, 0, false));
+    EXPECT_EQ(selectedRow(), "14.12.2030 14:00|Bank");
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL), ZkDelAnswer("14.12.2030 14:00", false));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 10:00|Schuster", "14.12.2030 11:00|Post"}));
+    EXPECT_EQ(list()->GetFirstSelected(), -1);
+}
+
+TEST_F(CalDayList, EntryFormStartsEmptyAfterAChange)
+{
+    start(zkTeFile({post, zahn}));
+    showDay(14, wxDateTime::Dec, 2030);
+    wxArrayString empty;
+    empty.Add(wxString(), agdTFieldCount);
+    for (bool cancelChange : {false, true}) {
+        select(1);
+        ZkFillEntry change("", "", "Zahnarzt Dr. Weh");
+        wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
+                      cancelChange ? change.cancel() : change);
+        wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                      ZkFillEntry("", "", "").expectShown(empty).cancel());
+    }
+}
+
+TEST_F(CalDayList, ReplaceQuestionNamesTheAppointmentThatGoes)
+{
+    // Two appointments of the same start and end; a new one at that minute replaces
+    // the first of them in the file, whichever name sorts first.
+    const std::string kopie = zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Kopie", "Meier");
+    // Alike but for the remark.
+    const std::string raum1 = "305641000;14.12.2030 10:00;14.12.2030 11:00;Zahnarzt;Meier;;;;;;;Raum 1;\r\n";
+    const std::string raum2 = "305641000;14.12.2030 10:00;14.12.2030 11:00;Zahnarzt;Meier;;;;;;;Raum 2;\r\n";
+    const std::string header = zkTeFile({});
+    const std::string neu = zkTeLine("14.12.2030 10:00", "14.12.2030 10:30", "Friseur");
+    const struct { std::string first, second; const char* named; const char* kept; } cases[] = {
+        {zahn, kopie, "Zahnarzt", "Kopie"},
+        {kopie, zahn, "Kopie", "Zahnarzt"},
+        {raum2, raum1, "Raum 2", "Raum 1"},
+    };
+    start(zkTeFile({post}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        zkWriteBytes(termine, header + c.first + c.second);
+        showDay(14, wxDateTime::Dec, 2030);
+        wxString shown;
+        wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                      ZkFillEntry("14.12.2030 10:00", "14.12.2030 10:30", "Friseur"),
+                      ZkAnswerMessage("Termin", wxID_YES, &shown));
+        EXPECT_NE(shown.Find(c.named), wxNOT_FOUND) << shown.utf8_str();
+        EXPECT_EQ(shown.Find(c.kept), wxNOT_FOUND) << shown.utf8_str();
+        EXPECT_EQ(fileText(), header + neu + c.second);
+        ASSERT_EQ(list()->GetItemCount(), 2);
+        EXPECT_EQ(list()->GetItemText(0, 2), "Friseur");
+        EXPECT_NE((list()->GetItemText(1, 2) + list()->GetItemText(1, 10)).Find(c.kept), wxNOT_FOUND);
+    }
 }
 
 TEST_F(CalDayList, WithoutDataDirectoryNothingIsShownAsStored)
