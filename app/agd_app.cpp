@@ -73,8 +73,14 @@ void agdShutDown(agdAdr*& adr)
 {
     agdFile* file = agdCoFi;
     if (file) {
-        file->conf->agdSetMaxr(file->maxrow);
-        file->conf->agdWriteVors(file->prefix);
+        wxString error, prefixError;
+        bool stored = file->conf->agdSetMaxr(file->maxrow, &error);
+        if (!file->conf->agdWriteVors(file->prefix, &prefixError) && stored) {
+            stored = false;
+            error = prefixError;
+        }
+        if (!stored)
+            wxMessageBox(agdConf::writeFailText(error), "Fehler", wxOK | wxCENTRE);
         delete file;
     }
     agdCoFi = nullptr;
@@ -95,7 +101,10 @@ bool agdApp::OnInit()
     return true;
 }
 
-agdApp::~agdApp()
+int agdApp::OnExit()
 {
+    // Here, not in the destructor: the windows are gone, but a failed write of the
+    // settings can still be shown.
     agdShutDown(adr);
+    return wxApp::OnExit();
 }

@@ -10,7 +10,7 @@ class agdApp : public wxApp
 {
 public:
     bool OnInit() override;
-    ~agdApp() override;
+    int OnExit() override;
 
 private:
     agdAdr* adr = nullptr;
@@ -21,8 +21,9 @@ private:
 // Returns the frame; `adr` receives the object that registers the field table.
 agdFrame* agdStartUp(agdAdr*& adr);
 
-// End of the program: writes the reference counter and prefix, then deletes the
-// address file object (and with it the settings) and the field-table object.
+// End of the program: writes the reference counter and prefix (a failure is shown),
+// then deletes the address file object (and with it the settings) and the field-table
+// object.
 void agdShutDown(agdAdr*& adr);
 
 // Title of the main window before the data-directory suffix.

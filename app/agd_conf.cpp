@@ -1,65 +1,23 @@
 #include "app/agd_conf.h"
 
-#include "app/agd_safefile.h"
-
 #include <wx/fileconf.h>
-#include <wx/mstream.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/utils.h>
 
 namespace {
 
-// wxConfig with the global file alone never writes on this platform, and wxFileConfig
-// does not create the configuration directory itself: open both files explicitly.
-wxString storeFile(const wxString& storeName)
+// The user's file of a store, and the machine-wide one whose values serve as defaults
+// (where wxFileConfig keeps them, so that files written by earlier versions still count).
+agdConfFile openStore(const wxString& name)
 {
-    return wxFileName(agdConf::storeDir(), storeName + ".conf").GetFullPath();
+    return agdConfFile(wxFileName(agdConf::storeDir(), name + ".conf").GetFullPath(),
+                       wxFileConfig::GetGlobalFileName(name));
 }
 
-wxConfigBase* openStore(const wxString& storeName, const wxString& local)
+wxString readText(const agdConfFile& store, const wxString& key, const wxString& def)
 {
-    const wxString dir = agdConf::storeDir();
-    if (!wxFileName::DirExists(dir)) {
-        wxLogNull quiet;
-        wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
-    }
-    // A damaged line in the file is skipped by wxFileConfig; keep its complaint out of
-    // the user's way (it would open a log window).
-    wxLogNull quiet;
-    return new wxFileConfig(storeName, wxEmptyString, local, wxEmptyString,
-                            wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
-}
-
-// Writes the store's own lines (bad lines included, untouched) through the safe save,
-// so that a crash or a full disk never leaves a cut-off settings file. wxFileConfig's
-// own flush removes the old file before it renames the new one.
-void persist(wxConfigBase* store, const wxString& local)
-{
-    wxFileConfig* fc = static_cast<wxFileConfig*>(store);
-    wxMemoryOutputStream out;
-    if (!fc->Save(out, wxConvUTF8))
-        return;
-    const size_t size = out.GetSize();
-    std::string bytes(size, '\0');
-    if (size > 0)
-        out.CopyTo(&bytes[0], size);
-    agdSafeWrite(local, bytes, false);
-}
-
-wxString readText(wxConfigBase* store, const wxString& key, const wxString& def)
-{
-    wxLogNull quiet;
-    return store->Read(key, def);
-}
-
-void writeText(wxConfigBase* store, const wxString& local, const wxString& key,
-               const wxString& value)
-{
-    wxLogNull quiet;
-    store->Write(key, value);
-    // Written at once so that a crash later in the run does not lose a chosen setting.
-    persist(store, local);
+    wxString value;
+    return store.read(key, value) ? value : def;
 }
 
 } // namespace
@@ -72,19 +30,20 @@ wxString agdConf::storeDir()
     return wxFileName(wxGetHomeDir(), ".config").GetFullPath();
 }
 
-agdConf::agdConf()
-    : adrFile(storeFile("Adressen")),
-      zkpFile(storeFile("ZKP")),
-      adrStore(openStore("Adressen", adrFile)),
-      zkpStore(openStore("ZKP", zkpFile))
+wxString agdConf::writeFailText(const wxString& reason)
 {
+    wxString text = L"Die Einstellungen wurden nicht gespeichert.";
+    if (!reason.empty())
+        text += "\n" + reason;
+    text += L"\nDie Datei ist unver\u00e4ndert; beim n\u00e4chsten Start gelten die bisherigen "
+            L"Einstellungen.";
+    return text;
 }
 
-agdConf::~agdConf()
+agdConf::agdConf()
+    : adrStore(openStore("Adressen")),
+      zkpStore(openStore("ZKP"))
 {
-    wxLogNull quiet;
-    delete adrStore;
-    delete zkpStore;
 }
 
 int agdConf::agdReadPath(wxString& path)
@@ -93,9 +52,9 @@ int agdConf::agdReadPath(wxString& path)
     return (int)path.length();
 }
 
-void agdConf::agdWritePath(const wxString& path)
+bool agdConf::agdWritePath(const wxString& path, wxString* error)
 {
-    writeText(adrStore, adrFile, "path", path);
+    return adrStore.write({{"path", path}}, error);
 }
 
 int agdConf::agdReadVors(wxString& prefix)
@@ -104,14 +63,14 @@ int agdConf::agdReadVors(wxString& prefix)
     return (int)prefix.length();
 }
 
-void agdConf::agdWriteVors(const wxString& prefix)
+bool agdConf::agdWriteVors(const wxString& prefix, wxString* error)
 {
-    writeText(adrStore, adrFile, "prefix", prefix);
+    return adrStore.write({{"prefix", prefix}}, error);
 }
 
 long agdConf::agdGetMaxr()
 {
-    // Read as text: a damaged value gives 0 instead of a log window.
+    // A damaged value gives 0, as a missing one does.
     wxString text = readText(adrStore, "maxrow", "0");
     long value = 0;
     if (!text.Trim().Trim(false).ToLong(&value))
@@ -119,11 +78,9 @@ long agdConf::agdGetMaxr()
     return value;
 }
 
-void agdConf::agdSetMaxr(long maxrow)
+bool agdConf::agdSetMaxr(long maxrow, wxString* error)
 {
-    wxLogNull quiet;
-    adrStore->Write("maxrow", maxrow);
-    persist(adrStore, adrFile);
+    return adrStore.write({{"maxrow", wxString::Format("%ld", maxrow)}}, error);
 }
 
 int agdConf::agdReadTPath(wxString& path)
@@ -132,9 +89,9 @@ int agdConf::agdReadTPath(wxString& path)
     return (int)path.length();
 }
 
-void agdConf::agdWriteTPath(const wxString& path)
+bool agdConf::agdWriteTPath(const wxString& path, wxString* error)
 {
-    writeText(zkpStore, zkpFile, "path", path);
+    return zkpStore.write({{"path", path}}, error);
 }
 
 void agdConf::agdReadTLimits(wxString& of, wxString& until)
@@ -143,10 +100,9 @@ void agdConf::agdReadTLimits(wxString& of, wxString& until)
     until = readText(zkpStore, "until", "20:00");
 }
 
-void agdConf::agdWriteTLimits(const wxString& of, const wxString& until)
+bool agdConf::agdWriteTLimits(const wxString& of, const wxString& until, wxString* error)
 {
-    writeText(zkpStore, zkpFile, "of", of);
-    writeText(zkpStore, zkpFile, "until", until);
+    return zkpStore.write({{"of", of}, {"until", until}}, error);
 }
 
 void agdConf::agdReadTWUnit(wxString& unit)
@@ -154,9 +110,9 @@ void agdConf::agdReadTWUnit(wxString& unit)
     unit = readText(zkpStore, "wline", "60");
 }
 
-void agdConf::agdWriteTWUnit(const wxString& unit)
+bool agdConf::agdWriteTWUnit(const wxString& unit, wxString* error)
 {
-    writeText(zkpStore, zkpFile, "wline", unit);
+    return zkpStore.write({{"wline", unit}}, error);
 }
 
 void agdConf::agdReadSi(wxString& path)
@@ -164,7 +120,7 @@ void agdConf::agdReadSi(wxString& path)
     path = readText(zkpStore, "sipath", wxEmptyString);
 }
 
-void agdConf::agdWriteSi(const wxString& path)
+bool agdConf::agdWriteSi(const wxString& path, wxString* error)
 {
-    writeText(zkpStore, zkpFile, "sipath", path);
+    return zkpStore.write({{"sipath", path}}, error);
 }

@@ -4,6 +4,7 @@
 #include "address/ui/agd_aewin.h"
 #include "address/ui/agd_lvli.h"
 #include "address/ui/agd_panel.h"
+#include "app/agd_conf.h"
 #include "app/agd_fu.h"
 #include "app/agd_ids.h"
 #include "app/agd_menubar.h"
@@ -77,12 +78,15 @@ void agdFrame::OnQuit(wxCommandEvent&)
 
 void agdFrame::useDataDir(const wxString& dir)
 {
-    agdF->file->newDB(dir);
+    wxString settingsError;
+    agdF->file->newDB(dir, &settingsError);
     setFileName(dir);
     menu->enaDelB(true);
     if (agdF->entryWin)
         agdF->entryWin->newText();
     tePage->dataDirChanged();
+    if (!settingsError.empty())
+        wxMessageBox(agdConf::writeFailText(settingsError), "Fehler", wxOK | wxCENTRE);
 }
 
 void agdFrame::OnNewBase(wxCommandEvent&)
@@ -101,13 +105,16 @@ void agdFrame::OnDelBase(wxCommandEvent&)
     // Once the entry is gone the list has no file to go to: unsaved changes go now.
     if (agdF->listPanel)
         agdF->listPanel->leaveFile();
-    agdF->file->delDB();
+    wxString settingsError;
+    const bool stored = agdF->file->delDB(&settingsError);
     // The appointment side takes its directory from here: once forgotten, no window may
     // show or change the old directory's appointments.
     agdF->file->setDB(wxEmptyString);
     tePage->dataDirChanged();
     menu->enaDelB(false);
     setFileName(wxEmptyString);
+    if (!stored)
+        wxMessageBox(agdConf::writeFailText(settingsError), "Fehler", wxOK | wxCENTRE);
 }
 
 void agdFrame::OnImport(wxCommandEvent& event)

@@ -51,8 +51,10 @@ wxString agdFile::setFile(const wxString& file)
     return name;
 }
 
-bool agdFile::newDB(const wxString& dir)
+bool agdFile::newDB(const wxString& dir, wxString* settingsError)
 {
+    if (settingsError)
+        settingsError->clear();
     db = dir;
     wxLogNull quiet; // failures are reported through the result, not a log window
     const wxString full = wxFileName(dir).GetFullPath();
@@ -63,17 +65,18 @@ bool agdFile::newDB(const wxString& dir)
         if (!wxFileName::DirExists(subDir))
             wxFileName::Mkdir(subDir, 0777);
     }
-    conf->agdWriteTPath(dir);
+    conf->agdWriteTPath(dir, settingsError);
     setDB(dir);
     maxrow = 1;
     return true;
 }
 
-void agdFile::delDB()
+bool agdFile::delDB(wxString* settingsError)
 {
-    conf->agdWriteTPath(wxEmptyString);
+    const bool stored = conf->agdWriteTPath(wxEmptyString, settingsError);
     maxrow = 0;
     setFile(wxEmptyString);
+    return stored;
 }
 
 // Cells that the plain format cannot carry (line breaks, a double quote together with the

@@ -22,8 +22,12 @@ public:
     const wxString& getDB() const { return db; }
     void setDB(const wxString& dir);
     wxString setFile(const wxString& file);
-    bool newDB(const wxString& dir);
-    void delDB();
+    // newDB returns false when the directory cannot be created; a data directory that
+    // could not be stored in the settings is in use all the same, with the reason in
+    // `settingsError`. delDB returns false, with the reason, when the settings still name
+    // the directory.
+    bool newDB(const wxString& dir, wxString* settingsError = nullptr);
+    bool delDB(wxString* settingsError = nullptr);
 
     // Loads the named file (or `path` when null) into `list`, replacing its rows, and sets
     // `maxrow` past the highest reference number. Returns the number of lines in the file;

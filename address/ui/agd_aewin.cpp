@@ -120,7 +120,9 @@ void agdAEWin::newText()
                              "Adressen", wxOK | wxCENTRE);
         }
     }
-    file->conf->agdWritePath(now);
+    wxString error;
+    if (!file->conf->agdWritePath(now, &error))
+        wxMessageBox(agdConf::writeFailText(error), "Fehler", wxOK | wxCENTRE);
     if (agdF->listPanel)
         agdF->listPanel->Load();
     scl->setRefNr(0);

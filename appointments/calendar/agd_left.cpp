@@ -8,6 +8,7 @@
 
 #include <wx/button.h>
 #include <wx/calctrl.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/timectrl.h>
@@ -113,6 +114,8 @@ void agdLeft::OnSave(wxCommandEvent&)
 {
     if (!agdF || !agdF->conf)
         return;
-    agdF->conf->agdWriteTLimits(anfPicker->GetValue().Format("%H:%M"),
-                                endPicker->GetValue().Format("%H:%M"));
+    wxString error;
+    if (!agdF->conf->agdWriteTLimits(anfPicker->GetValue().Format("%H:%M"),
+                                     endPicker->GetValue().Format("%H:%M"), &error))
+        wxMessageBox(agdConf::writeFailText(error), "Fehler", wxOK | wxCENTRE);
 }

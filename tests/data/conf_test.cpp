@@ -3,6 +3,9 @@
 
 #include <wx/filename.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using ConfTest = ZkTest;
@@ -92,6 +95,42 @@ TEST_F(ConfTest, WritingKeepsLinesItCannotRead)
     EXPECT_NE(text.find("maxrow=7"), std::string::npos) << text;
     EXPECT_NE(text.find("prefix=AB"), std::string::npos) << text;
     EXPECT_FALSE(wxFileName::FileExists(env.configDir + "/Adressen.conf.neu"));
+}
+
+// A start and an end of the program (read everything, write "maxrow" and "prefix") with
+// a damaged line in front of the prefix: the damaged line stays as it is, and the prefix
+// stays its own line.
+TEST_F(ConfTest, DamagedLineDoesNotSwallowTheNextKey)
+{
+    const std::string damaged("x\0y\n", 4);
+    env.writeStore("Adressen", damaged + "prefix=KD\n");
+    for (int run = 0; run < 2; ++run) {
+        agdConf conf;
+        wxString prefix;
+        EXPECT_EQ(conf.agdReadVors(prefix), 2);
+        EXPECT_EQ(prefix, "KD");
+        EXPECT_TRUE(conf.agdSetMaxr(1));
+        EXPECT_TRUE(conf.agdWriteVors(prefix));
+    }
+    EXPECT_EQ(env.readStore("Adressen"), damaged + "prefix=KD\nmaxrow=1\n");
+}
+
+// Settings files kept elsewhere through a link (a dotfile folder) stay linked.
+TEST_F(ConfTest, LinkedSettingsFileStaysALink)
+{
+    const wxString real = env.at("punktdateien/ZKP.conf");
+    wxFileName::Mkdir(env.at("punktdateien"), 0700);
+    wxFileName::Mkdir(env.configDir, 0700, wxPATH_MKDIR_FULL);
+    zkWriteBytes(real, "of=08:00\n");
+    ASSERT_EQ(symlink(real.fn_str(), (env.configDir + "/ZKP.conf").fn_str()), 0);
+    {
+        agdConf conf;
+        ASSERT_TRUE(conf.agdWriteTLimits("09:00", "18:00"));
+    }
+    struct stat st {};
+    ASSERT_EQ(lstat((env.configDir + "/ZKP.conf").fn_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(zkReadBytes(real), "of=09:00\nuntil=18:00\n");
 }
 
 TEST_F(ConfTest, ClosingAfterAWriteDoesNotRewriteTheFile)

@@ -3,32 +3,9 @@
 
 #include <wx/filename.h>
 
-#include <csignal>
-#include <functional>
-#include <grp.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 namespace {
 
 using TFileSafe = ZkTFileTest;
-
-// Runs `fn` in a child process and gives its exit code. The child shares nothing that
-// the test checks afterwards except the files.
-int inChild(const std::function<int()>& fn)
-{
-    fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(fn());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 std::string manyLines(int n)
 {
@@ -37,102 +14,6 @@ std::string manyLines(int n)
         s += "265640930;14.12.2026 09:30;14.12.2026 10:00;Termin " + std::to_string(i)
              + ";;;;;;;;;\r\n";
     return s;
-}
-
-// Every update refused: 0 (or -1 for the delete), a reason for the user. None of them
-// makes the file smaller, so none fits where the old file does not.
-int tryAllUpdates(agdTFile* file)
-{
-    wxArrayString r;
-    for (const char* f : {"14.12.2026 11:00", "14.12.2026 12:00", "Neu"})
-        r.Add(f);
-    wxArrayString copies;
-    copies.Add("21.12.2026 11:00;21.12.2026 12:00;Kopie;\r\n");
-    if (file->saveTeLi("265641100", &r, true, ';') != 0 || file->getError().empty())
-        return 1;
-    if (file->saveCopyLi(&copies, ';') != 0 || file->getError().empty())
-        return 2;
-    if (file->delTeM("100010000", false, ';') != -1 || file->getError().empty())
-        return 3;
-    return 0;
-}
-
-TEST_F(TFileSafe, WriteFailureLeavesTheFileAsItWas)
-{
-    const std::string old = withHeader(manyLines(2000)); // ~120 KB
-    writeCsv(old);
-    const int rc = inChild([&] {
-        signal(SIGXFSZ, SIG_IGN);
-        const rlimit lim{60000, 60000}; // writes past 60 KB fail (EFBIG)
-        setrlimit(RLIMIT_FSIZE, &lim);
-        return tryAllUpdates(tfile);
-    });
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(readCsv(), old);
-    EXPECT_FALSE(wxFileName::FileExists(csv + ".neu"));
-    EXPECT_FALSE(wxFileName::FileExists(csv + ".bak"));
-}
-
-TEST_F(TFileSafe, FullFilesystemLeavesTheFileAsItWas)
-{
-    // A 64 KiB tmpfs in a private mount namespace; needs root.
-    const wxString dir = env.at("voll");
-    wxFileName::Mkdir(dir, 0700);
-    const int rc = inChild([&] {
-        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-            || mount("t", dir.fn_str(), "tmpfs", 0, "size=64k") != 0)
-            return 77;
-        const wxString data = dir + "/daten";
-        wxFileName::Mkdir(data + "/Termine/Meine", 0777, wxPATH_MKDIR_FULL);
-        agdF->file->setDB(data);
-        const wxString target = data + "/Termine/Meine/Termine.csv";
-        const std::string old = withHeader(manyLines(600)); // ~36 KB: no room for a second copy
-        zkWriteBytes(target, old);
-        if (zkReadBytes(target) != old)
-            return 78;
-        const int r = tryAllUpdates(tfile);
-        if (r != 0)
-            return r;
-        if (zkReadBytes(target) != old)
-            return 10;
-        if (wxFileName::FileExists(target + ".neu"))
-            return 11;
-        return 0;
-    });
-    if (rc == 77)
-        GTEST_SKIP() << "no private mount namespace (needs root)";
-    EXPECT_EQ(rc, 0);
-}
-
-TEST_F(TFileSafe, ReadOnlyDirectoryLeavesTheFileAsItWas)
-{
-    const std::string old = withHeader(manyLines(3));
-    writeCsv(old);
-    const wxString meine = env.dataDir + "/Termine/Meine";
-    const bool root = geteuid() == 0;
-    if (root) {
-        // Root ignores mode bits: the child drops to "nobody", who may read but not write.
-        for (const wxString& d : {env.root, env.dataDir, env.dataDir + "/Termine", meine})
-            chmod(d.fn_str(), 0755);
-        chmod(csv.fn_str(), 0644);
-    } else {
-        chmod(meine.fn_str(), 0555);
-    }
-    const int rc = inChild([&] {
-        if (root && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0
-                     || setresuid(65534, 65534, 65534) != 0))
-            return 77;
-        agdTeTable list(11);
-        if (tfile->readTeLi("265640000", "", &list, ';') != 3)
-            return 20; // reading still works
-        return tryAllUpdates(tfile);
-    });
-    chmod(meine.fn_str(), 0755);
-    if (rc == 77)
-        GTEST_SKIP() << "cannot drop privileges";
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(readCsv(), old);
-    EXPECT_FALSE(wxFileName::FileExists(csv + ".neu"));
 }
 
 // Damaged files: every reader copes, nothing is written, and an update keeps every line.

@@ -6,6 +6,7 @@
 #include "app/agd_ids.h"
 #include "app/agd_menubar.h"
 #include "address/data/agd_fields.h"
+#include "support/zk_answer.h"
 #include "support/zk_modal.h"
 #include "support/zk_test_env.h"
 
@@ -186,6 +187,70 @@ TEST_F(AppTest, DamagedSettingsDoNotStopTheStart)
     EXPECT_EQ(agdF->file->maxrow, 1);
     EXPECT_EQ(agdF->file->prefix, "KD");
     EXPECT_TRUE(agdF->file->getDB().empty());
+}
+
+// A start and a quit with a damaged line in front of the prefix: the line stays as it
+// was, and the prefix is still read at the next start.
+TEST_F(AppTest, DamagedSettingsLineSurvivesAStartAndQuit)
+{
+    const std::string damaged("x\0y\n", 4);
+    env.writeStore("Adressen", damaged + "prefix=KD\n");
+    start();
+    EXPECT_EQ(agdF->file->prefix, "KD");
+    stop();
+    EXPECT_EQ(env.readStore("Adressen"), damaged + "prefix=KD\nmaxrow=1\n");
+    start();
+    EXPECT_EQ(agdF->file->prefix, "KD");
+}
+
+// A folder where the new settings file would go stops every write of that store, the
+// superuser's too.
+void blockStore(const ZkTestEnv& env, const wxString& store)
+{
+    wxFileName::Mkdir(env.configDir + "/" + store + ".conf.neu", 0700, wxPATH_MKDIR_FULL);
+}
+
+// The message of a failed settings write, caught as "caption|text".
+ZkAnswer<wxMessageDialog> catchMessage(wxString* shown)
+{
+    return ZkAnswer<wxMessageDialog>(
+        [shown](wxMessageDialog* dlg) { *shown = dlg->GetTitle() + "|" + dlg->GetMessage(); });
+}
+
+TEST_F(AppTest, DataDirectoryThatCannotBeStoredIsReported)
+{
+    env.writeStore("ZKP", "of=08:00\n");
+    start();
+    blockStore(env, "ZKP");
+    const wxString dir = env.at("eins");
+    wxString shown;
+    wxTEST_DIALOG(command(ID_NEWBASE), ZkExpectDir(dir), catchMessage(&shown));
+    EXPECT_TRUE(shown.StartsWith(L"Fehler|Die Einstellungen wurden nicht gespeichert.\n")) << shown;
+    EXPECT_NE(shown.Find("ZKP.conf"), wxNOT_FOUND) << shown;
+    EXPECT_EQ(env.readStore("ZKP"), "of=08:00\n");
+    // The directory is in use until the program ends.
+    EXPECT_EQ(frame->GetTitle(), "Zeitkontor [" + dir + "]");
+    EXPECT_TRUE(enabled(ID_DELBASE));
+    EXPECT_EQ(agdF->file->path, dir + "/Adressen/Adressen.csv");
+
+    // Forgetting it cannot be stored either: said as well, and the entry stays on disk.
+    shown.clear();
+    wxTEST_DIALOG(command(ID_DELBASE), catchMessage(&shown));
+    EXPECT_TRUE(shown.StartsWith(L"Fehler|Die Einstellungen wurden nicht gespeichert.")) << shown;
+    EXPECT_TRUE(enabled(ID_NEWBASE));
+    EXPECT_EQ(env.readStore("ZKP"), "of=08:00\n");
+}
+
+TEST_F(AppTest, CounterThatCannotBeStoredAtTheEndIsReported)
+{
+    env.writeStore("Adressen", "maxrow=12\nprefix=KD\n");
+    start();
+    agdF->file->maxrow = 13;
+    blockStore(env, "Adressen");
+    wxString shown;
+    wxTEST_DIALOG(stop(), catchMessage(&shown));   // one message for both keys
+    EXPECT_TRUE(shown.StartsWith(L"Fehler|Die Einstellungen wurden nicht gespeichert.\n")) << shown;
+    EXPECT_EQ(env.readStore("Adressen"), "maxrow=12\nprefix=KD\n");
 }
 
 TEST_F(AppTest, AboutBox)

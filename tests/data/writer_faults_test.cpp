@@ -1,0 +1,326 @@
+// Every writer of a user's file against every way a write can fail: each fault must leave
+// every file byte for byte as it was, and the writer must report the failure with a
+// reason.
+#include "address/data/agd_rowtable.h"
+#include "appointments/data/agd_tetable.h"
+#include "support/zk_syscall_faults.h"
+#include "support/zk_tfile_env.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <grp.h>
+#include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// What a writer said in the child process that ran it.
+struct Outcome
+{
+    bool ran = false;      // false: the child could not set the fault up (skip)
+    bool saved = false;    // the writer reported success
+    std::string reason;    // its reason, UTF-8
+};
+
+// Runs `body` in a child process, so that limits, injected faults and a changed user stay
+// there. `body` returns false when it cannot set its fault up.
+Outcome inChild(const std::function<bool(ZkSyscallFaults& sys, bool& saved, wxString& reason)>& body)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        bool saved = false;
+        wxString reason;
+        std::string msg = "-";
+        {
+            ZkSyscallFaults sys;   // off again before the answer is written
+            if (body(sys, saved, reason))
+                msg = std::string(saved ? "1" : "0") + std::string(reason.utf8_str());
+        }
+        ssize_t off = 0;
+        while (off < (ssize_t)msg.size()) {
+            const ssize_t n = write(fds[1], msg.data() + off, msg.size() - off);
+            if (n <= 0)
+                break;
+            off += n;
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string msg;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        msg.append(buf, (size_t)n);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Outcome o;
+    if (msg.empty() || msg[0] == '-')
+        return o;
+    o.ran = true;
+    o.saved = msg[0] == '1';
+    o.reason = msg.substr(1);
+    return o;
+}
+
+// The superuser writes wherever it likes: a child that must meet the mode bits becomes
+// "nobody" first. False when that is impossible.
+bool actAsOrdinaryUser()
+{
+    if (geteuid() != 0)
+        return true;
+    return setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0
+           && setresuid(65534, 65534, 65534) == 0;
+}
+
+class WriterFaults : public ZkTFileTest
+{
+protected:
+    void SetUp() override
+    {
+        ZkTFileTest::SetUp();
+        agdF->file->list = &rows;
+        agdF->file->sep = ';';
+        for (int i = 1; i <= 30; ++i) {
+            std::vector<wxString> cells{wxString::Format("ARN%010d", i), "M", "Kunde",
+                                        wxString::Format(L"Firma %d M\u00fcller", i)};
+            cells.resize(20);
+            rows.addRow(cells, i);
+        }
+        adrCsv = env.dataDir + "/Adressen/Adressen.csv";
+        adrConf = env.configDir + "/Adressen.conf";
+        zkpConf = env.configDir + "/ZKP.conf";
+    }
+    void TearDown() override
+    {
+        agdF->file->list = nullptr;
+        ZkTFileTest::TearDown();
+    }
+
+    // The files as a user has them before the write; every writer has a file to lose.
+    void seed()
+    {
+        wxFileName::Mkdir(env.dataDir + "/Adressen", 0755, wxPATH_MKDIR_FULL);
+        wxFileName::Mkdir(env.dataDir + "/Termine/Meine", 0755, wxPATH_MKDIR_FULL);
+        wxFileName::Mkdir(env.configDir, 0755, wxPATH_MKDIR_FULL);
+        zkWriteBytes(adrCsv, "Ref.Nr.;M.;\r\nARN0000000001;;alt;\r\n");
+        zkWriteBytes(adrCsv + ".bak", "Ref.Nr.;M.;\r\n");
+        writeCsv(withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;Alt;;;;;;;;;\r\n"
+                            "265641500;14.12.2026 15:00;14.12.2026 16:00;Auch alt;;;;;;;;;\r\n"));
+        zkWriteBytes(csv + ".bak", withHeader(""));
+        zkWriteBytes(adrConf, "path=/alt/Adressen.csv\n# von Hand\nprefix=KD\nmaxrow=12\n");
+        zkWriteBytes(zkpConf, "path=" + std::string(env.dataDir.utf8_str())
+                                  + "\nof=07:30\nuntil=19:00\nwline=30\nsipath=/sicher\n");
+        // Readable for the ordinary user a fault may run as.
+        for (const wxString& d : {env.root, env.home, env.configDir, env.dataDir,
+                                  env.dataDir + "/Adressen", env.dataDir + "/Termine",
+                                  env.dataDir + "/Termine/Meine"})
+            chmod(d.fn_str(), 0755);
+    }
+
+    // Every file below the test's root with its bytes.
+    std::map<std::string, std::string> snapshot() const
+    {
+        std::map<std::string, std::string> files;
+        wxArrayString names;
+        wxDir::GetAllFiles(env.root, &names, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        for (const wxString& n : names)
+            files[std::string(n.utf8_str())] = zkReadBytes(n);
+        return files;
+    }
+
+    struct Writer
+    {
+        const char* name;
+        wxString target;
+        std::function<bool(wxString& reason)> run;   // true: reported success
+    };
+    std::vector<Writer> writers()
+    {
+        agdConf* conf = agdF->conf;
+        auto settings = [conf](std::function<bool(agdConf*, wxString*)> w) {
+            return [conf, w](wxString& reason) { return w(conf, &reason); };
+        };
+        return {
+            {"Adressen speichern", adrCsv,
+             [](wxString& reason) { return agdF->file->saveCSVFile(nullptr, &reason) > 0; }},
+            {"saveTeLi", csv,
+             [this](wxString& reason) {
+                 const wxArrayString r = record("14.12.2026 11:00", "14.12.2026 12:00", L"Neu");
+                 const bool ok = tfile->saveTeLi("265641100", &r, true, ';') != 0;
+                 reason = tfile->getError();
+                 return ok;
+             }},
+            {"saveCopyLi", csv,
+             [this](wxString& reason) {
+                 wxArrayString copies;
+                 copies.Add("21.12.2026 11:00;21.12.2026 12:00;Kopie;\r\n");
+                 copies.Add("28.12.2026 11:00;28.12.2026 12:00;Kopie;\r\n");
+                 const bool ok = tfile->saveCopyLi(&copies, ';') != 0;
+                 reason = tfile->getError();
+                 return ok;
+             }},
+            {"delTeM", csv,
+             [this](wxString& reason) {
+                 const bool ok = tfile->delTeM("265640930", false, ';') != -1;
+                 reason = tfile->getError();
+                 return ok;
+             }},
+            {"agdWritePath", adrConf,
+             settings([](agdConf* c, wxString* e) { return c->agdWritePath("/neu/Adressen.csv", e); })},
+            {"agdWriteVors", adrConf,
+             settings([](agdConf* c, wxString* e) { return c->agdWriteVors("AB", e); })},
+            {"agdSetMaxr", adrConf,
+             settings([](agdConf* c, wxString* e) { return c->agdSetMaxr(4711, e); })},
+            {"agdWriteTPath", zkpConf,
+             settings([](agdConf* c, wxString* e) { return c->agdWriteTPath("/neu", e); })},
+            {"agdWriteTLimits", zkpConf,
+             settings([](agdConf* c, wxString* e) { return c->agdWriteTLimits("08:00", "17:00", e); })},
+            {"agdWriteTWUnit", zkpConf,
+             settings([](agdConf* c, wxString* e) { return c->agdWriteTWUnit("15", e); })},
+            {"agdWriteSi", zkpConf,
+             settings([](agdConf* c, wxString* e) { return c->agdWriteSi("/woanders", e); })},
+        };
+    }
+
+    wxString adrCsv, adrConf, zkpConf;
+    agdRowTable rows;
+};
+
+// Every new content is longer than these limits, so every write runs into them.
+const long kRoom = 16;
+
+struct Fault
+{
+    const char* name;
+    // In the parent before the child runs, and after it (restoring); may be empty.
+    std::function<void(const wxString& target, bool on)> prepare;
+    // In the child: set the fault up; false when that is impossible here.
+    std::function<bool(ZkSyscallFaults& sys)> arm;
+};
+
+const Fault faults[] = {
+    {"file size limit", nullptr,
+     [](ZkSyscallFaults&) {
+         signal(SIGXFSZ, SIG_IGN);
+         const rlimit lim{kRoom, kRoom};
+         return setrlimit(RLIMIT_FSIZE, &lim) == 0;
+     }},
+    // A full file system without mounting one: writes stop with ENOSPC.
+    {"disk full", nullptr,
+     [](ZkSyscallFaults& sys) {
+         sys.diskFullAfter(kRoom);
+         return true;
+     }},
+    {"flush to disk fails", nullptr,
+     [](ZkSyscallFaults& sys) {
+         sys.failFsync(EIO);
+         return true;
+     }},
+    // Each of the two with the other one open to the user, so that it alone stops the write.
+    {"read-only directory",
+     [](const wxString& target, bool on) {
+         chmod(wxFileName(target).GetPath().fn_str(), on ? 0555 : 0755);
+         chmod(target.fn_str(), on ? 0666 : 0644);
+     },
+     [](ZkSyscallFaults&) { return actAsOrdinaryUser(); }},
+    {"read-only file",
+     [](const wxString& target, bool on) {
+         chmod(wxFileName(target).GetPath().fn_str(), on ? 0777 : 0755);
+         chmod(target.fn_str(), on ? 0444 : 0644);
+     },
+     [](ZkSyscallFaults&) { return actAsOrdinaryUser(); }},
+};
+
+TEST_F(WriterFaults, EveryFaultLeavesEveryFileAsItWas)
+{
+    for (const Writer& w : writers()) {
+        // Without a fault the writer does change its file: the faults below are what
+        // stops it.
+        {
+            SCOPED_TRACE(w.name);
+            seed();
+            const std::string old = zkReadBytes(w.target);
+            const Outcome o = inChild([&](ZkSyscallFaults&, bool& saved, wxString& reason) {
+                saved = w.run(reason);
+                return true;
+            });
+            ASSERT_TRUE(o.ran);
+            EXPECT_TRUE(o.saved) << o.reason;
+            EXPECT_NE(zkReadBytes(w.target), old);
+        }
+        for (const Fault& f : faults) {
+            SCOPED_TRACE(std::string(w.name) + ", " + f.name);
+            seed();
+            const auto before = snapshot();
+            if (f.prepare)
+                f.prepare(w.target, true);
+            const Outcome o = inChild([&](ZkSyscallFaults& sys, bool& saved, wxString& reason) {
+                if (!f.arm(sys))
+                    return false;
+                saved = w.run(reason);
+                return true;
+            });
+            if (f.prepare)
+                f.prepare(w.target, false);
+            if (!o.ran) {
+                ADD_FAILURE() << "fault could not be set up";
+                continue;
+            }
+            EXPECT_FALSE(o.saved);
+            EXPECT_FALSE(o.reason.empty());
+            EXPECT_TRUE(snapshot() == before) << "a file changed";
+        }
+    }
+}
+
+// A data directory the user may only read is still read.
+TEST_F(WriterFaults, ReadOnlyDataIsStillRead)
+{
+    seed();
+    const wxString meine = env.dataDir + "/Termine/Meine";
+    chmod(meine.fn_str(), 0555);
+    const Outcome o = inChild([&](ZkSyscallFaults&, bool& saved, wxString&) {
+        if (!actAsOrdinaryUser())
+            return false;
+        agdTeTable list(11);
+        saved = tfile->readTeLi("265640000", "", &list, ';') == 2;
+        return true;
+    });
+    chmod(meine.fn_str(), 0755);
+    ASSERT_TRUE(o.ran);
+    EXPECT_TRUE(o.saved);
+}
+
+// A settings file that cannot be read is not replaced: its other lines would be lost.
+TEST_F(WriterFaults, UnreadableSettingsFileIsNotReplaced)
+{
+    seed();
+    const auto before = snapshot();
+    chmod(adrConf.fn_str(), 0200);
+    const Outcome o = inChild([&](ZkSyscallFaults&, bool& saved, wxString& reason) {
+        if (!actAsOrdinaryUser())
+            return false;
+        saved = agdF->conf->agdWriteVors("AB", &reason);
+        return true;
+    });
+    chmod(adrConf.fn_str(), 0644);
+    ASSERT_TRUE(o.ran);
+    EXPECT_FALSE(o.saved);
+    EXPECT_NE(o.reason.find("Adressen.conf"), std::string::npos) << o.reason;
+    EXPECT_TRUE(snapshot() == before);
+}
+
+} // namespace
