@@ -42,7 +42,8 @@ public:
     // message, and nothing is stored.
     int insMitTest(agdExData& record);
     // Sorts by reference number and saves the address file. Returns the rows written,
-    // 0 when there was nothing to write, -1 when the rows could not be saved (the user
+    // 0 when there was nothing to write (or "löschen" took every row: then the file is
+    // written as an empty address book), -1 when the rows could not be saved (the user
     // has been told; also when there is no data directory).
     int sort();
     long findSome(const wxString& pattern, short column);
