@@ -61,3 +61,41 @@ long agdRefNumber(const wxString& text, int prefixLen)
         return 0;
     return v;
 }
+
+int agdRefPrefixRoom(long number)
+{
+    int digits = 1;
+    for (long n = number; n >= 10; n /= 10)
+        ++digits;
+    return agdRefLen - digits;
+}
+
+bool agdRefFits(long number, int prefixLen)
+{
+    return number > 0 && prefixLen >= 0 && prefixLen <= agdRefPrefixRoom(number);
+}
+
+wxString agdRefRefusal(long number, const wxString& prefix)
+{
+    if (agdRefFits(number, (int)prefix.length()))
+        return wxString();
+    const int room = agdRefPrefixRoom(number);
+    if (number <= 0 || room < 1)
+        return wxString::Format(L"Die Referenznummer %ld kann nicht vergeben werden.", number);
+    return wxString::Format(L"Die Referenznummer %ld passt mit der Vorsilbe \"%s\" nicht in "
+                            L"13 Zeichen und wird nicht vergeben.\n"
+                            L"Bitte eine Vorsilbe von h\u00f6chstens %d Zeichen eingeben.",
+                            number, prefix, room);
+}
+
+wxString agdRefTextRefusal(const wxString& text, long next, const wxString& prefix)
+{
+    if (text.length() <= (size_t)agdRefLen)
+        return wxString();
+    if (text == agdRefText(next, prefix))
+        return agdRefRefusal(next, prefix);
+    return wxString::Format(L"Die Referenznummer \"%s\" hat mehr als 13 Zeichen und "
+                            L"w\u00fcrde als eine andere Nummer gelesen.\n"
+                            L"Bitte die Referenznummer berichtigen.",
+                            text);
+}

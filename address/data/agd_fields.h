@@ -26,6 +26,22 @@ wxString agdRefText(long number, const wxString& prefix);
 // prefix, read like strtol in base 10 (blanks and a sign accepted, no digits give 0).
 long agdRefNumber(const wxString& text, int prefixLen);
 
+// A reference number may only be handed out when its text is exactly 13 characters:
+// a longer one is read back from its first 13 characters, as another number.
+// The longest prefix that leaves room for the digits of `number` (at most 12: the
+// number needs a digit).
+int agdRefPrefixRoom(long number);
+// True when `number` (1 or more) after a prefix of `prefixLen` characters makes a
+// reference text of 13 characters that reads back as `number`.
+bool agdRefFits(long number, int prefixLen);
+// Why `number` cannot be handed out after `prefix`, as the user is told; empty when it can.
+wxString agdRefRefusal(long number, const wxString& prefix);
+// Why the reference text of an address to be stored cannot be read as the number it
+// shows, as the user is told; empty when it can. `next` and `prefix` are the number to
+// hand out and the prefix in use: a form that shows them gets the reason why that
+// number is not handed out.
+wxString agdRefTextRefusal(const wxString& text, long next, const wxString& prefix);
+
 // Created once at start-up: makes the field table known to the application context.
 class agdAdr
 {

@@ -1,5 +1,6 @@
 #include "address/ui/agd_aewin.h"
 
+#include "address/data/agd_fields.h"
 #include "address/data/agd_file.h"
 #include "address/ui/agd_aescl.h"
 #include "address/ui/agd_fitbutton.h"
@@ -18,7 +19,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
+#include <algorithm>
 #include <string>
 
 wxBEGIN_EVENT_TABLE(agdAEWin, wxPanel)
@@ -156,12 +159,29 @@ void agdAEWin::OnVors(wxCommandEvent&)
     wxTextCtrl* vors = wxDynamicCast(FindWindow(ID_AE_VORS), wxTextCtrl);
     if (!vors || !scl)
         return;
-    wxString text = vors->GetValue();
+    agdFile* file = agdF->file;
+    const wxString text = vors->GetValue();
     if (text.empty())
         return;
-    if (text.length() > agdMaxPrefixLen)
-        text.Truncate(agdMaxPrefixLen);
-    agdF->file->prefix = text;
-    agdF->file->prefixLen = (short)text.length();
-    scl->setRefNr(agdF->file->maxrow);
+    // The prefix leaves room for the digits of the next number, or that number could
+    // not be read back. A prefix that is already too long may still become shorter.
+    const long next = file->maxrow > 0 ? file->maxrow : 1;
+    const size_t room = (size_t)agdRefPrefixRoom(next);
+    if (text.length() > room && text.length() >= file->prefix.length()) {
+        // Refused: the field goes back to the prefix in use once the toolkit has
+        // finished the change (changing an entry from inside its own change garbles it).
+        // The cursor stays where the refused characters began.
+        CallAfter([vors] {
+            const wxString& prefix = agdF->file->prefix;
+            const long extra = (long)vors->GetValue().length() - (long)prefix.length();
+            const long at = vors->GetInsertionPoint() - (extra > 0 ? extra : 0);
+            vors->ChangeValue(prefix);
+            vors->SetInsertionPoint(at < 0 ? 0 : std::min(at, (long)prefix.length()));
+        });
+        wxBell();
+        return;
+    }
+    file->prefix = text;
+    file->prefixLen = (short)text.length();
+    scl->setRefNr(file->maxrow);
 }

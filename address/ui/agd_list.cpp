@@ -5,7 +5,9 @@
 #include "address/data/agd_file.h"
 #include "address/ui/agd_scdia.h"
 #include "app/agd_fu.h"
+#include "app/agd_safefile.h"
 
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 
 #include <algorithm>
@@ -219,8 +221,26 @@ long agdList::findRow(long number) const
     return -1;
 }
 
+bool agdList::refuseRef(const wxString& reason)
+{
+    if (reason.empty())
+        return false;
+    wxMessageBox(reason + L"\nDie Adresse wurde nicht gespeichert.", "Adressen", wxOK | wxCENTRE);
+    return true;
+}
+
+bool agdList::nextRefRefused()
+{
+    const agdFile* file = agdF->file;
+    return refuseRef(agdRefRefusal(file->maxrow, file->prefix));
+}
+
 int agdList::insMitTest(agdExData& record)
 {
+    // A longer text would be read as another number, and could replace that address.
+    const agdFile* file = agdF->file;
+    if (refuseRef(agdRefTextRefusal(record.refText, file->maxrow, file->prefix)))
+        return 0;
     const long v = checkRefNr(record.refText);
     const long taken = v > 0 ? findRow(v) : -1;
     if (taken >= 0) {
@@ -234,9 +254,13 @@ int agdList::insMitTest(agdExData& record)
             lstUpdate(record.line, taken, false);
             return 0;
         }
+        if (nextRefRefused())
+            return 0;
         lstUpdate(record.line, -1, true);
         return 1;
     }
+    if (v == 0 && nextRefRefused())
+        return 0;
     lstUpdate(record.line, -1, false);
     return 1;
 }
@@ -275,7 +299,15 @@ int agdList::sort()
         return rows.empty() ? 0 : -1;
     }
     wxString error;
-    const int written = agdF->file->saveCSVFile(nullptr, &error);
+    int written;
+    if (rows.empty() && emptied) {
+        // Every address was deleted: the file becomes an empty address book. A list
+        // that is empty for another reason (no file was there to load) leaves it alone.
+        const wxString target = wxFileName(agdF->file->path).GetFullPath();
+        written = agdSafeWrite(target, agdF->file->csvText(*this), true, &error) ? 0 : -1;
+    } else {
+        written = agdF->file->saveCSVFile(nullptr, &error);
+    }
     if (written < 0)
         wxMessageBox(agdFile::saveFailText(error), "Fehler", wxOK | wxCENTRE);
     return written;
@@ -363,14 +395,32 @@ void agdList::delSelItem()
     std::vector<char> doomed(rows.size(), 0);
     for (; row >= 0; row = GetNextSelected(row))
         doomed[row] = 1;
+    // The focus stays with its row, or moves to the row that takes the place of the
+    // deleted focused one, as in a list that deletes its items one by one.
+    const long focused = GetFocusedItem();
+    long newFocus = -1;
     size_t kept = 0;
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (!doomed[i])
-            rows[kept++] = std::move(rows[i]);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if ((long)i == focused)
+            newFocus = (long)kept;
+        if (doomed[i])
+            continue;
+        // Rows before the first deleted one stay where they are; moving a row onto
+        // itself would empty it.
+        if (kept != i)
+            rows[kept] = std::move(rows[i]);
+        ++kept;
+    }
     rows.resize(kept);
+    if (rows.empty())
+        emptied = true;
     Freeze();
     SetItemState(-1, 0, wxLIST_STATE_SELECTED);
     syncCount();
+    if (newFocus >= (long)kept)
+        newFocus = (long)kept - 1;
+    if (newFocus >= 0)
+        SetItemState(newFocus, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     Thaw();
     Refresh();
 }
@@ -388,12 +438,14 @@ int agdList::rowCount() const
 void agdList::delAllRows()
 {
     rows.clear();
+    emptied = false;
     DeleteAllItems();
 }
 
 int agdList::addRow()
 {
     rows.emplace_back();
+    emptied = false;
     syncCount();
     return (int)rows.size() - 1;
 }

@@ -14,7 +14,8 @@ struct agdExData;
 // Numeric value of a reference text, read after the current prefix length.
 long checkRefNr(const wxString& text);
 // `out` = the reference text of the next number to hand out; with `advance` that number
-// is then used up. Returns the number of `out`.
+// is then used up. Returns the number of `out`. Callers hand it out only when it fits
+// after the prefix (agdRefFits).
 int getMaxRef(wxString& out, bool advance);
 
 // The address book in memory: one row per address, columns "Ref.Nr.", "M." and the
@@ -36,10 +37,13 @@ public:
     // returns the number of columns.
     int lstUpdate(const wxString& line, long row, bool newNumber);
     // Stores a record; asks whether to overwrite when its number is taken.
-    // Returns 1 when a row was added.
+    // Returns 1 when a row was added. A reference text that would be read as another
+    // number, or a next number that does not fit after the prefix, is refused with a
+    // message, and nothing is stored.
     int insMitTest(agdExData& record);
     // Sorts by reference number and saves the address file. Returns the rows written,
-    // 0 when there was nothing to write, -1 when the rows could not be saved (the user
+    // 0 when there was nothing to write (or "löschen" took every row: then the file is
+    // written as an empty address book), -1 when the rows could not be saved (the user
     // has been told; also when there is no data directory).
     int sort();
     long findSome(const wxString& pattern, short column);
@@ -81,6 +85,10 @@ private:
         bool focused = false;    // only while sorting
     };
 
+    // Shows `reason` (when there is one) as the reason why nothing was stored.
+    bool refuseRef(const wxString& reason);
+    // True, after telling the user, when the next number cannot be handed out.
+    bool nextRefRefused();
     void OnChecked(wxListEvent& event);
     void syncCount();
 
@@ -88,6 +96,7 @@ private:
     agdWBr* holder;
     std::vector<Row> rows;
     int columns = 0;
+    bool emptied = false;   // "löschen" took the last row: saving writes an empty book
 };
 
 #endif

@@ -142,7 +142,10 @@ void agdLVLi::OnMark(wxCommandEvent&)
 
 void agdLVLi::OnDel(wxCommandEvent&)
 {
+    const int before = lst->rowCount();
     lst->delSelItem();
+    if (lst->rowCount() != before)
+        modified = true;
 }
 
 void agdLVLi::OnFill(wxCommandEvent&)
@@ -166,6 +169,7 @@ void agdLVLi::OnTroc(wxCommandEvent&)
         dlg->getRepString(replacement);
         lst->findSome(search, (short)column);
         lst->repSel(replacement, column);
+        modified = true;
     }
     dlg->Destroy();
 }

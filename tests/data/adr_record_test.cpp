@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 TEST(AdrRecord, ReferenceTextsAndTheirNumbers)
@@ -35,6 +37,54 @@ TEST(AdrRecord, ReferenceNumberReadsLikeStrtol)
     };
     for (const auto& c : cases)
         EXPECT_EQ(agdRefNumber(c.text, c.prefixLen), c.number) << c.text;
+}
+
+TEST(AdrRecord, NumberFitsExactlyWhenItsTextReadsBackAsItself)
+{
+    // Whatever the prefix, a number is handed out only when its text is 13 characters
+    // and reads back as that number; a longer text reads back as another one.
+    const long numbers[] = {1, 9, 10, 32, 99, 100, 999, 1000, 99999999, 100000000,
+                            999999999, 2147483647L};
+    for (long n : numbers) {
+        for (int len = 0; len <= 13; ++len) {
+            const wxString prefix(len, 'P');
+            const wxString text = agdRefText(n, prefix);
+            const bool readsBack = text.length() == (size_t)agdRefLen && agdRefNumber(text, len) == n;
+            EXPECT_EQ(agdRefFits(n, len), readsBack) << n << " " << len;
+            EXPECT_EQ(agdRefFits(n, len), len <= agdRefPrefixRoom(n)) << n << " " << len;
+            EXPECT_EQ(agdRefRefusal(n, prefix).empty(), readsBack) << n << " " << len;
+        }
+    }
+    const struct { long number; int room; } rooms[] = {{1, 12}, {9, 12}, {10, 11}, {32, 11},
+                                                       {100, 10}, {2147483647L, 3}};
+    for (const auto& r : rooms)
+        EXPECT_EQ(agdRefPrefixRoom(r.number), r.room) << r.number;
+    EXPECT_FALSE(agdRefFits(0, 3));
+    EXPECT_FALSE(agdRefFits(-1, 3));
+}
+
+TEST(AdrRecord, RefusalsSayWhy)
+{
+    EXPECT_EQ(agdRefRefusal(32, "KDABCDEFGHIJ"),
+              L"Die Referenznummer 32 passt mit der Vorsilbe \"KDABCDEFGHIJ\" nicht in 13 Zeichen "
+              L"und wird nicht vergeben.\nBitte eine Vorsilbe von h\u00f6chstens 11 Zeichen "
+              L"eingeben.");
+    EXPECT_EQ(agdRefRefusal(0, "ARN"), L"Die Referenznummer 0 kann nicht vergeben werden.");
+
+    // The text of an address to be stored: up to 13 characters it is read as it is.
+    const struct { const char* text; const char* starts; } texts[] = {
+        {"ARN0000000003", ""},
+        {"ARN", ""},
+        {"KDABCDEFGHIJ3", ""},
+        {"KDABCDEFGHIJ32", "Die Referenznummer 32 passt"},   // the next number, shown
+        {"ARN00000000032", "Die Referenznummer \"ARN00000000032\" hat mehr als 13 Zeichen"},
+        {"KDABCDEFGHIJ33", "Die Referenznummer \"KDABCDEFGHIJ33\" hat"},
+    };
+    for (const auto& t : texts) {
+        const wxString why = agdRefTextRefusal(t.text, 32, "KDABCDEFGHIJ");
+        EXPECT_EQ(why.empty(), !*t.starts) << t.text;
+        EXPECT_TRUE(why.StartsWith(wxString::FromUTF8(t.starts))) << why;
+    }
 }
 
 TEST(AdrRecord, HolderGivesTabLinesAndExchangeRecords)

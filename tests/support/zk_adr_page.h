@@ -18,6 +18,8 @@
 
 #include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
 #include <wx/textctrl.h>
 
 #include <initializer_list>
@@ -60,6 +62,18 @@ inline std::string zkAdrFile(std::initializer_list<ZkAdr> rows)
     return text;
 }
 
+// Catches the text of a message box and answers it with Ok.
+struct ZkCatchMessage : wxExpectModalBase<wxMessageDialog, ZkCatchMessage>
+{
+    wxString* shown;
+    explicit ZkCatchMessage(wxString* s) : shown(s) {}
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        *shown = dlg->GetMessage();
+        return wxID_OK;
+    }
+};
+
 class ZkAdrPageTest : public ZkTest
 {
 protected:
@@ -74,14 +88,14 @@ protected:
     wxString csvPath() const { return env.dataDir + "/Adressen/Adressen.csv"; }
 
     // Starts the program with the data directory in use; `csv` (if not empty) is its
-    // address file.
-    void start(const std::string& csv)
+    // address file. `settings` are further "key=value\n" lines of the "Adressen" store.
+    void start(const std::string& csv, const std::string& settings = std::string())
     {
         wxFileName::Mkdir(env.dataDir + "/Adressen", 0777, wxPATH_MKDIR_FULL);
         if (!csv.empty())
             zkWriteBytes(csvPath(), csv);
         env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\n");
-        env.writeStore("Adressen", "path=" + std::string(csvPath().utf8_str()) + "\n");
+        env.writeStore("Adressen", "path=" + std::string(csvPath().utf8_str()) + "\n" + settings);
         startPlain();
     }
 

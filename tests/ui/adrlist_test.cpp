@@ -8,6 +8,8 @@
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 
+#include <algorithm>
+
 namespace {
 
 // Rows: 0 mark "M" name "Müller"; 1 no mark "Hans Müller"; 2 mark "m" name "müller";
@@ -115,7 +117,7 @@ TEST_F(AdrList, ReplaceEmptiesMarksOfMatchesAndOfHandSelectedRows)
     EXPECT_EQ(cell(1, 1), "");
     EXPECT_EQ(cell(2, 1), "m");
     EXPECT_EQ(cell(3, 1), "");
-    EXPECT_FALSE(panel->isModified());
+    EXPECT_TRUE(panel->isModified());
 
     // The reference column changes its text, never the number behind it.
     list->repSel("X", 0);
@@ -123,15 +125,119 @@ TEST_F(AdrList, ReplaceEmptiesMarksOfMatchesAndOfHandSelectedRows)
     EXPECT_EQ(data(0), 4);
 }
 
-TEST_F(AdrList, DeleteRemovesSelectedRowsWithoutAsking)
+TEST_F(AdrList, DeleteWithNothingSelectedChangesNothing)
 {
     ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
     EXPECT_EQ(list->GetItemCount(), 4);
-    select({0, 2, 3});
-    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
-    ASSERT_EQ(list->GetItemCount(), 1);
-    EXPECT_EQ(cell(0, 0), "ARN0000000002");
     EXPECT_FALSE(panel->isModified());
+}
+
+// Six addresses in number order, every cell telling its row apart.
+ZkAdr deletable(int k)
+{
+    const std::string n = std::to_string(k);
+    return {"ARN000000000" + n, k % 2 ? "M" : "",
+            {{0, "Kunde"}, {1, "Firma " + n}, {5, "Name " + n}, {6, "Stra\xc3\x9f" "e " + n},
+             {17, "Notiz " + n}}};
+}
+
+class AdrDelete : public ZkAdrPageTest
+{
+protected:
+    void SetUp() override
+    {
+        start(zkAdrFile({deletable(1), deletable(2), deletable(3), deletable(4), deletable(5),
+                         deletable(6)}));
+    }
+};
+
+TEST_F(AdrDelete, DeletingKeepsEveryOtherRowExactly)
+{
+    const struct {
+        const char* what;
+        std::vector<long> doomed;   // rows selected; the first one has the focus
+        long focus;                 // focused row afterwards
+    } cases[] = {
+        {"first", {0}, 0},
+        {"middle", {2}, 2},
+        {"last", {5}, 4},
+        {"scattered", {1, 3, 4}, 1},
+        {"all", {0, 1, 2, 3, 4, 5}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stop();
+        SetUp();
+        const std::string before = zkReadBytes(csvPath());
+        for (long r : c.doomed)
+            list->Select(r, true);
+        list->Focus(c.doomed[0]);
+        ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+
+        std::vector<int> kept;
+        for (int k = 1; k <= 6; ++k)
+            if (std::find(c.doomed.begin(), c.doomed.end(), k - 1) == c.doomed.end())
+                kept.push_back(k);
+        ASSERT_EQ(list->GetItemCount(), (int)kept.size());
+        std::string expected = zkAdrHeader();
+        for (size_t r = 0; r < kept.size(); ++r) {
+            const ZkAdr a = deletable(kept[r]);
+            expected += zkAdrLine(a);
+            EXPECT_EQ(data(r), kept[r]);
+            EXPECT_EQ(cell(r, 0), a.ref);
+            EXPECT_EQ(cell(r, 1), a.mark);
+            for (int col = 2; col < 20; ++col) {
+                const auto it = a.fields.find(col - 2);
+                EXPECT_EQ(cell(r, col), wxString::FromUTF8(it == a.fields.end() ? "" : it->second))
+                    << r << "/" << col;
+            }
+        }
+        EXPECT_TRUE(selected().empty());
+        EXPECT_EQ(list->GetFocusedItem(), c.focus);
+        EXPECT_TRUE(panel->isModified());
+
+        // What the user acts on next: "zeige" brings the first row that is left.
+        if (!kept.empty()) {
+            select({0});
+            ASSERT_TRUE(zkPress(panel, ID_SHOW));
+            EXPECT_EQ(value(ID_AE_REFNR), deletable(kept[0]).ref);
+            EXPECT_EQ(value(ID_AE_FIELD0 + 5), "Name " + std::to_string(kept[0]));
+        }
+        ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+        EXPECT_EQ(zkReadBytes(csvPath()), expected);
+        EXPECT_EQ(zkReadBytes(csvPath() + ".bak"), before);
+    }
+}
+
+TEST_F(AdrDelete, DeletionIsSavedLikeAnyChange)
+{
+    const std::string without2 = zkAdrFile({deletable(1), deletable(3), deletable(4),
+                                            deletable(5), deletable(6)});
+    // Leaving the program.
+    select({1});
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+    stop();
+    EXPECT_EQ(zkReadBytes(csvPath()), without2);
+
+    // Forgetting the directory.
+    SetUp();
+    select({0});
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+    menu(ID_DELBASE);
+    EXPECT_EQ(zkReadBytes(csvPath()), zkAdrFile({deletable(2), deletable(3), deletable(4),
+                                                 deletable(5), deletable(6)}));
+    EXPECT_FALSE(panel->isModified());
+
+    // Every address deleted: what is left is an empty address book.
+    stop();
+    SetUp();
+    select({0, 1, 2, 3, 4, 5});
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+    stop();
+    EXPECT_EQ(zkReadBytes(csvPath()), zkAdrHeader());
+    startPlain();
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000001");
 }
 
 TEST_F(AdrList, SaveSortsByNumberAndWritesTheFile)
@@ -156,11 +262,10 @@ TEST_F(AdrList, SaveSortsByNumberAndWritesTheFile)
     EXPECT_LT(file.find("ARN0000000001;MM;"), file.find("ARN0000000002;;"));
 }
 
-TEST_F(AdrList, ChangedListIsSavedAtExitOnly)
+TEST_F(AdrList, ChangedListIsSavedAtExit)
 {
     const std::string before = zkReadBytes(csvPath());
-    select({1});
-    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));   // deleting alone is not a change to save
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));   // nothing selected: nothing to save
     stop();
     EXPECT_EQ(zkReadBytes(csvPath()), before);
 
@@ -171,6 +276,15 @@ TEST_F(AdrList, ChangedListIsSavedAtExitOnly)
     const std::string after = zkReadBytes(csvPath());
     EXPECT_NE(after.find("ARN0000000002;M;"), std::string::npos);
     EXPECT_LT(after.find("ARN0000000001;"), after.find("ARN0000000002;"));
+
+    // "ändern" is a change as well.
+    SetUp();
+    wxTEST_DIALOG(zkPress(panel, ID_LV_REPLACE), AcceptDial(true));
+    stop();
+    const std::string replaced = zkReadBytes(csvPath());
+    EXPECT_NE(replaced.find("ARN0000000002;;"), std::string::npos);
+    EXPECT_NE(replaced.find("ARN0000000004;;"), std::string::npos);
+    EXPECT_NE(replaced.find("ARN0000000009;m;"), std::string::npos);
 }
 
 TEST_F(AdrList, LeavingTheDataDirectorySavesPendingChanges)

@@ -180,12 +180,129 @@ TEST_F(AdrPage, PrefixFollowsTyping)
     EXPECT_EQ(agdF->file->prefix, "K");
     EXPECT_EQ(agdF->file->prefixLen, 1);
 
-    // A prefix of 13 characters would leave no digit for the number.
+    // The prefix leaves room for the two digits of 12: eleven characters at most.
+    vors->SetValue("ABCDEFGHIJK");
+    EXPECT_EQ(value(ID_AE_REFNR), "ABCDEFGHIJK12");
+    vors->AppendText("L");
+    EXPECT_EQ(agdF->file->prefix, "ABCDEFGHIJK");
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(vors->GetValue(), "ABCDEFGHIJK");
+    EXPECT_EQ(vors->GetInsertionPoint(), 11);
+    EXPECT_EQ(agdF->file->prefixLen, 11);
+    EXPECT_EQ(value(ID_AE_REFNR), "ABCDEFGHIJK12");
     vors->SetValue("ABCDEFGHIJKL");
-    vors->AppendText("M");
-    EXPECT_EQ(vors->GetValue(), "ABCDEFGHIJKL");
-    EXPECT_EQ(agdF->file->prefix, "ABCDEFGHIJKL");
-    EXPECT_EQ(value(ID_AE_REFNR), "ABCDEFGHIJKL12");
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(vors->GetValue(), "ABCDEFGHIJK");
+    EXPECT_EQ(agdF->file->prefix, "ABCDEFGHIJK");
+
+    // A prefix that no longer leaves room may still become shorter, a character at a time.
+    agdF->file->maxrow = 100;
+    vors->SetValue("ABCDEFGHIJ");
+    EXPECT_EQ(agdF->file->prefix, "ABCDEFGHIJ");
+    EXPECT_EQ(value(ID_AE_REFNR), "ABCDEFGHIJ100");
+}
+
+// The numbers 1 to `count` after "ARN", each with its name.
+std::string numberedAddresses(int count)
+{
+    std::string text = zkAdrHeader();
+    for (int k = 1; k <= count; ++k)
+        text += zkAdrLine({agdRefText(k, "ARN").ToStdString(), "",
+                           {{5, "Name " + std::to_string(k)}}});
+    return text;
+}
+
+using AdrRefNumber = ZkAdrPageTest;
+
+TEST_F(AdrRefNumber, NumberThatNoLongerFitsIsNotHandedOut)
+{
+    start(numberedAddresses(11));
+    wxTextCtrl* vors = static_cast<wxTextCtrl*>(entry->FindWindow(ID_AE_VORS));
+    agdF->file->maxrow = 99;
+    vors->SetValue("KDABCDEFGHI");   // eleven characters leave room for 99
+    setValue(ID_AE_FIELD0 + 5, "Neu");
+    ASSERT_TRUE(zkPress(entry, ID_SAVETEXT));
+    ASSERT_EQ(list->GetItemCount(), 12);
+    EXPECT_EQ(cell(11, 0), "KDABCDEFGHI99");
+    EXPECT_EQ(data(11), 99);
+    EXPECT_EQ(value(ID_AE_REFNR), "KDABCDEFGHI100");   // shown, but it does not fit
+
+    // Read back, that text would be number 10: nothing is stored, nothing replaced,
+    // and the user is told why. (Should "Adresse einfügen" ask instead, its answer
+    // "überschreiben" shows in the rows.)
+    const std::string before = zkReadBytes(csvPath());
+    wxString shown;
+    wxTEST_DIALOG(ASSERT_TRUE(zkPress(entry, ID_SAVETEXT)),
+                  AnswerTaken(wxID_OK, false).Optional(), ZkCatchMessage(&shown));
+    EXPECT_EQ(shown, L"Die Referenznummer 100 passt mit der Vorsilbe \"KDABCDEFGHI\" nicht in 13 "
+                     L"Zeichen und wird nicht vergeben.\nBitte eine Vorsilbe von h\u00f6chstens 10 "
+                     L"Zeichen eingeben.\nDie Adresse wurde nicht gespeichert.");
+    EXPECT_EQ(list->GetItemCount(), 12);
+    EXPECT_EQ(cell(9, 7), "Name 10");
+    EXPECT_EQ(agdF->file->maxrow, 100);
+    EXPECT_EQ(value(ID_AE_REFNR), "KDABCDEFGHI100");
+    EXPECT_EQ(value(ID_AE_FIELD0 + 5), "Neu");   // the form keeps what was typed
+
+    // "neu anlegen" for a number that is taken hands out the same number: refused too.
+    select({2});
+    ASSERT_TRUE(zkPress(panel, ID_SHOW));
+    shown.clear();
+    wxTEST_DIALOG(ASSERT_TRUE(zkPress(entry, ID_SAVETEXT)), AnswerTaken(wxID_OK, true),
+                  ZkCatchMessage(&shown));
+    EXPECT_TRUE(shown.StartsWith(L"Die Referenznummer 100 passt")) << shown;
+    EXPECT_EQ(list->GetItemCount(), 12);
+    EXPECT_EQ(agdF->file->maxrow, 100);
+
+    // One character less, and the number is handed out.
+    vors->Remove(10, 11);
+    EXPECT_EQ(value(ID_AE_REFNR), "KDABCDEFGH100");
+    ASSERT_TRUE(zkPress(entry, ID_SAVETEXT));
+    ASSERT_EQ(list->GetItemCount(), 13);
+    EXPECT_EQ(cell(12, 0), "KDABCDEFGH100");
+    EXPECT_EQ(data(12), 100);
+    EXPECT_EQ(cell(12, 7), "Name 3");
+    EXPECT_EQ(cell(9, 7), "Name 10");
+    EXPECT_EQ(value(ID_AE_REFNR), "KDABCDEFGH101");
+    ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+    const std::string file = zkReadBytes(csvPath());
+    EXPECT_NE(file.find("\r\nARN0000000010;;;;;;;Name 10;"), std::string::npos);
+    EXPECT_NE(file.find("\r\nKDABCDEFGH100;;;;;;;Name 3;"), std::string::npos);
+    EXPECT_EQ(zkReadBytes(csvPath() + ".bak"), before);
+}
+
+TEST_F(AdrRefNumber, LongReferenceTextIsNotReadAsAnotherNumber)
+{
+    // A stored prefix of twelve characters leaves no room for 10, the next number.
+    start(numberedAddresses(9), "prefix=KDABCDEFGHIJ\n");
+    ASSERT_EQ(agdF->file->maxrow, 10);
+    const struct {
+        const char* what;
+        const wchar_t* ref;     // the form's "Ref.Nr.", empty: as the form shows it
+        const wchar_t* told;
+    } cases[] = {
+        {"next number shown", L"", L"Die Referenznummer 10 passt mit der Vorsilbe \"KDABCDEFGHIJ\" "
+                                   L"nicht in 13 Zeichen und wird nicht vergeben.\nBitte eine "
+                                   L"Vorsilbe von h\u00f6chstens 11 Zeichen eingeben."},
+        {"typed", L"ARN00000000003", L"Die Referenznummer \"ARN00000000003\" hat mehr als 13 "
+                                     L"Zeichen und w\u00fcrde als eine andere Nummer gelesen.\n"
+                                     L"Bitte die Referenznummer berichtigen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.ref)
+            setValue(ID_AE_REFNR, c.ref);
+        else
+            EXPECT_EQ(value(ID_AE_REFNR), "KDABCDEFGHIJ10");
+        setValue(ID_AE_FIELD0 + 5, "Ersatz");
+        wxString shown;
+        wxTEST_DIALOG(ASSERT_TRUE(zkPress(entry, ID_SAVETEXT)),
+                      AnswerTaken(wxID_OK, false).Optional(), ZkCatchMessage(&shown));
+        EXPECT_EQ(shown, wxString(c.told) + L"\nDie Adresse wurde nicht gespeichert.");
+        EXPECT_EQ(list->GetItemCount(), 9);
+        EXPECT_EQ(cell(0, 7), "Name 1");
+        EXPECT_EQ(cell(2, 7), "Name 3");
+        EXPECT_EQ(agdF->file->maxrow, 10);
+    }
 }
 
 TEST_F(AdrPage, TypeButtonSetsTheType)
@@ -267,29 +384,17 @@ TEST(AdrMailTo, EncodesEverythingThatIsNotPartOfAnAddress)
         EXPECT_EQ(agdMailTo::url(c.in), c.out);
 }
 
-// Catches the text of a message box and answers it.
-struct CatchMessage : wxExpectModalBase<wxMessageDialog, CatchMessage>
-{
-    wxString* shown;
-    explicit CatchMessage(wxString* s) : shown(s) {}
-    int OnInvoked(wxMessageDialog* dlg) const override
-    {
-        *shown = dlg->GetMessage();
-        return wxID_OK;
-    }
-};
-
 TEST_F(AdrPage, FailedSavesAreShown)
 {
     const std::string before = zkReadBytes(csvPath());
     saveForm();   // a change that the end of the program saves
     agdF->file->path = env.at("fehlt/Adressen.csv");
     wxString shown;
-    wxTEST_DIALOG(zkPress(panel, ID_LV_SORT), CatchMessage(&shown));
+    wxTEST_DIALOG(zkPress(panel, ID_LV_SORT), ZkCatchMessage(&shown));
     EXPECT_TRUE(shown.StartsWith(L"Die Adressen wurden nicht gespeichert.")) << shown;
 
     shown.clear();
-    wxTEST_DIALOG(stop(), CatchMessage(&shown));
+    wxTEST_DIALOG(stop(), ZkCatchMessage(&shown));
     EXPECT_TRUE(shown.StartsWith(L"Die Adressen wurden nicht gespeichert.")) << shown;
     EXPECT_EQ(zkReadBytes(csvPath()), before);
 }
@@ -299,7 +404,7 @@ TEST_F(AdrPage, MailProgramThatDoesNotStartIsReported)
     agdMailTo::setLauncher([](const wxString&) { return false; });
     setValue(MAIL, "huber@example.org");
     wxString shown;
-    wxTEST_DIALOG(menu(ID_ECALL), CatchMessage(&shown));
+    wxTEST_DIALOG(menu(ID_ECALL), ZkCatchMessage(&shown));
     agdMailTo::setLauncher(nullptr);
     EXPECT_EQ(shown, L"Das E-Mail-Programm konnte nicht gestartet werden.");
 }
@@ -318,10 +423,10 @@ TEST_F(AdrPageNoDir, AddressesWithoutDataDirectoryAreNotPassedOffAsSaved)
     ASSERT_EQ(list->GetItemCount(), 1);
     const wxString told = L"Die Adressen wurden nicht gespeichert: es ist kein Datenverzeichnis gew\u00e4hlt.";
     wxString shown;
-    wxTEST_DIALOG(zkPress(panel, ID_LV_SORT), CatchMessage(&shown));
+    wxTEST_DIALOG(zkPress(panel, ID_LV_SORT), ZkCatchMessage(&shown));
     EXPECT_EQ(shown, told);
     shown.clear();
-    wxTEST_DIALOG(stop(), CatchMessage(&shown));
+    wxTEST_DIALOG(stop(), ZkCatchMessage(&shown));
     EXPECT_EQ(shown, told);
 }
 
