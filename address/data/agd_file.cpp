@@ -6,6 +6,8 @@
 #include "app/agd_conf.h"
 #include "app/agd_fu.h"
 #include "app/agd_safefile.h"
+#include "base/field_escape.h"
+#include "base/text_decoder.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -76,16 +78,9 @@ void agdFile::delDB()
     setFile(wxEmptyString);
 }
 
-// Cells that the plain format cannot carry (line breaks, a double quote together with the
-// separator, a value that begins with a double quote, ...) are written as this marker
-// followed by the value with backslash escapes: "\\" backslash, "\s" separator, "\q" double
-// quote, "\n" line feed, "\r" carriage return. Such a cell holds no separator, no double
-// quote and no line break, so every reader of the plain format still finds the fields
-// where they are. Everything else is written exactly as the plain format has it.
+// Cells that the plain format cannot carry are written in the escape form of
+// agdFieldEscape; everything else exactly as the plain format has it.
 namespace {
-
-const wchar_t escMark0 = L'\\';
-const wchar_t escMark1 = L'~';
 
 inline bool isTrailSpace(wchar_t c)
 {
@@ -100,65 +95,6 @@ void trimRight(wxString& s)
         --n;
     if (n < s.length())
         s.erase(n);
-}
-
-bool startsWithMark(const wxString& s)
-{
-    return s.length() >= 2 && s[0] == escMark0 && s[1] == escMark1;
-}
-
-wxString unescape(const wxString& cell, wxUniChar sep)
-{
-    wxString out;
-    out.reserve(cell.length());
-    const size_t n = cell.length();
-    for (size_t i = 2; i < n; ++i) {
-        wxUniChar c = cell[i];
-        if (c == '\\' && i + 1 < n) {
-            wxUniChar e = cell[i + 1];
-            wxUniChar r = 0;
-            if (e == '\\')
-                r = '\\';
-            else if (e == 's')
-                r = sep;
-            else if (e == 'q')
-                r = '"';
-            else if (e == 'n')
-                r = '\n';
-            else if (e == 'r')
-                r = '\r';
-            if (r != 0) {
-                out += r;
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
-}
-
-wxString escape(const wxString& value, wxUniChar sep)
-{
-    wxString out;
-    out.reserve(value.length() + 8);
-    out += escMark0;
-    out += escMark1;
-    for (wxUniChar c : value) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == sep)
-            out += "\\s";
-        else if (c == '"')
-            out += "\\q";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else
-            out += c;
-    }
-    return out;
 }
 
 // The field that begins at `start` of `line`, as the file reader sees it: up to the end
@@ -176,8 +112,8 @@ int takeField(const wxString& line, int start, int len, int sep, wxString& cell)
         cell.erase(0, 1);
     }
     trimRight(cell);
-    if (startsWithMark(cell)) {
-        cell = unescape(cell, wxUniChar(sep));
+    if (agdFieldEscape::marked(cell)) {
+        cell = agdFieldEscape::unescape(cell, wxUniChar(sep));
         trimRight(cell);
     }
     return end;
@@ -203,7 +139,7 @@ bool readsBackAs(const wxString& text, const wxString& value, int sep)
 // The text written for a cell that the plain format alone may not carry.
 wxString awkwardCellText(const wxString& value, int sep, bool hasSep, bool hasBreak)
 {
-    if (!hasBreak && !startsWithMark(value)) {
+    if (!hasBreak && !agdFieldEscape::marked(value)) {
         const wxString plain = hasSep ? '"' + value + '"' : value;
         if (readsBackAs(plain, value, sep))
             return plain;
@@ -213,47 +149,12 @@ wxString awkwardCellText(const wxString& value, int sep, bool hasSep, bool hasBr
                 return wrapped;
         }
     }
-    return escape(value, wxUniChar(sep));
+    return agdFieldEscape::escape(value, wxUniChar(sep));
 }
 
 void appendUtf8(std::string& out, const wxString& s)
 {
-    const wchar_t* p = s.wc_str();
-    const size_t n = s.length();
-    // At most four bytes per character: write in place, then cut to size.
-    const size_t old = out.size();
-    out.resize(old + n * 4);
-    char* d = &out[old];
-    for (size_t i = 0; i < n; ++i) {
-        unsigned cp = (unsigned)p[i];
-        if (cp < 0x80) {
-            *d++ = (char)cp;
-            continue;
-        }
-#if WCHAR_MAX <= 0xFFFF
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && (unsigned)p[i + 1] >= 0xDC00 &&
-            (unsigned)p[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + ((unsigned)p[i + 1] - 0xDC00);
-            ++i;
-        }
-#endif
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            cp = 0xFFFD;
-        if (cp < 0x800) {
-            *d++ = (char)(0xC0 | (cp >> 6));
-            *d++ = (char)(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            *d++ = (char)(0xE0 | (cp >> 12));
-            *d++ = (char)(0x80 | ((cp >> 6) & 0x3F));
-            *d++ = (char)(0x80 | (cp & 0x3F));
-        } else {
-            *d++ = (char)(0xF0 | (cp >> 18));
-            *d++ = (char)(0x80 | ((cp >> 12) & 0x3F));
-            *d++ = (char)(0x80 | ((cp >> 6) & 0x3F));
-            *d++ = (char)(0x80 | (cp & 0x3F));
-        }
-    }
-    out.resize((size_t)(d - out.data()));
+    agdTextDecoder::appendUtf8(out, s);
 }
 
 // Appends the text written for one cell.
@@ -271,7 +172,7 @@ void appendCell(std::string& out, const wxString& value, int sep)
         else if (c == L'\n' || c == L'\r')
             hasBreak = true;
     }
-    if (!hasSep && !hasQuote && !hasBreak && !startsWithMark(value))
+    if (!hasSep && !hasQuote && !hasBreak && !agdFieldEscape::marked(value))
         appendUtf8(out, value);
     else
         appendUtf8(out, awkwardCellText(value, sep, hasSep, hasBreak));

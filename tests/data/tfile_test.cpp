@@ -91,11 +91,13 @@ TEST_F(TFile, QuotedFieldsComeBackAsWritten)
         EXPECT_EQ(t->getCell(0, 10), "\"zitiert\"");
         EXPECT_EQ(t->getRowData(0), 265640930u);
     }
-    // a line break would cut the record in two: it is stored as a blank
+    // a line break would cut the record in two: that field alone is escaped
     r[3] = "Zeile 1\r\nZeile 2";
     ASSERT_EQ(save(r), 11);
     EXPECT_EQ(readCsv(), withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;\"Meier; Sohn\";"
-                                    "Zeile 1  Zeile 2;;;;;;;\"zitiert\";\r\n"));
+                                    "\\~Zeile 1\\r\\nZeile 2;;;;;;;\"zitiert\";\r\n"));
+    ASSERT_TRUE(tfile->treadOneT("265640930", &back, ';'));
+    EXPECT_EQ(back, r);
 
     wxArrayString slots;
     slots.Add("265640900");
