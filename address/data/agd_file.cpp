@@ -119,6 +119,17 @@ int takeField(const wxString& line, int start, int len, int sep, wxString& cell)
     return end;
 }
 
+// Line one is the header unless it is an address: its first cell a reference number
+// (13 characters ending in a digit; numbers made with an earlier prefix count too). So a
+// file whose header was deleted by hand keeps its first address.
+bool isHeaderLine(const wxString& line, int sep)
+{
+    wxString cell;
+    takeField(line, 0, (int)line.length(), sep, cell);
+    const wxUniChar last = cell.empty() ? wxUniChar(' ') : cell.Last();
+    return !(cell.length() == agdRefLen && last >= '0' && last <= '9');
+}
+
 // Whether `text` written as a cell reads back as `value`, whatever the cells after it hold.
 // A quote is put behind it: a quoted section left open would swallow it and show.
 bool readsBackAs(const wxString& text, const wxString& value, int sep)
@@ -189,7 +200,7 @@ int agdFile::loadRows(agdLineReader& text, agdRows& rows)
     wxString line, cell;
     while (text.next(line)) {
         ++lines;
-        if (lines == 1 || line.length() <= 9)
+        if ((lines == 1 && isHeaderLine(line, sep)) || line.length() <= 9)
             continue;
         const int row = rows.addRow();
         const int len = (int)line.length();

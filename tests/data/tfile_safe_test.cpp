@@ -135,6 +135,42 @@ TEST_F(TFileSafe, ReadOnlyDirectoryLeavesTheFileAsItWas)
     EXPECT_FALSE(wxFileName::FileExists(csv + ".neu"));
 }
 
+// A file that is there but cannot be read must not be taken for a missing one: every
+// update would replace all appointments by the one new line and report success.
+TEST_F(TFileSafe, UnreadableFileIsNeitherReplacedNorTakenForMissing)
+{
+    // Something other than a file in its place.
+    ASSERT_TRUE(wxFileName::Mkdir(csv, 0777, wxPATH_MKDIR_FULL));
+    EXPECT_EQ(tryAllUpdates(tfile), 0);
+    EXPECT_NE(tfile->getError().Find("Termine.csv"), wxNOT_FOUND);
+    EXPECT_TRUE(wxFileName::DirExists(csv));
+    EXPECT_FALSE(wxFileName::Exists(csv + ".neu"));
+    EXPECT_FALSE(wxFileName::Exists(csv + ".bak"));
+    wxFileName::Rmdir(csv);
+
+    // A file without read permission (root reads anything: the child drops to "nobody").
+    const std::string old = withHeader(manyLines(3));
+    writeCsv(old);
+    const wxString meine = env.dataDir + "/Termine/Meine";
+    for (const wxString& d : {env.root, env.dataDir, env.dataDir + "/Termine"})
+        chmod(d.fn_str(), 0755);
+    chmod(meine.fn_str(), 0777);
+    chmod(csv.fn_str(), 0222); // writable, not readable: only the read can fail
+    const int rc = inChild([&] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0
+                               || setresuid(65534, 65534, 65534) != 0))
+            return 77;
+        return tryAllUpdates(tfile);
+    });
+    chmod(csv.fn_str(), 0644);
+    if (rc == 77)
+        GTEST_SKIP() << "cannot drop privileges";
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(readCsv(), old);
+    EXPECT_FALSE(wxFileName::Exists(csv + ".neu"));
+    EXPECT_FALSE(wxFileName::Exists(csv + ".bak"));
+}
+
 // Damaged files: every reader copes, nothing is written, and an update keeps every line.
 TEST_F(TFileSafe, DamagedFilesAreReadWithoutHarm)
 {
