@@ -177,7 +177,12 @@ __attribute__((target("avx2"))) bool validUtf8Avx2(const unsigned char* s, size_
             odd = _mm256_or_si256(odd, _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v, e0), v),
                                                        _mm256_cmpeq_epi8(_mm256_and_si256(v, top7), top2)));
         }
-        if (!chunk64(s, n, i, high, cont, !_mm256_testz_si256(odd, odd), crs, lfs, st, loneCR))
+        const bool oddChunk = !_mm256_testz_si256(odd, odd);
+        // The upper halves of the vector registers must be clean whenever code without
+        // AVX runs: with them dirty, every SSE instruction afterwards (memcpy and malloc
+        // included) waits on them, and the whole program slows down.
+        _mm256_zeroupper();
+        if (!chunk64(s, n, i, high, cont, oddChunk, crs, lfs, st, loneCR))
             return false;
     }
     return tailUtf8(s, n, i, st, loneCR);
