@@ -59,13 +59,15 @@ public:
 
     // Writes the record `fields` (at least two) under `key`, replacing the first
     // appointment with the same key. Returns the number of fields, 0 when the file was
-    // not changed.
+    // not changed (a start outside 2010..2099 or a file that cannot be read is refused,
+    // with the reason in getError()).
     int saveTeLi(const wxString& key, const wxArrayString* fields, bool backup, char sep);
     // Merges lines "start;end;...;\r\n" (ascending starts) behind the appointments of the
     // same minute. Returns the number of lines, 0 when the file was not changed.
     int saveCopyLi(const wxArrayString* lines, char sep);
-    // Deletes the appointments of key `key`, with `all` also every earlier one. Returns
-    // the number of earlier ones deleted; -1 when the file could not be rewritten.
+    // Deletes the appointments of key `key` (nine digits), with `all` also every earlier
+    // one. Returns the number of earlier ones deleted; -1 when the file could not be read
+    // or rewritten, or the key is refused.
     int delTeM(const wxString& key, bool all, char sep);
 
     // Key text of the start text that opens `line` (up to its first separator).
