@@ -6,6 +6,8 @@
 #include "app/agd_conf.h"
 #include "app/agd_fu.h"
 #include "app/agd_safefile.h"
+#include "base/field_escape.h"
+#include "base/text_decoder.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -79,16 +81,9 @@ bool agdFile::delDB(wxString* settingsError)
     return stored;
 }
 
-// Cells that the plain format cannot carry (line breaks, a double quote together with the
-// separator, a value that begins with a double quote, ...) are written as this marker
-// followed by the value with backslash escapes: "\\" backslash, "\s" separator, "\q" double
-// quote, "\n" line feed, "\r" carriage return. Such a cell holds no separator, no double
-// quote and no line break, so every reader of the plain format still finds the fields
-// where they are. Everything else is written exactly as the plain format has it.
+// Cells that the plain format cannot carry are written in the escape form of
+// agdFieldEscape; everything else exactly as the plain format has it.
 namespace {
-
-const wchar_t escMark0 = L'\\';
-const wchar_t escMark1 = L'~';
 
 inline bool isTrailSpace(wchar_t c)
 {
@@ -103,65 +98,6 @@ void trimRight(wxString& s)
         --n;
     if (n < s.length())
         s.erase(n);
-}
-
-bool startsWithMark(const wxString& s)
-{
-    return s.length() >= 2 && s[0] == escMark0 && s[1] == escMark1;
-}
-
-wxString unescape(const wxString& cell, wxUniChar sep)
-{
-    wxString out;
-    out.reserve(cell.length());
-    const size_t n = cell.length();
-    for (size_t i = 2; i < n; ++i) {
-        wxUniChar c = cell[i];
-        if (c == '\\' && i + 1 < n) {
-            wxUniChar e = cell[i + 1];
-            wxUniChar r = 0;
-            if (e == '\\')
-                r = '\\';
-            else if (e == 's')
-                r = sep;
-            else if (e == 'q')
-                r = '"';
-            else if (e == 'n')
-                r = '\n';
-            else if (e == 'r')
-                r = '\r';
-            if (r != 0) {
-                out += r;
-                ++i;
-                continue;
-            }
-        }
-        out += c;
-    }
-    return out;
-}
-
-wxString escape(const wxString& value, wxUniChar sep)
-{
-    wxString out;
-    out.reserve(value.length() + 8);
-    out += escMark0;
-    out += escMark1;
-    for (wxUniChar c : value) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == sep)
-            out += "\\s";
-        else if (c == '"')
-            out += "\\q";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else
-            out += c;
-    }
-    return out;
 }
 
 // The field that begins at `start` of `line`, as the file reader sees it: up to the end
@@ -179,11 +115,22 @@ int takeField(const wxString& line, int start, int len, int sep, wxString& cell)
         cell.erase(0, 1);
     }
     trimRight(cell);
-    if (startsWithMark(cell)) {
-        cell = unescape(cell, wxUniChar(sep));
+    if (agdFieldEscape::marked(cell)) {
+        cell = agdFieldEscape::unescape(cell, wxUniChar(sep));
         trimRight(cell);
     }
     return end;
+}
+
+// Line one is the header unless it is an address: its first cell a reference number
+// (13 characters ending in a digit; numbers made with an earlier prefix count too). So a
+// file whose header was deleted by hand keeps its first address.
+bool isHeaderLine(const wxString& line, int sep)
+{
+    wxString cell;
+    takeField(line, 0, (int)line.length(), sep, cell);
+    const wxUniChar last = cell.empty() ? wxUniChar(' ') : cell.Last();
+    return !(cell.length() == agdRefLen && last >= '0' && last <= '9');
 }
 
 // Whether `text` written as a cell reads back as `value`, whatever the cells after it hold.
@@ -206,7 +153,7 @@ bool readsBackAs(const wxString& text, const wxString& value, int sep)
 // The text written for a cell that the plain format alone may not carry.
 wxString awkwardCellText(const wxString& value, int sep, bool hasSep, bool hasBreak)
 {
-    if (!hasBreak && !startsWithMark(value)) {
+    if (!hasBreak && !agdFieldEscape::marked(value)) {
         const wxString plain = hasSep ? '"' + value + '"' : value;
         if (readsBackAs(plain, value, sep))
             return plain;
@@ -216,47 +163,12 @@ wxString awkwardCellText(const wxString& value, int sep, bool hasSep, bool hasBr
                 return wrapped;
         }
     }
-    return escape(value, wxUniChar(sep));
+    return agdFieldEscape::escape(value, wxUniChar(sep));
 }
 
 void appendUtf8(std::string& out, const wxString& s)
 {
-    const wchar_t* p = s.wc_str();
-    const size_t n = s.length();
-    // At most four bytes per character: write in place, then cut to size.
-    const size_t old = out.size();
-    out.resize(old + n * 4);
-    char* d = &out[old];
-    for (size_t i = 0; i < n; ++i) {
-        unsigned cp = (unsigned)p[i];
-        if (cp < 0x80) {
-            *d++ = (char)cp;
-            continue;
-        }
-#if WCHAR_MAX <= 0xFFFF
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && (unsigned)p[i + 1] >= 0xDC00 &&
-            (unsigned)p[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + ((unsigned)p[i + 1] - 0xDC00);
-            ++i;
-        }
-#endif
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            cp = 0xFFFD;
-        if (cp < 0x800) {
-            *d++ = (char)(0xC0 | (cp >> 6));
-            *d++ = (char)(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            *d++ = (char)(0xE0 | (cp >> 12));
-            *d++ = (char)(0x80 | ((cp >> 6) & 0x3F));
-            *d++ = (char)(0x80 | (cp & 0x3F));
-        } else {
-            *d++ = (char)(0xF0 | (cp >> 18));
-            *d++ = (char)(0x80 | ((cp >> 12) & 0x3F));
-            *d++ = (char)(0x80 | ((cp >> 6) & 0x3F));
-            *d++ = (char)(0x80 | (cp & 0x3F));
-        }
-    }
-    out.resize((size_t)(d - out.data()));
+    agdTextDecoder::appendUtf8(out, s);
 }
 
 // Appends the text written for one cell.
@@ -274,7 +186,7 @@ void appendCell(std::string& out, const wxString& value, int sep)
         else if (c == L'\n' || c == L'\r')
             hasBreak = true;
     }
-    if (!hasSep && !hasQuote && !hasBreak && !startsWithMark(value))
+    if (!hasSep && !hasQuote && !hasBreak && !agdFieldEscape::marked(value))
         appendUtf8(out, value);
     else
         appendUtf8(out, awkwardCellText(value, sep, hasSep, hasBreak));
@@ -291,7 +203,7 @@ int agdFile::loadRows(agdLineReader& text, agdRows& rows)
     wxString line, cell;
     while (text.next(line)) {
         ++lines;
-        if (lines == 1 || line.length() <= 9)
+        if ((lines == 1 && isHeaderLine(line, sep)) || line.length() <= 9)
             continue;
         const int row = rows.addRow();
         const int len = (int)line.length();

@@ -1,21 +1,9 @@
 #include "appointments/data/agd_tbuf.h"
 
-#include <wx/file.h>
-#include <wx/filename.h>
-#include <wx/log.h>
+#include "base/field_escape.h"
 
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-#include <immintrin.h>
-#endif
-#if defined(_MSC_VER)
-#include <intrin.h>
-#endif
 
 namespace {
 
@@ -24,370 +12,7 @@ bool isTrimmed(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-int lowestBit64(uint64_t m)
-{
-#if defined(_MSC_VER)
-    unsigned long i;
-    _BitScanForward64(&i, m);
-    return (int)i;
-#else
-    return __builtin_ctzll(m);
-#endif
-}
-
-// Checks one byte that is not ASCII against the UTF-8 sequence in progress.
-// `need`: continuation bytes still expected; `lead`: the sequence's first byte, for the
-// ranges of its second byte (no overlong forms, no surrogates, nothing above U+10FFFF).
-inline bool highByte(unsigned char c, int& need, unsigned char& lead)
-{
-    if (need == 0) {
-        if (c >= 0xC2 && c <= 0xDF)
-            need = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-            need = 2;
-        else if (c >= 0xF0 && c <= 0xF4)
-            need = 3;
-        else
-            return false;
-        lead = c;
-        return true;
-    }
-    if ((c & 0xC0) != 0x80)
-        return false;
-    if (lead) { // the second byte of the sequence
-        if ((lead == 0xE0 && c < 0xA0) || (lead == 0xED && c > 0x9F) || (lead == 0xF0 && c < 0x90)
-            || (lead == 0xF4 && c > 0x8F))
-            return false;
-        lead = 0;
-    }
-    --need;
-    return true;
-}
-
-// State of the validation between 64-byte chunks.
-struct Utf8State
-{
-    int need = 0;           // continuation bytes still expected
-    unsigned char lead = 0; // first byte of the sequence, while its second is checked
-    size_t nextPos = 0;     // where the expected continuation byte must be
-};
-
-// One chunk of 64 bytes at `i`, given its bit masks: bytes that are not ASCII, continuation
-// bytes, CRs and LFs; `odd`: the chunk holds a byte that cannot be part of a two-byte
-// sequence (C0, C1, E0..FF).
-inline bool chunk64(const unsigned char* s, size_t n, size_t i, uint64_t high, uint64_t cont,
-                    bool odd, uint64_t crs, uint64_t lfs, Utf8State& st, bool* loneCR)
-{
-    // A CR not followed by LF; the byte after the chunk decides for its last CR.
-    const uint64_t nextIsLf = (lfs >> 1) | ((i + 64 >= n || s[i + 64] == '\n') ? 1ull << 63 : 0);
-    if (crs & ~nextIsLf)
-        *loneCR = true;
-    // ASCII and two-byte sequences (text with umlauts): the continuation bytes must be
-    // exactly the bytes after the leads (one may come from the chunk before, one may go
-    // on into the next).
-    const bool carry = st.need == 1 && st.lead == 0 && st.nextPos == i;
-    if ((st.need == 0 || carry) && !odd) {
-        const uint64_t leads = high & ~cont;
-        if (((leads << 1) | (carry ? 1u : 0u)) != cont)
-            return false;
-        st.need = (int)(leads >> 63);
-        st.lead = 0;
-        st.nextPos = i + 64;
-        return true;
-    }
-    while (high) {
-        const size_t at = i + (size_t)lowestBit64(high);
-        if (st.need && at != st.nextPos)
-            return false; // an ASCII byte where the sequence goes on
-        if (!highByte(s[at], st.need, st.lead))
-            return false;
-        st.nextPos = at + 1;
-        high &= high - 1;
-    }
-    return !(st.need && st.nextPos < i + 64);
-}
-
-bool tailUtf8(const unsigned char* s, size_t n, size_t i, Utf8State& st, bool* loneCR)
-{
-    for (; i < n; ++i) {
-        const unsigned char c = s[i];
-        if (c == '\r' && i + 1 < n && s[i + 1] != '\n')
-            *loneCR = true;
-        if (c < 0x80) {
-            if (st.need)
-                return false;
-            continue;
-        }
-        if (!highByte(c, st.need, st.lead))
-            return false;
-    }
-    return st.need == 0;
-}
-
-#if defined(__SSE2__) || defined(_M_X64)
-bool validUtf8Sse2(const unsigned char* s, size_t n, bool* loneCR)
-{
-    Utf8State st;
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i top2 = _mm_set1_epi8((char)0xC0);
-    const __m128i top7 = _mm_set1_epi8((char)0xFE);
-    const __m128i contBits = _mm_set1_epi8((char)0x80);
-    const __m128i e0 = _mm_set1_epi8((char)0xE0);
-    size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        uint64_t high = 0, cont = 0, crs = 0, lfs = 0;
-        __m128i odd = _mm_setzero_si128();
-        for (int k = 0; k < 4; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 16 * k));
-            high |= (uint64_t)(unsigned)_mm_movemask_epi8(v) << (16 * k);
-            cont |= (uint64_t)(unsigned)_mm_movemask_epi8(
-                        _mm_cmpeq_epi8(_mm_and_si128(v, top2), contBits)) << (16 * k);
-            crs |= (uint64_t)(unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)) << (16 * k);
-            lfs |= (uint64_t)(unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)) << (16 * k);
-            odd = _mm_or_si128(odd, _mm_or_si128(_mm_cmpeq_epi8(_mm_max_epu8(v, e0), v),
-                                                 _mm_cmpeq_epi8(_mm_and_si128(v, top7), top2)));
-        }
-        if (!chunk64(s, n, i, high, cont, _mm_movemask_epi8(odd) != 0, crs, lfs, st, loneCR))
-            return false;
-    }
-    return tailUtf8(s, n, i, st, loneCR);
-}
-#endif
-
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-#define AGD_HAVE_AVX2 1
-__attribute__((target("avx2"))) bool validUtf8Avx2(const unsigned char* s, size_t n, bool* loneCR)
-{
-    Utf8State st;
-    const __m256i cr = _mm256_set1_epi8('\r');
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i top2 = _mm256_set1_epi8((char)0xC0);
-    const __m256i top7 = _mm256_set1_epi8((char)0xFE);
-    const __m256i contBits = _mm256_set1_epi8((char)0x80);
-    const __m256i e0 = _mm256_set1_epi8((char)0xE0);
-    size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        uint64_t high = 0, cont = 0, crs = 0, lfs = 0;
-        __m256i odd = _mm256_setzero_si256();
-        for (int k = 0; k < 2; ++k) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32 * k));
-            high |= (uint64_t)(uint32_t)_mm256_movemask_epi8(v) << (32 * k);
-            cont |= (uint64_t)(uint32_t)_mm256_movemask_epi8(
-                        _mm256_cmpeq_epi8(_mm256_and_si256(v, top2), contBits)) << (32 * k);
-            crs |= (uint64_t)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, cr)) << (32 * k);
-            lfs |= (uint64_t)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, lf)) << (32 * k);
-            odd = _mm256_or_si256(odd, _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_max_epu8(v, e0), v),
-                                                       _mm256_cmpeq_epi8(_mm256_and_si256(v, top7), top2)));
-        }
-        if (!chunk64(s, n, i, high, cont, !_mm256_testz_si256(odd, odd), crs, lfs, st, loneCR))
-            return false;
-    }
-    return tailUtf8(s, n, i, st, loneCR);
-}
-#endif
-
-int vectorLimit = 2;
-
-// Strict UTF-8 validation, and whether some CR is not followed by LF, in one pass.
-bool validUtf8(const unsigned char* s, size_t n, bool* loneCR)
-{
-    *loneCR = false;
-#if defined(AGD_HAVE_AVX2)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2 && vectorLimit >= 2)
-        return validUtf8Avx2(s, n, loneCR);
-#endif
-#if defined(__SSE2__) || defined(_M_X64)
-    if (vectorLimit >= 1)
-        return validUtf8Sse2(s, n, loneCR);
-#endif
-    Utf8State st;
-    return tailUtf8(s, n, 0, st, loneCR);
-}
-
-bool hasLoneCR(const std::string& t)
-{
-    for (size_t i = t.find('\r'); i != std::string::npos; i = t.find('\r', i + 1))
-        if (i + 1 < t.size() && t[i + 1] != '\n')
-            return true;
-    return false;
-}
-
-void putUtf8(std::string& out, uint32_t cp)
-{
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += (char)cp;
-    } else if (cp < 0x800) {
-        out += (char)(0xC0 | (cp >> 6));
-        out += (char)(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += (char)(0xE0 | (cp >> 12));
-        out += (char)(0x80 | ((cp >> 6) & 0x3F));
-        out += (char)(0x80 | (cp & 0x3F));
-    } else {
-        out += (char)(0xF0 | (cp >> 18));
-        out += (char)(0x80 | ((cp >> 12) & 0x3F));
-        out += (char)(0x80 | ((cp >> 6) & 0x3F));
-        out += (char)(0x80 | (cp & 0x3F));
-    }
-}
-
-std::string fromUtf16(const unsigned char* s, size_t n, bool big)
-{
-    std::string out;
-    out.reserve(n);
-    auto unit = [&](size_t i) -> uint32_t {
-        return big ? (uint32_t)(s[i] << 8 | s[i + 1]) : (uint32_t)(s[i + 1] << 8 | s[i]);
-    };
-    size_t i = 0;
-    while (i + 1 < n) {
-        uint32_t u = unit(i);
-        i += 2;
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < n) {
-            const uint32_t lo = unit(i);
-            if (lo >= 0xDC00 && lo <= 0xDFFF) {
-                i += 2;
-                u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
-            }
-        }
-        putUtf8(out, u); // a lone surrogate becomes U+FFFD
-    }
-    return out;
-}
-
-std::string fromUtf32(const unsigned char* s, size_t n, bool big)
-{
-    std::string out;
-    out.reserve(n / 2);
-    for (size_t i = 0; i + 3 < n; i += 4) {
-        const uint32_t cp = big ? (uint32_t)s[i] << 24 | (uint32_t)s[i + 1] << 16
-                                      | (uint32_t)s[i + 2] << 8 | s[i + 3]
-                                : (uint32_t)s[i + 3] << 24 | (uint32_t)s[i + 2] << 16
-                                      | (uint32_t)s[i + 1] << 8 | s[i];
-        putUtf8(out, cp);
-    }
-    return out;
-}
-
-std::string fromLatin1(const unsigned char* s, size_t n)
-{
-    std::string out;
-    out.reserve(n + n / 8);
-    for (size_t i = 0; i < n; ++i)
-        putUtf8(out, s[i]);
-    return out;
-}
-
 } // namespace
-
-void agdTBuf::limitVectors(int level)
-{
-    vectorLimit = level;
-}
-
-int agdTBuf::load(const wxString& path)
-{
-    raw.reset();
-    rawLen = 0;
-    converted.clear();
-    txt = "";
-    len = pos = 0;
-    if (path.empty() || !wxFileName::FileExists(path))
-        return Missing;
-    wxLogNull quiet; // a failure is the caller's to report
-    wxFile file;
-    if (!file.Open(path, wxFile::read))
-        return Unreadable;
-    const wxFileOffset size = file.Length();
-    if (size < 0)
-        return Unreadable;
-    raw.reset(new char[(size_t)size + 1]);
-    size_t got = 0;
-    while (got < (size_t)size) {
-        const ssize_t n = file.Read(raw.get() + got, (size_t)size - got);
-        if (n == wxInvalidOffset)
-            return Unreadable;
-        if (n == 0)
-            break;
-        got += (size_t)n;
-    }
-    rawLen = got;
-    decode();
-    return Loaded;
-}
-
-void agdTBuf::setBytes(std::string bytes)
-{
-    raw.reset(new char[bytes.size() + 1]);
-    std::memcpy(raw.get(), bytes.data(), bytes.size());
-    rawLen = bytes.size();
-    converted.clear();
-    pos = 0;
-    decode();
-}
-
-void agdTBuf::adopt(std::string text)
-{
-    converted = std::move(text);
-    raw.reset();
-    rawLen = 0;
-    txt = converted.c_str();
-    len = converted.size();
-    loneCR = hasLoneCR(converted);
-}
-
-void agdTBuf::decode()
-{
-    const auto* s = reinterpret_cast<const unsigned char*>(raw.get());
-    const size_t n = rawLen;
-    txt = raw.get();
-    len = n;
-    if (n >= 4 && s[0] == 0xFF && s[1] == 0xFE && s[2] == 0 && s[3] == 0)
-        adopt(fromUtf32(s + 4, n - 4, false));
-    else if (n >= 4 && s[0] == 0 && s[1] == 0 && s[2] == 0xFE && s[3] == 0xFF)
-        adopt(fromUtf32(s + 4, n - 4, true));
-    else if (n >= 2 && s[0] == 0xFF && s[1] == 0xFE)
-        adopt(fromUtf16(s + 2, n - 2, false));
-    else if (n >= 2 && s[0] == 0xFE && s[1] == 0xFF)
-        adopt(fromUtf16(s + 2, n - 2, true));
-    else {
-        const size_t bom = n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF ? 3 : 0;
-        if (validUtf8(s + bom, n - bom, &loneCR)) {
-            txt += bom;
-            len -= bom;
-        } else {
-            adopt(fromLatin1(s + bom, n - bom));
-        }
-    }
-}
-
-bool agdTBuf::next(Line& line)
-{
-    if (pos >= len)
-        return false;
-    const char* start = txt + pos;
-    const size_t rest = len - pos;
-    line.p = start;
-    if (!loneCR) {
-        // Every CR ends a CR LF: one search for LF per line.
-        const char* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
-        const size_t seg = lf ? (size_t)(lf - start) : rest;
-        line.n = seg > 0 && start[seg - 1] == '\r' ? seg - 1 : seg;
-        pos += seg + (lf ? 1 : 0);
-        return true;
-    }
-    size_t i = 0;
-    while (i < rest && start[i] != '\n' && start[i] != '\r')
-        ++i;
-    line.n = i;
-    if (i < rest && start[i] == '\r' && i + 1 < rest && start[i + 1] == '\n')
-        ++i;
-    pos += i < rest ? i + 1 : i;
-    return true;
-}
 
 agdTBuf::Line agdTBuf::trimRight(Line l)
 {
@@ -427,8 +52,12 @@ size_t agdTBuf::scanField(const char* s, size_t start, size_t bound, char sep)
 wxString agdTBuf::fieldText(const char* s, size_t begin, size_t end, char sep)
 {
     if (end - begin >= 2 && s[begin] == '"' && s[end - 1] == '"'
-        && std::memchr(s + begin + 1, sep, end - begin - 2))
-        return toWx(s + begin + 1, end - begin - 2);
+        && std::memchr(s + begin + 1, sep, end - begin - 2)) {
+        ++begin;
+        --end;
+    }
+    if (agdFieldEscape::marked(s + begin, end - begin))
+        return agdFieldEscape::unescape(toWx(s + begin, end - begin), wxUniChar(sep));
     return toWx(s + begin, end - begin);
 }
 
@@ -483,4 +112,12 @@ unsigned long agdTBuf::leadingNumber(const char* s, size_t n)
         v = v * 10 + d;
     }
     return v;
+}
+
+bool agdTBuf::isHeader(Line first, char sep)
+{
+    size_t i = 0;
+    while (i < first.n && first.p[i] >= '0' && first.p[i] <= '9')
+        ++i;
+    return i == 0 || (i < first.n && first.p[i] != sep);
 }

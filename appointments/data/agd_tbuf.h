@@ -1,49 +1,17 @@
 #ifndef AGD_TBUF_H
 #define AGD_TBUF_H
 
+#include "base/text_decoder.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
-#include <memory>
-#include <string>
 
-// One appointment file in memory, decoded to UTF-8, and the rules by which its lines and
-// fields are read. The file is read with one call and split here: a text-file class that
-// makes a string per line costs ten times the file in memory and far more time.
-//
-// Decoding follows the rules of the program's text files: a byte-order mark chooses
-// UTF-8/16/32; without one the bytes are UTF-8 when they are valid UTF-8, else ISO-8859-1.
-// Lines end at CR LF, LF or a lone CR. Since separators, quotes and key digits are ASCII
-// and UTF-8 keeps the order of code points, byte comparisons give the same order as
-// comparisons of the decoded texts.
-class agdTBuf
+// agdTBuf: one appointment file in memory, decoded by the program's text decoder, and the
+// rules by which its lines and fields are read.
+class agdTBuf : public agdTextDecoder
 {
 public:
-    struct Line
-    {
-        const char* p = nullptr;
-        size_t n = 0;
-        bool empty() const { return n == 0; }
-    };
-
-    enum { Loaded = 1, Missing = 0, Unreadable = -1 };
-    // Loaded, Missing (no such file) or Unreadable (exists, but could not be read).
-    int load(const wxString& path);
-    // Sets the content directly (tests, benchmarks); the bytes are decoded as by load.
-    void setBytes(std::string bytes);
-
-    // The widest vector instructions that decoding may use (2: AVX2 where the processor
-    // has it, 1: SSE2, 0: none); tests run every path.
-    static void limitVectors(int level);
-
-    // The next line without its line end; false at the end of the file.
-    bool next(Line& line);
-    void rewind() { pos = 0; }
-
-    // The decoded text (UTF-8).
-    const char* text() const { return txt; }
-    size_t size() const { return len; }
-
     // --- line helpers (UTF-8 in, code-point positions where texts count characters) ---
 
     // Trailing blanks, tabs and line-end characters removed.
@@ -54,7 +22,7 @@ public:
     // separators); `bound` when the field runs to the end. Same rules as agdFu::scanString.
     static size_t scanField(const char* s, size_t start, size_t bound, char sep);
     // A field as handed on: the enclosing quotes that the writer put around a field
-    // containing the separator are removed.
+    // containing the separator are removed, and the escape form is resolved.
     static wxString fieldText(const char* s, size_t begin, size_t end, char sep);
     // Byte offset of code point number `chars` (or n when the line is shorter).
     static size_t charOffset(Line l, size_t chars);
@@ -65,19 +33,8 @@ public:
     // Leading decimal digits as a number (what a lenient number conversion yields).
     static unsigned long leadingNumber(const char* s, size_t n);
 
-    static wxString toWx(const char* s, size_t n) { return wxString::FromUTF8(s, n); }
-
-private:
-    void decode();
-    void adopt(std::string converted);
-
-    std::unique_ptr<char[]> raw; // the bytes as read (not zeroed first: files are big)
-    size_t rawLen = 0;
-    std::string converted;       // the text when the bytes were not UTF-8
-    const char* txt = "";
-    size_t len = 0;
-    size_t pos = 0;
-    bool loneCR = false;         // some CR is not followed by LF: lines may end at a CR
+    // Whether a first line is the header: its first field is no sort number (digits).
+    static bool isHeader(Line first, char sep);
 };
 
 #endif

@@ -12,30 +12,54 @@ unsigned keyOf(int year, int month1, int day, int hour, int minute)
            + (unsigned)day * 10000u + (unsigned)hour * 100u + (unsigned)minute;
 }
 
+// The first 16 characters of `text` as bytes, when they are ASCII.
+bool asciiHead(const wxString& text, char* head)
+{
+    if (text.length() < 16)
+        return false;
+    for (size_t i = 0; i < 16; ++i) {
+        const wxUniChar c = text[i];
+        if (!c.IsAscii())
+            return false;
+        head[i] = (char)c.GetValue();
+    }
+    return true;
+}
+
+// A start text in the forms the calendar accepts, broken down in local time.
+bool parseStart(const wxString& text, wxDateTime::Tm* tm)
+{
+    wxDateTime dt;
+    wxString::const_iterator end;
+    if (!dt.ParseFormat(text, startFormat, wxDefaultDateTime, &end) || !dt.IsValid())
+        return false;
+    *tm = dt.GetTm(wxDateTime::Local);
+    return true;
+}
+
 } // namespace
 
 unsigned agdSortNumber(const wxString& text)
 {
     // Texts made by the program have the strict form; those need no calendar work.
     char head[16];
-    bool ascii = text.length() >= 16;
-    for (size_t i = 0; ascii && i < 16; ++i) {
-        const wxUniChar c = text[i];
-        if (!c.IsAscii())
-            ascii = false;
-        else
-            head[i] = (char)c.GetValue();
-    }
     unsigned key = 0;
-    if (ascii && agdStrictKey(head, 16, &key))
+    if (asciiHead(text, head) && agdStrictKey(head, 16, &key))
         return key;
-
-    wxDateTime dt;
-    wxString::const_iterator end;
-    if (!dt.ParseFormat(text, startFormat, wxDefaultDateTime, &end) || !dt.IsValid())
+    wxDateTime::Tm tm;
+    if (!parseStart(text, &tm))
         return 0;
-    const wxDateTime::Tm tm = dt.GetTm(wxDateTime::Local);
     return keyOf(tm.year, tm.mon + 1, tm.mday, tm.hour, tm.min);
+}
+
+int agdStartYear(const wxString& text)
+{
+    char head[16];
+    unsigned key = 0;
+    if (asciiHead(text, head) && agdStrictKey(head, 16, &key))
+        return ((head[6] - '0') * 10 + (head[7] - '0')) * 100 + (head[8] - '0') * 10 + (head[9] - '0');
+    wxDateTime::Tm tm;
+    return parseStart(text, &tm) ? tm.year : 0;
 }
 
 void getSorStr(wxString& out, const wxDateTime& day, bool end)

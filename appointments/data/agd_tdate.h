@@ -11,6 +11,8 @@
 // Sort number of a start text: (year mod 100) * 10000000 + (month - 1) * 500000
 // + day * 10000 + hour * 100 + minute. 0 when the text is no date and time.
 unsigned agdSortNumber(const wxString& text);
+// The year of a start text, 0 when the text is no date and time.
+int agdStartYear(const wxString& text);
 
 // Key text of the first (end false) or last (end true) minute of `day`.
 void getSorStr(wxString& out, const wxDateTime& day, bool end);

@@ -9,6 +9,7 @@
 #include "appointments/data/agd_terows.h"
 #include "appointments/data/agd_tfu.h"
 #include "appointments/data/agd_tkey.h"
+#include "base/field_escape.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -36,8 +37,18 @@ const size_t maxFieldsPerRecord = 100;
 
 std::string utf8(const wxString& s)
 {
-    const wxScopedCharBuffer b = s.utf8_str();
-    return std::string(b.data(), b.length());
+    std::string out;
+    agdTextDecoder::appendUtf8(out, s);
+    return out;
+}
+
+// Positions `buf` at the first data line: line one is passed over only when it is a
+// header, so a file whose header was deleted by hand keeps its first appointment.
+void passHeader(agdTBuf& buf, char sep)
+{
+    Line first;
+    if (buf.next(first) && !agdTBuf::isHeader(first, sep))
+        buf.rewind();
 }
 
 // Copies a line of the old file: trailing white space goes, an empty line is dropped.
@@ -50,35 +61,77 @@ void copyLine(std::string& out, Line l)
     out += "\r\n";
 }
 
-// A field as written: enclosed in quotes when it holds the separator. A line break inside
-// a field would cut the record in two, so it is written as a blank.
+// Whether `text`, written as a field, is read back as `value` whatever the fields after
+// it hold. A quote is put behind it: a quoted section left open would swallow it and show.
+bool readsBackAs(const std::string& text, const wxString& value, char sep)
+{
+    std::string line = text;
+    line += sep;
+    line += '"';
+    line += sep;
+    const size_t end = agdTBuf::scanField(line.data(), 0, line.size(), sep);
+    return end == text.size() && agdTBuf::fieldText(line.data(), 0, end, sep) == value;
+}
+
+// A field as written, followed by the separator: as it is, in quotes when it holds the
+// separator; the escape form where that would not read back as the value (a quote
+// together with the separator, a leading quote, a line break, the escape mark).
 void putField(std::string& out, const wxString& field, char sep)
 {
     std::string f = utf8(field);
-    for (char& c : f)
-        if (c == '\r' || c == '\n')
-            c = ' ';
-    if (f.find(sep) != std::string::npos) {
-        out += '"';
-        out += f;
-        out += '"';
-    } else {
-        out += f;
+    bool hasSep = false, hasQuote = false, hasBreak = false;
+    for (char c : f) {
+        if (c == sep)
+            hasSep = true;
+        else if (c == '"')
+            hasQuote = true;
+        else if (c == '\r' || c == '\n')
+            hasBreak = true;
     }
+    const bool marked = agdFieldEscape::marked(f.data(), f.size());
+    if (hasSep)
+        f = '"' + f + '"';
+    if ((hasQuote || hasBreak || marked) && (hasBreak || !readsBackAs(f, field, sep))) {
+        f.clear();
+        agdTextDecoder::appendUtf8(f, agdFieldEscape::escape(field, wxUniChar(sep)));
+    }
+    out += f;
     out += sep;
 }
 
-// The header of the new content: the old file's first line, or a new header when the
-// file has none (missing or empty).
+// The header of the new content: the old file's header line; a new header when the file
+// has none (missing, empty, or its first line is an appointment, which then stays in
+// `buf` to be copied like the others).
 void putHeader(std::string& out, agdTBuf* buf, bool exists, char sep)
 {
     Line first;
-    if (exists && buf->next(first) && !first.empty()) {
-        out.append(first.p, first.n);
-        out += "\r\n";
-    } else {
-        agdTFile::writeHd(&out, sep);
+    if (exists && buf->next(first)) {
+        if (!agdTBuf::isHeader(first, sep))
+            buf->rewind();
+        else if (!first.empty()) {
+            out.append(first.p, first.n);
+            out += "\r\n";
+            return;
+        }
     }
+    agdTFile::writeHd(&out, sep);
+}
+
+// Sort keys hold two digits of the year, and only from 2010 on nine digits that compare
+// as text in time order.
+wxString yearsText()
+{
+    return L"Termine k\u00f6nnen nur von 2010 bis 2099 gespeichert werden.";
+}
+
+bool nineDigits(const wxString& key)
+{
+    if (key.length() != 9)
+        return false;
+    for (wxUniChar c : key)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
 }
 
 // Key of a line: the text before its first separator (the whole line without one).
@@ -275,7 +328,7 @@ int agdTFile::readCSVFile(const wxString& path, agdTeRows* list, bool skipHeader
     const int columns = list->columnCount();
     Line l;
     if (skipHeader)
-        buf.next(l);
+        passHeader(buf, sep);
     int rows = 0;
     while (buf.next(l)) {
         const long row = list->appendRow();
@@ -304,7 +357,7 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
     out->Clear();
     const std::string k = utf8(key);
     Line l;
-    buf.next(l); // header
+    passHeader(buf, sep);
     while (buf.next(l)) {
         if (l.empty() || agdTBuf::compare(l.p, l.n, k.data(), k.size()) < 0)
             continue;
@@ -334,7 +387,7 @@ int agdTFile::readTeLi(const wxString& from, const wxString& to, agdTeRows* list
     const std::string t = utf8(to);
     int rows = 0;
     Line l;
-    buf.next(l);
+    passHeader(buf, sep);
     bool started = false;
     while (!f.empty() && buf.next(l)) {
         if (!started) {
@@ -374,7 +427,7 @@ int agdTFile::readTeWDay(wxArrayString* keys, char sep)
     std::vector<wxString> texts(slots);
     int count = 0;
     Line l;
-    buf.next(l);
+    passHeader(buf, sep);
     bool have = false;
     while (buf.next(l)) {
         if (agdTBuf::compare(l.p, l.n, bounds[0].data(), bounds[0].size()) >= 0) {
@@ -526,7 +579,7 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list
     auto endOf = [](Line l) { return sliceChars(l, 27, 16); };
 
     Line l;
-    buf.next(l);
+    passHeader(buf, sep);
     bool found = false;
     while (buf.next(l)) {
         if (agdTBuf::compare(l.p, l.n, fromKey.data(), fromKey.size()) >= 0) {
@@ -576,13 +629,12 @@ int agdTFile::saveTeLi(const wxString& key, const wxArrayString* fields, bool ba
     // An empty key would match the first appointment of the file and replace it.
     if (!fields || fields->GetCount() < 2 || key.empty() || !strPfad(path))
         return 0;
-    agdTBuf buf;
-    const int state = buf.load(path);
-    if (state == agdTBuf::Unreadable) {
-        error = wxString(L"\"Termine.csv\" kann nicht gelesen werden: ") + path;
+    if (!checkStart((*fields)[0]))
         return 0;
-    }
-    const bool exists = state == agdTBuf::Loaded;
+    agdTBuf buf;
+    bool exists;
+    if (!loadForUpdate(buf, path, &exists))
+        return 0;
     const std::string k = utf8(key);
 
     std::string line = k;
@@ -625,13 +677,15 @@ int agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
     wxString path;
     if (!lines || lines->IsEmpty() || !strPfad(path))
         return 0;
-    agdTBuf buf;
-    const int state = buf.load(path);
-    if (state == agdTBuf::Unreadable) {
-        error = wxString(L"\"Termine.csv\" kann nicht gelesen werden: ") + path;
-        return 0;
+    for (const wxString& entry : *lines) {
+        const int p = entry.Find(wxUniChar(sep));
+        if (!entry.empty() && !checkStart(p == wxNOT_FOUND ? entry : entry.Left(p)))
+            return 0;
     }
-    const bool exists = state == agdTBuf::Loaded;
+    agdTBuf buf;
+    bool exists;
+    if (!loadForUpdate(buf, path, &exists))
+        return 0;
 
     std::string out;
     out.reserve(buf.size() + lines->GetCount() * 128 + 128);
@@ -683,14 +737,18 @@ int agdTFile::delTeM(const wxString& key, bool all, char sep)
     // An empty key is the beginning of every line: it would delete them all.
     if (key.empty() || !strPfad(path))
         return 0;
-    agdTBuf buf;
-    const int state = buf.load(path);
-    if (state == agdTBuf::Missing)
-        return 0;
-    if (state == agdTBuf::Unreadable) {
-        error = wxString(L"\"Termine.csv\" kann nicht gelesen werden: ") + path;
+    // Only a nine-digit key (a start from 2010 to 2099) compares with the file's keys as
+    // numbers do; a shorter one would delete appointments of other years.
+    if (!nineDigits(key)) {
+        error = yearsText();
         return -1;
     }
+    agdTBuf buf;
+    bool exists;
+    if (!loadForUpdate(buf, path, &exists))
+        return -1;
+    if (!exists)
+        return 0;
     const std::string k = utf8(key);
     std::string out;
     out.reserve(buf.size());
@@ -714,6 +772,38 @@ int agdTFile::delTeM(const wxString& key, bool all, char sep)
     if (!agdSafeWrite(path, out, true, &error))
         return -1;
     return earlier;
+}
+
+wxString agdTFile::recordText(const wxArrayString& fields, char sep)
+{
+    std::string line;
+    for (const wxString& f : fields)
+        putField(line, f, sep);
+    line += "\r\n";
+    return agdTBuf::toWx(line.data(), line.size());
+}
+
+bool agdTFile::loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists)
+{
+    const int state = buf.load(path);
+    *exists = state == agdTBuf::Loaded;
+    if (state != agdTBuf::Unreadable)
+        return true;
+    // Taken for missing, it would be replaced by a file of the one new appointment.
+    error = wxString(L"\"Termine.csv\" kann nicht gelesen werden: ") + path;
+    return false;
+}
+
+bool agdTFile::checkStart(const wxString& start)
+{
+    const int year = agdStartYear(start);
+    if (year >= 2010 && year <= 2099)
+        return true;
+    if (year == 0)
+        error = wxString::Format(L"Der Beginn \u201e%s\u201c ist kein Datum mit Uhrzeit.", start);
+    else
+        error = yearsText() + wxString::Format(L" (Beginn: %s)", start);
+    return false;
 }
 
 void agdTFile::getSorStrOfLine(wxString& out, const wxString& line, char sep)

@@ -16,7 +16,9 @@ class agdTeRows;
 //
 // Lines: a header, then one line per appointment: the nine-digit key, the separator and
 // the eleven fields, each followed by the separator; a field that contains the separator
-// is enclosed in double quotes (and handed on without them by every reader).
+// is enclosed in double quotes (and handed on without them by every reader), and a value
+// that would not read back so is written in the escape form of agdFieldEscape. The first
+// line is taken for the header only when it is not an appointment.
 class agdTFile
 {
 public:
@@ -57,17 +59,27 @@ public:
 
     // Writes the record `fields` (at least two) under `key`, replacing the first
     // appointment with the same key. Returns the number of fields, 0 when the file was
-    // not changed.
+    // not changed (a start outside 2010..2099 or a file that cannot be read is refused,
+    // with the reason in getError()).
     int saveTeLi(const wxString& key, const wxArrayString* fields, bool backup, char sep);
     // Merges lines "start;end;...;\r\n" (ascending starts) behind the appointments of the
     // same minute. Returns the number of lines, 0 when the file was not changed.
     int saveCopyLi(const wxArrayString* lines, char sep);
-    // Deletes the appointments of key `key`, with `all` also every earlier one. Returns
-    // the number of earlier ones deleted; -1 when the file could not be rewritten.
+    // Deletes the appointments of key `key` (nine digits), with `all` also every earlier
+    // one. Returns the number of earlier ones deleted; -1 when the file could not be read
+    // or rewritten, or the key is refused.
     int delTeM(const wxString& key, bool all, char sep);
 
     // Key text of the start text that opens `line` (up to its first separator).
     void getSorStrOfLine(wxString& out, const wxString& line, char sep);
+
+    // Whether `start` may begin a stored appointment: a date and time from 2010 to 2099
+    // (the years the sort key tells apart); otherwise false with the reason in getError().
+    bool checkStart(const wxString& start);
+
+    // A record as the writers store its fields ("f0;f1;...;" and CR LF; awkward values in
+    // the escape form): the form of the entries of saveCopyLi.
+    static wxString recordText(const wxArrayString& fields, char sep);
 
     // Why the last update failed (German, for a message to the user); empty after success.
     const wxString& getError() const { return error; }
@@ -80,6 +92,9 @@ private:
     bool dayLimits(int* startMinute, int* endMinute);
     // Reads the program's own file into `buf`; false without a data directory or file.
     bool loadOwn(agdTBuf& buf);
+    // Reads `path` for a rewrite; false, with the reason in `error`, when the file is there
+    // but cannot be read. `exists`: whether there was a file.
+    bool loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists);
 
     wxString db;
     wxString error;

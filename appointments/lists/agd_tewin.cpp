@@ -146,6 +146,11 @@ bool agdTeWin::storeRecord(bool change, const wxString& oldKey, const wxArrayStr
 {
     if (!tF || !tF->file || record->GetCount() < 2)
         return false;
+    // Before any question or delete: a start the file cannot store changes nothing.
+    if (!tF->file->checkStart((*record)[0])) {
+        stWriteFailed(L"Der Termin wurde nicht gespeichert.");
+        return false;
+    }
     const wxString key = getSorStr((*record)[0]);
     wxArrayString lost;
     if (!agdMayTakeMinute(key, change ? oldKey : wxString(), old, &lost))

@@ -235,4 +235,48 @@ TEST_F(AdrFile, DamagedAndHugeFilesLoadWithoutHarm)
     EXPECT_EQ(file.maxrow, 100001);
 }
 
+// Line one is skipped only when it is no address: a file whose header was deleted by hand
+// keeps its first address, also one numbered with an earlier prefix, and the next save
+// puts the header back above it.
+TEST_F(AdrFile, FirstLineIsSkippedOnlyWhenItIsAHeader)
+{
+    file.path = env.at("Adressen.csv");
+    const struct {
+        std::string first;
+        int rows;
+    } cases[] = {
+        {header(), 1},
+        {"Kopf\r\n", 1},
+        {"ARN0000000007;;Kunde;" + fill18.substr(1) + "\r\n", 2},
+        {"KD00000000008;;Kunde;" + fill18.substr(1) + "\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        zkWriteBytes(file.path, c.first + "ARN0000000003;;Lieferant;" + fill18.substr(1) + "\r\n");
+        EXPECT_EQ(file.readCSVFile(), 2);
+        ASSERT_EQ(rows.rowCount(), c.rows);
+        EXPECT_EQ(cell(c.rows - 1, 2), "Lieferant");
+        if (c.rows == 2) {
+            EXPECT_EQ(cell(0, 2), "Kunde");
+            ASSERT_EQ(file.saveCSVFile(), 2);
+            EXPECT_EQ(zkReadBytes(file.path), header() + c.first + "ARN0000000003;;Lieferant;" + fill18.substr(1) + "\r\n");
+        }
+    }
+    EXPECT_EQ(file.maxrow, 9); // the first line's number counts
+}
+
+// One line pasted from an old file changes only that line: the others stay UTF-8.
+TEST_F(AdrFile, OneStrayByteChangesOnlyItsLine)
+{
+    file.path = env.at("Adressen.csv");
+    zkWriteBytes(file.path, header() + "ARN0000000001;;;M\xc3\xbcller;" + fill18.substr(2) + "\r\n"
+                                + "ARN0000000002;;;B\xe4" "ckerei \x80;" + fill18.substr(2) + "\r\n");
+    ASSERT_EQ(file.readCSVFile(), 3);
+    EXPECT_EQ(cell(0, 3), wxString(L"M\u00fcller"));
+    EXPECT_EQ(cell(1, 3), wxString(L"B\u00e4ckerei \u20ac"));
+    ASSERT_EQ(file.saveCSVFile(), 2);
+    EXPECT_EQ(zkReadBytes(file.path), header() + "ARN0000000001;;;M\xc3\xbcller;" + fill18.substr(2) + "\r\n"
+                                          + "ARN0000000002;;;B\xc3\xa4" "ckerei \xe2\x82\xac;" + fill18.substr(2) + "\r\n");
+}
+
 } // namespace

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -108,6 +111,103 @@ TEST(ColumnTable, NamesKindsWidthsAndHeader)
     std::string hd;
     agdTFile::writeHd(&hd, ';');
     EXPECT_EQ(hd, "TNB;von;bis;Termin;betrifft;Sy.;wo;Ort;PLZ;Stra\xc3\x9f" "e;Land;Bemerkung;\r\n");
+}
+
+// The date code under a zone with summer time: keys come from the wall clock, also on the
+// days the clock is set forward (29.03.2026: 02:00 to 03:00) and back (25.10.2026).
+class BerlinTime : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* tz = getenv("TZ");
+        hadZone = tz != nullptr;
+        if (hadZone)
+            oldZone = tz;
+        setenv("TZ", "Europe/Berlin", 1);
+        tzset();
+        time_t july = 1782900000; // 1 July 2026
+        struct tm local;
+        if (!localtime_r(&july, &local) || local.tm_isdst <= 0)
+            GTEST_SKIP() << "no zone data for Europe/Berlin";
+    }
+    void TearDown() override
+    {
+        if (hadZone)
+            setenv("TZ", oldZone.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+    bool hadZone = false;
+    std::string oldZone;
+};
+
+TEST_F(BerlinTime, KeysAndTextsFollowTheWallClock)
+{
+    const struct {
+        const char* text;
+        unsigned key;
+    } cases[] = {
+        {"29.03.2026 01:59", 261290159u},
+        {"29.03.2026 02:30", 261290230u}, // an hour the clock skips
+        {"29.03.2026 03:00", 261290300u},
+        {"25.10.2026 02:30", 264750230u}, // an hour the clock shows twice
+        {"25.10.2026 23:59", 264752359u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(agdSortNumber(c.text), c.key) << c.text;
+        EXPECT_EQ(agdStartYear(c.text), 2026) << c.text;
+    }
+    wxString out;
+    for (int day : {29, 30}) {
+        const wxDateTime d(day, day == 29 ? wxDateTime::Mar : wxDateTime::Oct, 2026);
+        getSorStr(out, d, false);
+        EXPECT_EQ(out, wxString::Format("%u", agdSortNumber(d.Format("%d.%m.%Y 00:00"))));
+        getSorStr(out, d, true);
+        EXPECT_EQ(out, wxString::Format("%u", agdSortNumber(d.Format("%d.%m.%Y 23:59"))));
+    }
+    getSorStr(out, wxDateTime(25, wxDateTime::Oct, 2026, 23, 0), true);
+    EXPECT_EQ(out, "264752359");
+    EXPECT_EQ(strTi(wxDateTime(29, wxDateTime::Mar, 2026, 3, 30)), "29.03.2026 03:30");
+    wxDateTime dt;
+    wxString text("25.10.2026 01:15");
+    stGetDate(dt, text);
+    EXPECT_EQ(strTi(dt), "25.10.2026 01:15");
+    text = "07:30";
+    ASSERT_TRUE(stGetTime(dt, text));
+    EXPECT_EQ(dt.GetHour(), 7);
+}
+
+// Every minute a clock shows maps to the key of its text, around both changes of the year.
+TEST_F(BerlinTime, KeysAgreeWithTheCalendarAroundTheChanges)
+{
+    for (const wxDateTime& from : {wxDateTime(28, wxDateTime::Mar, 2026, 22, 0),
+                                   wxDateTime(24, wxDateTime::Oct, 2026, 22, 0)}) {
+        for (int m = 0; m < 8 * 60; m += 7) {
+            const wxDateTime dt = from + wxTimeSpan::Minutes(m);
+            const wxDateTime::Tm tm = dt.GetTm();
+            const unsigned expect = (unsigned)(tm.year % 100) * 10000000u + tm.mon * 500000u
+                                    + tm.mday * 10000u + tm.hour * 100u + tm.min;
+            ASSERT_EQ(agdSortNumber(strTi(dt)), expect) << strTi(dt);
+        }
+    }
+}
+
+// Free time is counted on the wall clock: a working day of 07:00 to 20:00 is the same on
+// the days the clock changes.
+TEST_F(BerlinTime, FreeIntervalsOnTheDaysTheClockChanges)
+{
+    agdTFile file{wxString{}};
+    wxArrayString out;
+    EXPECT_EQ(file.getFTArray(&out, "28.03.2026 00:00", "30.03.2026 00:00", ';'), 2);
+    ASSERT_EQ(out.GetCount(), 2u);
+    EXPECT_EQ(out[0], "28.03.2026 07:00\t28.03.2026 20:00");
+    EXPECT_EQ(out[1], "29.03.2026 07:00\t29.03.2026 20:00");
+    EXPECT_EQ(file.getFTArray(&out, "25.10.2026 01:00", "26.10.2026 08:00", ';'), 2);
+    EXPECT_EQ(out[0], "25.10.2026 07:00\t25.10.2026 20:00");
+    EXPECT_EQ(out[1], "26.10.2026 07:00\t26.10.2026 08:00");
 }
 
 } // namespace

@@ -3,9 +3,28 @@
 
 #include <wx/filename.h>
 
+#include <functional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using TFileSafe = ZkTFileTest;
+
+// Runs `fn` in a child process and gives its exit code. The child shares nothing that
+// the test checks afterwards except the files.
+int inChild(const std::function<int()>& fn)
+{
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(fn());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 std::string manyLines(int n)
 {
@@ -14,6 +33,60 @@ std::string manyLines(int n)
         s += "265640930;14.12.2026 09:30;14.12.2026 10:00;Termin " + std::to_string(i)
              + ";;;;;;;;;\r\n";
     return s;
+}
+
+// Every update refused: 0 (or -1 for the delete), a reason for the user. None of them
+// makes the file smaller, so none fits where the old file does not.
+int tryAllUpdates(agdTFile* file)
+{
+    wxArrayString r;
+    for (const char* f : {"14.12.2026 11:00", "14.12.2026 12:00", "Neu"})
+        r.Add(f);
+    wxArrayString copies;
+    copies.Add("21.12.2026 11:00;21.12.2026 12:00;Kopie;\r\n");
+    if (file->saveTeLi("265641100", &r, true, ';') != 0 || file->getError().empty())
+        return 1;
+    if (file->saveCopyLi(&copies, ';') != 0 || file->getError().empty())
+        return 2;
+    if (file->delTeM("100010000", false, ';') != -1 || file->getError().empty())
+        return 3;
+    return 0;
+}
+
+// A file that is there but cannot be read must not be taken for a missing one: every
+// update would replace all appointments by the one new line and report success.
+TEST_F(TFileSafe, UnreadableFileIsNeitherReplacedNorTakenForMissing)
+{
+    // Something other than a file in its place.
+    ASSERT_TRUE(wxFileName::Mkdir(csv, 0777, wxPATH_MKDIR_FULL));
+    EXPECT_EQ(tryAllUpdates(tfile), 0);
+    EXPECT_NE(tfile->getError().Find("Termine.csv"), wxNOT_FOUND);
+    EXPECT_TRUE(wxFileName::DirExists(csv));
+    EXPECT_FALSE(wxFileName::Exists(csv + ".neu"));
+    EXPECT_FALSE(wxFileName::Exists(csv + ".bak"));
+    wxFileName::Rmdir(csv);
+
+    // A file without read permission (root reads anything: the child drops to "nobody").
+    const std::string old = withHeader(manyLines(3));
+    writeCsv(old);
+    const wxString meine = env.dataDir + "/Termine/Meine";
+    for (const wxString& d : {env.root, env.dataDir, env.dataDir + "/Termine"})
+        chmod(d.fn_str(), 0755);
+    chmod(meine.fn_str(), 0777);
+    chmod(csv.fn_str(), 0222); // writable, not readable: only the read can fail
+    const int rc = inChild([&] {
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0
+                               || setresuid(65534, 65534, 65534) != 0))
+            return 77;
+        return tryAllUpdates(tfile);
+    });
+    chmod(csv.fn_str(), 0644);
+    if (rc == 77)
+        GTEST_SKIP() << "cannot drop privileges";
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(readCsv(), old);
+    EXPECT_FALSE(wxFileName::Exists(csv + ".neu"));
+    EXPECT_FALSE(wxFileName::Exists(csv + ".bak"));
 }
 
 // Damaged files: every reader copes, nothing is written, and an update keeps every line.

@@ -91,11 +91,13 @@ TEST_F(TFile, QuotedFieldsComeBackAsWritten)
         EXPECT_EQ(t->getCell(0, 10), "\"zitiert\"");
         EXPECT_EQ(t->getRowData(0), 265640930u);
     }
-    // a line break would cut the record in two: it is stored as a blank
+    // a line break would cut the record in two: that field alone is escaped
     r[3] = "Zeile 1\r\nZeile 2";
     ASSERT_EQ(save(r), 11);
     EXPECT_EQ(readCsv(), withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;\"Meier; Sohn\";"
-                                    "Zeile 1  Zeile 2;;;;;;;\"zitiert\";\r\n"));
+                                    "\\~Zeile 1\\r\\nZeile 2;;;;;;;\"zitiert\";\r\n"));
+    ASSERT_TRUE(tfile->treadOneT("265640930", &back, ';'));
+    EXPECT_EQ(back, r);
 
     wxArrayString slots;
     slots.Add("265640900");
@@ -306,6 +308,101 @@ TEST_F(TFile, LongGapGivesTwentyIntervals)
     EXPECT_EQ(out[0], "16.12.2026 07:00\t16.12.2026 20:00");
     EXPECT_EQ(out[1], "17.12.2026 07:00\t17.12.2026 08:00");
     EXPECT_EQ(tfile->getFTArray(&out, "17.12.2026 08:00", "15.12.2026 21:00", ';'), 0);
+}
+
+// A file whose header was deleted by hand: its first line is an appointment like the
+// others for every reader, and a rewrite puts a header above it.
+TEST_F(TFile, FileWithoutHeaderKeepsItsFirstAppointment)
+{
+    const std::string second = "265641400;14.12.2026 14:00;14.12.2026 15:00;Zwei;;;;;;;;;\r\n";
+    writeCsv(std::string(zahnarzt) + second);
+    agdTeTable day(11), all(11), free(3);
+    EXPECT_EQ(tfile->readTeLi("265640000", "265642359", &day, ';'), 2);
+    EXPECT_EQ(day.getCell(0, 2), "Zahnarzt");
+    EXPECT_EQ(tfile->readCSVFile(wxString(), &all, true, ';'), 2);
+    EXPECT_EQ(all.getCell(0, 2), "Zahnarzt");
+    wxArrayString one;
+    ASSERT_TRUE(tfile->treadOneT("265640000", &one, ';'));
+    EXPECT_EQ(one[2], "Zahnarzt");
+    wxArrayString slots;
+    slots.Add("265640900");
+    slots.Add("265641000");
+    EXPECT_EQ(tfile->readTeWDay(&slots, ';'), 1);
+    EXPECT_EQ(slots[0], "09:30 Zahnarzt");
+    agdF->conf->agdWriteTLimits("07:00", "20:00");
+    EXPECT_EQ(tfile->readTFLi("14.12.2026 00:00", "14.12.2026 12:00", &free, ';'), 2);
+    EXPECT_EQ(free.getCell(0, 1), "14.12.2026 09:30");
+    EXPECT_EQ(free.getCell(1, 0), "14.12.2026 10:00");
+
+    // Every writer keeps the first line and puts a header above it.
+    const std::string early = "265640800;14.12.2026 08:00;14.12.2026 08:30;Fr\xc3\xbch;;;;;;;;;\r\n";
+    ASSERT_EQ(save(record("14.12.2026 08:00", "14.12.2026 08:30", L"Fr\u00fch")), 11);
+    EXPECT_EQ(readCsv(), withHeader(early + zahnarzt + second));
+    writeCsv(std::string(zahnarzt) + second);
+    EXPECT_EQ(tfile->delTeM("265641400", false, ';'), 0);
+    EXPECT_EQ(readCsv(), withHeader(zahnarzt));
+    writeCsv(std::string(zahnarzt) + second);
+    wxArrayString copies;
+    copies.Add("14.12.2026 09:30;14.12.2026 10:00;Kopie;\r\n");
+    EXPECT_EQ(tfile->saveCopyLi(&copies, ';'), 1);
+    EXPECT_EQ(readCsv(), withHeader(std::string(zahnarzt)
+                                    + "265640930;14.12.2026 09:30;14.12.2026 10:00;Kopie;\r\n" + second));
+}
+
+// One line in another encoding (pasted from an old file) is read as Windows-1252; the
+// UTF-8 lines around it stay as they are, and the next save writes all of it as UTF-8.
+TEST_F(TFile, OneStrayByteChangesOnlyItsLine)
+{
+    writeCsv(withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;M\xc3\xbcller;;;;;;;;;\r\n"
+                        "265641000;14.12.2026 10:00;14.12.2026 11:00;B\xe4" "cker \x80 5;;;;;;;;;\r\n"));
+    agdTeTable day(11);
+    ASSERT_EQ(tfile->readTeLi("265640000", "265642359", &day, ';'), 2);
+    EXPECT_EQ(day.getCell(0, 2), wxString(L"M\u00fcller"));
+    EXPECT_EQ(day.getCell(1, 2), wxString(L"B\u00e4cker \u20ac 5"));
+    ASSERT_EQ(save(record("14.12.2026 08:00", "14.12.2026 09:00", "Post")), 11);
+    EXPECT_EQ(readCsv(), withHeader("265640800;14.12.2026 08:00;14.12.2026 09:00;Post;;;;;;;;;\r\n"
+                                    "265640930;14.12.2026 09:30;14.12.2026 10:00;M\xc3\xbcller;;;;;;;;;\r\n"
+                                    "265641000;14.12.2026 10:00;14.12.2026 11:00;B\xc3\xa4" "cker \xe2\x82\xac 5;;;;;;;;;\r\n"));
+}
+
+// The key holds two digits of the year: a start outside 2010..2099 would replace the
+// appointment of another century, or sort out of order. It is refused, nothing is written.
+TEST_F(TFile, StartsOutsideTheYearsOfTheKeyAreRefused)
+{
+    const std::string old = withHeader("262651000;15.06.2026 10:00;15.06.2026 11:00;Heute;;;;;;;;;\r\n");
+    for (const char* start : {"15.06.2126 10:00", "31.12.2009 23:59", "01.01.2100 00:00",
+                              "15.6.26 10:00", "Montag"}) {
+        SCOPED_TRACE(start);
+        writeCsv(old);
+        wxRemoveFile(csv + ".bak");
+        const wxArrayString r = record(start, start, "Anderes Jahrhundert");
+        EXPECT_EQ(tfile->saveTeLi(wxString::Format("%u", tF->sortNumber(start)), &r, true, ';'), 0);
+        EXPECT_NE(tfile->getError(), "");
+        wxArrayString copies;
+        copies.Add("16.06.2026 10:00;16.06.2026 11:00;gut;\r\n");
+        copies.Add(wxString(start) + ";" + start + ";Kopie;\r\n");
+        EXPECT_EQ(tfile->saveCopyLi(&copies, ';'), 0);
+        EXPECT_NE(tfile->getError(), "");
+        EXPECT_EQ(readCsv(), old);
+        EXPECT_FALSE(wxFileName::FileExists(csv + ".bak"));
+        EXPECT_FALSE(wxFileName::FileExists(csv + ".neu"));
+    }
+    EXPECT_NE(tfile->getError().Find("Montag"), wxNOT_FOUND);
+    const wxArrayString late = record("15.06.2126 10:00", "15.06.2126 11:00", "x");
+    save(late);
+    EXPECT_NE(tfile->getError().Find(L"2010 bis 2099"), wxNOT_FOUND);
+    EXPECT_NE(tfile->getError().Find("15.06.2126 10:00"), wxNOT_FOUND);
+    // An eight-digit key (a start in 2009) would delete other years' appointments.
+    EXPECT_EQ(tfile->delTeM("95812359", true, ';'), -1);
+    EXPECT_NE(tfile->getError(), "");
+    EXPECT_EQ(readCsv(), old);
+
+    // The first and the last minute the key tells apart.
+    writeCsv(withHeader(""));
+    EXPECT_EQ(save(record("01.01.2010 00:00", "01.01.2010 01:00", "Erster")), 11);
+    EXPECT_EQ(save(record("31.12.2099 23:59", "31.12.2099 23:59", "Letzter")), 11);
+    EXPECT_EQ(readCsv(), withHeader("100010000;01.01.2010 00:00;01.01.2010 01:00;Erster;;;;;;;;;\r\n"
+                                    "995812359;31.12.2099 23:59;31.12.2099 23:59;Letzter;;;;;;;;;\r\n"));
 }
 
 } // namespace

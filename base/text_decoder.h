@@ -1,0 +1,78 @@
+// agdTextDecoder: a text file in memory as UTF-8, handed out line by line; the one decoder
+// behind every reader of the program's text files (addresses, appointments).
+#ifndef AGD_TEXT_DECODER_H
+#define AGD_TEXT_DECODER_H
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// The file is read with one call and decoded once; lines are ranges of the decoded text,
+// so a reader pays for a string only where it wants one.
+//
+// Decoding: a byte-order mark chooses UTF-8, UTF-16 or UTF-32. Otherwise every line is
+// taken on its own: a line that is valid UTF-8 is UTF-8, any other line is Windows-1252
+// (of which ISO-8859-1's printable range is a subset; 0x80 is "€"). So one line pasted from
+// an old file does not turn every umlaut elsewhere into two characters. Lines end at
+// CR LF, LF or a lone CR. Separators, quotes and digits are ASCII and UTF-8 keeps the order
+// of code points, so byte comparisons order lines as their texts.
+class agdTextDecoder
+{
+public:
+    struct Line
+    {
+        const char* p = nullptr;
+        size_t n = 0;
+        bool empty() const { return n == 0; }
+    };
+
+    enum { Loaded = 1, Missing = 0, Unreadable = -1 };
+
+    agdTextDecoder() = default;
+    agdTextDecoder(const agdTextDecoder&) = delete;
+    agdTextDecoder& operator=(const agdTextDecoder&) = delete;
+
+    // Loaded; Missing (nothing of that name); Unreadable (something is there but cannot be
+    // read as a file: no permission, a directory, a device, a read error).
+    int load(const wxString& path);
+    // Takes the bytes of a file directly (tests, benchmarks, text from elsewhere).
+    void setBytes(const std::string& bytes);
+
+    // The next line without its line end; false at the end of the text.
+    bool next(Line& line);
+    void rewind() { pos = 0; }
+    bool atEnd() const { return pos >= len; }
+
+    // The decoded text (UTF-8) and the number of bytes that were read.
+    const char* text() const { return txt; }
+    size_t size() const { return len; }
+    size_t byteCount() const { return rawLen; }
+
+    // The widest vector instructions that validation may use (2: AVX2 where the processor
+    // has it, 1: SSE2, 0: none); tests run every path.
+    static void limitVectors(int level);
+    // Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+    static bool validUtf8(const char* s, size_t n);
+
+    // UTF-8 to wxString; a byte that is not part of valid UTF-8 becomes U+FFFD.
+    static wxString toWx(const char* s, size_t n);
+    static void toWx(const char* s, size_t n, wxString& out);
+    // Appends `s` as UTF-8 (what every writer of the program writes).
+    static void appendUtf8(std::string& out, const wxString& s);
+
+private:
+    void decode();
+    void adopt(std::string text);
+
+    std::unique_ptr<char[]> raw; // the bytes as read (not zeroed first: files are big)
+    size_t rawLen = 0;
+    std::string converted;       // the text when the bytes were not all UTF-8
+    const char* txt = "";
+    size_t len = 0;
+    size_t pos = 0;
+    bool loneCR = false;         // some CR is not followed by LF: lines may end at a CR
+};
+
+#endif

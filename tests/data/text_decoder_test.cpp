@@ -1,0 +1,147 @@
+#include "base/text_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using V = std::vector<std::string>;
+
+V linesOf(const std::string& bytes)
+{
+    agdTextDecoder text;
+    text.setBytes(bytes);
+    V out;
+    agdTextDecoder::Line l;
+    while (text.next(l))
+        out.emplace_back(l.p, l.n);
+    return out;
+}
+
+TEST(TextDecoder, LineEnds)
+{
+    EXPECT_EQ(linesOf(""), V{});
+    EXPECT_EQ(linesOf("a\r\nb\nc\rd"), (V{"a", "b", "c", "d"}));
+    EXPECT_EQ(linesOf("a\r\n\r\nb\r\n"), (V{"a", "", "b"}));
+    EXPECT_EQ(linesOf("a\r\r\nb\r"), (V{"a", "", "b"}));
+    EXPECT_EQ(linesOf("\n\n"), (V{"", ""}));
+    // the same where a line is not UTF-8
+    EXPECT_EQ(linesOf("\xe4\r\nb\nc\rd\xfc"), (V{"\xc3\xa4", "b", "c", "d\xc3\xbc"}));
+}
+
+TEST(TextDecoder, MarkElseEachLineUtf8ElseWindows1252)
+{
+    const std::string ae = "\xc3\xa4"; // ä in UTF-8
+    const std::string euro = "\xe2\x82\xac";
+    const struct {
+        std::string bytes;
+        V lines;
+    } cases[] = {
+        {"Tr\xc3\xa4ume;\r\nx", V{"Tr" + ae + "ume;", "x"}},
+        {"\xef\xbb\xbf" "ab\r\n", V{"ab"}},
+        {"Tr\xe4ume;\r\n", V{"Tr" + ae + "ume;"}},
+        // one pasted line does not change how the others read
+        {"M\xc3\xbcller\r\nM\xfcller\r\nSch\xc3\xb6n\r\n",
+         V{"M\xc3\xbcller", "M\xc3\xbcller", "Sch\xc3\xb6n"}},
+        {"\xef\xbb\xbf" "\xc3\xa4\n\xe4\n", V{ae, ae}}, // a mark, and still one stray line
+        {"\x80 5\n\x93x\x94\n", V{euro + " 5", "\xe2\x80\x9c" "x\xe2\x80\x9d"}},
+        {"\x81\x8d\x8f\x90\x9d", V{"\xc2\x81\xc2\x8d\xc2\x8f\xc2\x90\xc2\x9d"}}, // open in 1252: kept
+        {"\xc3\n\xa4", V{"\xc3\x83", "\xc2\xa4"}},  // a sequence cut by a line end
+        {"\xed\xa0\x80" "x", V{"\xc3\xad\xc2\xa0" + euro + "x"}}, // an encoded surrogate
+        {std::string("\xff\xfe" "a\0\xe4\0\r\0\n\0b\0", 12), V{"a" + ae, "b"}}, // UTF-16LE
+        {std::string("\xfe\xff\0a\0\xe4\0\n", 8), V{"a" + ae}},                // UTF-16BE
+        {std::string("\xff\xfe\0\0a\0\0\0\xe4\0\0\0", 12), V{"a" + ae}},      // UTF-32LE
+        {std::string("\xff\xfe" "\x00\xd8" "a\0", 6), V{"\xef\xbf\xbd" "a"}}, // lone surrogate
+        {std::string("\xff\xfe" "a\0b", 5), V{"a\xef\xbf\xbd"}},            // cut-off unit
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(linesOf(c.bytes), c.lines) << c.bytes;
+}
+
+// The decision UTF-8 or not, and the lone CRs, wherever a sequence falls in the file.
+class TextDecoderVectors : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override { agdTextDecoder::limitVectors(GetParam()); }
+    void TearDown() override { agdTextDecoder::limitVectors(2); }
+};
+
+TEST_P(TextDecoderVectors, ValidationAtEveryAlignment)
+{
+    const struct {
+        std::string seq;
+        bool valid;
+    } cases[] = {
+        {"\xc3\xa4", true},          {"\xe2\x82\xac", true},     {"\xf0\x9f\x98\x80", true},
+        {"\xf4\x8f\xbf\xbf", true},  {"\xc0\x80", false},         {"\xc1\xbf", false},
+        {"\xe0\x80\x80", false},     {"\xed\xa0\x80", false},     {"\xf4\x90\x80\x80", false},
+        {"\xf5\x80\x80\x80", false}, {"\x80", false},              {"\xc3", false},
+        {"\xc3" "a", false},         {"\xe2\x82" "a", false},     {"\xf0\x9f\x98", false},
+        {"\xc3" "a\xa4", false},     {"\xe2\x82" "a\xac", false},
+    };
+    for (size_t pad = 0; pad < 140; ++pad) {
+        for (const auto& c : cases) {
+            for (const std::string& tail : {std::string(), std::string(150, 'x')}) {
+                const std::string text = std::string(pad, 'a') + c.seq + tail;
+                EXPECT_EQ(agdTextDecoder::validUtf8(text.data(), text.size()), c.valid)
+                    << "pad " << pad << " seq " << c.seq;
+                // A valid line comes out as it is, another one as Windows-1252 (longer).
+                const std::string other = std::string(70, 'b') + "\xc3\xa4";
+                const V got = linesOf(other + "\n" + text + "\n" + other);
+                ASSERT_EQ(got.size(), 3u);
+                EXPECT_EQ(got[1] == text, c.valid) << "pad " << pad << " seq " << c.seq;
+                EXPECT_EQ(got[0], other);
+                EXPECT_EQ(got[2], other);
+            }
+        }
+        const V split = linesOf(std::string(pad, 'a') + "\r" + std::string(20, 'b') + "\r\nc");
+        ASSERT_EQ(split.size(), 3u) << pad;
+        EXPECT_EQ(split[1], std::string(20, 'b'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TextDecoderVectors, ::testing::Values(0, 1, 2));
+
+// A file of lone CRs: a search for LF per line would make this quadratic (a hang).
+TEST(TextDecoder, ManyLinesWithLoneCarriageReturns)
+{
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i)
+        bytes += "265640930;x;\r";
+    agdTextDecoder text;
+    text.setBytes(bytes);
+    agdTextDecoder::Line l;
+    int n = 0;
+    while (text.next(l)) {
+        ASSERT_EQ(l.n, 12u);
+        ++n;
+    }
+    EXPECT_EQ(n, 300000);
+}
+
+TEST(TextDecoder, Utf8BothWays)
+{
+    const wxString s(L"a\u00e4\u20ac\U0001F600;");
+    std::string bytes;
+    agdTextDecoder::appendUtf8(bytes, s);
+    EXPECT_EQ(bytes, "a\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80;");
+    EXPECT_EQ(agdTextDecoder::toWx(bytes.data(), bytes.size()), s);
+    // Not UTF-8 (only text from elsewhere): each stray byte is one replacement character.
+    EXPECT_EQ(agdTextDecoder::toWx("x\xc3", 2), wxString(L"x\ufffd"));
+    const std::string big(100000, 'z');
+    EXPECT_EQ(agdTextDecoder::toWx(big.data(), big.size()).length(), big.size());
+}
+
+TEST(TextDecoder, MissingOrUnreadable)
+{
+    agdTextDecoder text;
+    EXPECT_EQ(text.load(wxString()), agdTextDecoder::Missing);
+    EXPECT_EQ(text.load("/nicht/da/Termine.csv"), agdTextDecoder::Missing);
+    EXPECT_EQ(text.load("/"), agdTextDecoder::Unreadable);          // a directory
+    EXPECT_EQ(text.load("/dev/zero"), agdTextDecoder::Unreadable);  // would never end
+    EXPECT_EQ(text.size(), 0u);
+}
+
+} // namespace
