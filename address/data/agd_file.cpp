@@ -233,9 +233,28 @@ int agdFile::readCSVFile(const wxString* file)
     if (target.empty() || !list || !wxFileName::FileExists(target))
         return 0;
     agdLineReader text;
-    if (!text.open(target))
+    const wxString full = wxFileName(target).GetFullPath();
+    if (!text.open(target)) {
+        // The file is there but could not be read: whatever the list holds now must not
+        // take its place.
+        unreadable = full;
         return 0;
+    }
+    if (unreadable == full)
+        unreadable.clear();
     return loadRows(text, *list);
+}
+
+bool agdFile::mayReplace(const wxString& target, wxString* error) const
+{
+    const wxString full = wxFileName(target).GetFullPath();
+    if (unreadable.empty() || unreadable != full || !wxFileName::Exists(full))
+        return true;
+    if (error)
+        *error = wxString::Format(L"Die Datei \u201e%s\u201c konnte nicht gelesen werden und wird "
+                                  L"deshalb nicht \u00fcberschrieben.",
+                                  full);
+    return false;
 }
 
 std::string agdFile::csvText(const agdRows& rows) const
@@ -277,7 +296,7 @@ int agdFile::saveCSVFile(const wxString* file, wxString* error)
     if (chosen.empty())
         return 0;
     const wxString target = wxFileName(chosen).GetFullPath();
-    if (!agdSafeWrite(target, csvText(*list), true, error))
+    if (!mayReplace(target, error) || !agdSafeWrite(target, csvText(*list), true, error))
         return -1;
     return count;
 }

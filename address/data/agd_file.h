@@ -40,6 +40,10 @@ public:
     // reason in `error`.
     int saveCSVFile(const wxString* file = nullptr, wxString* error = nullptr);
 
+    // False, with a German reason, when `target` is a file that was there but could not
+    // be read: the rows in memory are not what it holds.
+    bool mayReplace(const wxString& target, wxString* error) const;
+
     // The message that tells the user a save failed, with the reason saveCSVFile gave.
     static wxString saveFailText(const wxString& reason);
 
@@ -72,6 +76,7 @@ public:
 
 private:
     bool readerAtEnd = false; // the empty text after the last line has been delivered
+    wxString unreadable; // full path of a file that exists but could not be loaded
 };
 
 // The subdirectories of a data directory, in the order they are created.

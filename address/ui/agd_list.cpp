@@ -304,7 +304,10 @@ int agdList::sort()
         // Every address was deleted: the file becomes an empty address book. A list
         // that is empty for another reason (no file was there to load) leaves it alone.
         const wxString target = wxFileName(agdF->file->path).GetFullPath();
-        written = agdSafeWrite(target, agdF->file->csvText(*this), true, &error) ? 0 : -1;
+        written = agdF->file->mayReplace(target, &error)
+                          && agdSafeWrite(target, agdF->file->csvText(*this), true, &error)
+                      ? 0
+                      : -1;
     } else {
         written = agdF->file->saveCSVFile(nullptr, &error);
     }

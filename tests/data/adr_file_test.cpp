@@ -5,6 +5,9 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -277,6 +280,49 @@ TEST_F(AdrFile, OneStrayByteChangesOnlyItsLine)
     ASSERT_EQ(file.saveCSVFile(), 2);
     EXPECT_EQ(zkReadBytes(file.path), header() + "ARN0000000001;;;M\xc3\xbcller;" + fill18.substr(2) + "\r\n"
                                           + "ARN0000000002;;;B\xc3\xa4" "ckerei \xe2\x82\xac;" + fill18.substr(2) + "\r\n");
+}
+
+
+
+// An address book that is there but cannot be read leaves the list empty; the first
+// address stored afterwards must not take the place of all the others.
+TEST_F(AdrFile, UnreadableFileIsNotReplacedByWhatTheListHolds)
+{
+    const wxString path = env.at("Adressen.csv");
+    const std::string old = header() + "ARN0000000001;;Kunde;Alt" + fill18.substr(3) + "\r\n";
+    zkWriteBytes(path, old);
+    chmod(env.root.fn_str(), 0777);
+    chmod(path.fn_str(), 0222); // writable, not readable
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Root reads anything: the child drops to "nobody".
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0
+                               || setresuid(65534, 65534, 65534) != 0))
+            _exit(77);
+        file.path = path;
+        if (file.readCSVFile() != 0)
+            _exit(1);
+        addRow({"ARN0000000002", "", "Kunde", "Neu"}, 2);
+        wxString error;
+        if (file.saveCSVFile(nullptr, &error) != -1 || error.Find("Adressen.csv") == wxNOT_FOUND)
+            _exit(2);
+        // Saved under another name the rows are welcome.
+        const wxString other = path + ".kopie.csv";
+        if (file.saveCSVFile(&other, &error) != 1)
+            _exit(3);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(path.fn_str(), 0644);
+    chmod(env.root.fn_str(), 0700);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "cannot drop privileges";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(zkReadBytes(path), old);
+    EXPECT_FALSE(wxFileName::Exists(path + ".bak"));
+    EXPECT_FALSE(wxFileName::Exists(path + ".neu"));
 }
 
 } // namespace
