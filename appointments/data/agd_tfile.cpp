@@ -624,6 +624,17 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list
 
 int agdTFile::saveTeLi(const wxString& key, const wxArrayString* fields, bool backup, char sep)
 {
+    return putRecord(key, fields, backup, sep, false);
+}
+
+int agdTFile::replaceMinute(const wxString& key, const wxArrayString* fields, char sep)
+{
+    return putRecord(key, fields, true, sep, true);
+}
+
+int agdTFile::putRecord(const wxString& key, const wxArrayString* fields, bool backup, char sep,
+                        bool wholeMinute)
+{
     error.clear();
     wxString path;
     // An empty key would match the first appointment of the file and replace it.
@@ -653,12 +664,21 @@ int agdTFile::saveTeLi(const wxString& key, const wxArrayString* fields, bool ba
             copyLine(out, l);
             continue;
         }
-        // The first appointment of the same minute is the one replaced.
+        // The first appointment of the same minute is the one replaced (with
+        // `wholeMinute` every one of them).
         const bool same = l.n >= k.size() && std::memcmp(l.p, k.data(), k.size()) == 0;
         out += line;
         if (!same)
             copyLine(out, l);
         rest = true;
+        if (same && wholeMinute) {
+            while (buf.next(l)) {
+                if (l.n >= k.size() && std::memcmp(l.p, k.data(), k.size()) == 0)
+                    continue;
+                copyLine(out, l);
+                break;
+            }
+        }
         break;
     }
     if (!rest)

@@ -62,6 +62,9 @@ public:
     // not changed (a start outside 2010..2099 or a file that cannot be read is refused,
     // with the reason in getError()).
     int saveTeLi(const wxString& key, const wxArrayString* fields, bool backup, char sep);
+    // Writes `fields` under `key` in place of every appointment of that minute, in one
+    // rewrite: when it fails, all of them are still there.
+    int replaceMinute(const wxString& key, const wxArrayString* fields, char sep);
     // Merges lines "start;end;...;\r\n" (ascending starts) behind the appointments of the
     // same minute. Returns the number of lines, 0 when the file was not changed.
     int saveCopyLi(const wxArrayString* lines, char sep);
@@ -89,6 +92,8 @@ public:
     wxDateTime dtende;
 
 private:
+    int putRecord(const wxString& key, const wxArrayString* fields, bool backup, char sep,
+                  bool wholeMinute);
     bool dayLimits(int* startMinute, int* endMinute);
     // Reads the program's own file into `buf`; false without a data directory or file.
     bool loadOwn(agdTBuf& buf);

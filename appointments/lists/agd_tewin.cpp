@@ -165,19 +165,15 @@ bool agdTeWin::storeRecord(bool change, const wxString& oldKey, const wxArrayStr
         list->readLine(&keep);
 
     agdTFile* file = tF->file;
-    if (change && key == oldKey && !lost.IsEmpty()) {
-        // The user agreed to give up the other appointments of this minute.
-        if (file->delTeM(oldKey, false, ';') < 0) {
-            stWriteFailed(L"Der Termin wurde nicht ge\u00e4ndert.");
-            return false;
-        }
-    }
+    // The user agreed to give up the other appointments of this minute: they go in the
+    // same rewrite that stores the changed one, so a failure keeps them all.
+    const bool wholeMinute = change && key == oldKey && !lost.IsEmpty();
     // The new line goes in first, so that a failure on the way never loses the
     // appointment: at worst it is stored twice.
-    if (file->saveTeLi(key, record, true, ';') <= 0) {
+    const int stored = wholeMinute ? file->replaceMinute(key, record, ';')
+                                   : file->saveTeLi(key, record, true, ';');
+    if (stored <= 0) {
         stWriteFailed(L"Der Termin wurde nicht gespeichert.");
-        if (change && key == oldKey && !lost.IsEmpty())
-            loadKeeping(keep);
         return false;
     }
     if (change && key != oldKey && file->delTeM(oldKey, false, ';') < 0) {

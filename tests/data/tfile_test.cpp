@@ -64,6 +64,27 @@ TEST_F(TFile, SavePlacesReplacesAndDropsEmptyLines)
     EXPECT_EQ(readCsv(), now);
 }
 
+// Replacing a whole minute drops every appointment of it in the same rewrite and keeps
+// the rest; a refused write leaves them all.
+TEST_F(TFile, ReplacingAWholeMinute)
+{
+    const std::string a = "265640800;14.12.2026 08:00;14.12.2026 09:00;A;;;;;;;;;\r\n";
+    const std::string c = "265641400;14.12.2026 14:00;14.12.2026 15:00;C;;;;;;;;;\r\n";
+    writeCsv(withHeader(a + "265640930;14.12.2026 09:30;14.12.2026 10:00;B1;;;;;;;;;\r\n"
+                        + "265640930;14.12.2026 09:30;14.12.2026 10:00;B2;;;;;;;;;\r\n"
+                        + "265640930;14.12.2026 09:30;14.12.2026 10:30;B3;;;;;;;;;\r\n" + c));
+    const std::string before = readCsv();
+    const wxArrayString late = record("14.12.2126 09:30", "14.12.2126 10:00", "B");
+    EXPECT_EQ(tfile->replaceMinute("265640930", &late, ';'), 0);
+    EXPECT_FALSE(tfile->getError().empty());
+    EXPECT_EQ(readCsv(), before);
+
+    const wxArrayString b = record("14.12.2026 09:30", "14.12.2026 11:00", "B neu");
+    EXPECT_EQ(tfile->replaceMinute("265640930", &b, ';'), 11);
+    EXPECT_EQ(readCsv(), withHeader(a + "265640930;14.12.2026 09:30;14.12.2026 11:00;B neu;;;;;;;;;\r\n" + c));
+    EXPECT_EQ(zkReadBytes(csv + ".bak"), before);
+}
+
 // A field with the separator is written in quotes and read back without them, so saving
 // an appointment again does not add another pair.
 TEST_F(TFile, QuotedFieldsComeBackAsWritten)

@@ -163,6 +163,13 @@ protected:
                  reason = tfile->getError();
                  return ok;
              }},
+            {"replaceMinute", csv,
+             [this](wxString& reason) {
+                 const wxArrayString r = record("14.12.2026 09:30", "14.12.2026 12:00", L"Neu");
+                 const bool ok = tfile->replaceMinute("265640930", &r, ';') != 0;
+                 reason = tfile->getError();
+                 return ok;
+             }},
             {"saveCopyLi", csv,
              [this](wxString& reason) {
                  wxArrayString copies;
