@@ -1,3 +1,3 @@
-#include "app/agd_app.h"
+#include "app/application.h"
 
 wxIMPLEMENT_APP(agdApp);

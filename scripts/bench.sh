@@ -2,7 +2,7 @@
 # Builds the benchmark programs (-DZK_BENCH=ON, in build-bench/) and runs them; each
 # prints its figures as ratios to floors measured in the same run.
 #   scripts/bench.sh                  every program
-#   scripts/bench.sh tfile_bench      only the named ones; arguments after "--" go to each
+#   scripts/bench.sh appointment_file_bench      only the named ones; arguments after "--" go to each
 #                                     program (e.g. -- --benchmark_min_time=0.5)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# Every include points down the layers (README, "Layout").
+python3 scripts/check-layers.py
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZK_TESTS=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 run=(ctest --test-dir build-test --output-on-failure -j"$(nproc)" --timeout 300)

@@ -1,4 +1,4 @@
-#include "support/zk_test_env.h"
+#include "support/test_env.h"
 
 #include <wx/init.h>
 

@@ -1,10 +1,10 @@
 // Every writer of a user's file against every way a write can fail: each fault must leave
 // every file byte for byte as it was, and the writer must report the failure with a
 // reason.
-#include "address/data/agd_rowtable.h"
-#include "appointments/data/agd_tetable.h"
-#include "support/zk_syscall_faults.h"
-#include "support/zk_tfile_env.h"
+#include "address/data/address_row_table.h"
+#include "appointments/data/appointment_row_table.h"
+#include "support/syscall_faults.h"
+#include "support/appointment_file_fixture.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>

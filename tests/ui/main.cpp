@@ -1,5 +1,5 @@
-#include "app/agd_locale.h"
-#include "support/zk_test_env.h"
+#include "app/german_locale.h"
+#include "support/test_env.h"
 
 #include <wx/app.h>
 #include <wx/init.h>

@@ -1,0 +1,101 @@
+#include "address/data/address_fields.h"
+
+#include "base/app_context.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+const agdLiob stLiob[] = {
+    {L"Typ", 2, 90},
+    {L"Firma", 0, 300},
+    {L"Abteilung", 0, 300},
+    {L"Anrede", 0, 80},
+    {L"Vorname", 0, 300},
+    {L"Name", 0, 300},
+    {L"Stra\u00dfe", 0, 350},
+    {L"Nr.", 0, 80},
+    {L"PLZ", 0, 60},
+    {L"Ort", 0, 250},
+    {L"Land", 0, 150},
+    {L"E-Mail", 8, 390},
+    {L"Telefon", 0, 120},
+    {L"Fax", 0, 120},
+    {L"Mobil", 0, 120},
+    {L"Steuer-Id.", 0, 140},
+    {L"Umsatzst.-Id.", 0, 140},
+    {L"sonst", 80, 300},
+    {L"", 0, 0},
+};
+
+agdAdr::agdAdr()
+{
+    agdF->fieldTable = stLiob;
+}
+
+wxString agdRefText(long number, const wxString& prefix)
+{
+    int digits = agdRefLen - (int)prefix.length();
+    if (digits < 1)
+        digits = 1;
+    return prefix + wxString::Format("%0*ld", digits, number);
+}
+
+long agdRefNumber(const wxString& text, int prefixLen)
+{
+    if (prefixLen < 0 || prefixLen >= agdRefLen || (size_t)prefixLen >= text.length())
+        return 0;
+    const wxString digits = text.Mid(prefixLen, agdRefLen - prefixLen);
+    // Only ASCII can form a number; anything else ends the conversion, as strtol does.
+    char buf[agdRefLen + 1];
+    size_t n = 0;
+    for (wxUniChar c : digits) {
+        if (!c.IsAscii() || c == 0)
+            break;
+        buf[n++] = (char)c.GetValue();
+    }
+    buf[n] = 0;
+    errno = 0;
+    long v = std::strtol(buf, nullptr, 10);
+    if (errno == ERANGE)
+        return 0;
+    return v;
+}
+
+int agdRefPrefixRoom(long number)
+{
+    int digits = 1;
+    for (long n = number; n >= 10; n /= 10)
+        ++digits;
+    return agdRefLen - digits;
+}
+
+bool agdRefFits(long number, int prefixLen)
+{
+    return number > 0 && prefixLen >= 0 && prefixLen <= agdRefPrefixRoom(number);
+}
+
+wxString agdRefRefusal(long number, const wxString& prefix)
+{
+    if (agdRefFits(number, (int)prefix.length()))
+        return wxString();
+    const int room = agdRefPrefixRoom(number);
+    if (number <= 0 || room < 1)
+        return wxString::Format(L"Die Referenznummer %ld kann nicht vergeben werden.", number);
+    return wxString::Format(L"Die Referenznummer %ld passt mit der Vorsilbe \"%s\" nicht in "
+                            L"13 Zeichen und wird nicht vergeben.\n"
+                            L"Bitte eine Vorsilbe von h\u00f6chstens %d Zeichen eingeben.",
+                            number, prefix, room);
+}
+
+wxString agdRefTextRefusal(const wxString& text, long next, const wxString& prefix)
+{
+    if (text.length() <= (size_t)agdRefLen)
+        return wxString();
+    if (text == agdRefText(next, prefix))
+        return agdRefRefusal(next, prefix);
+    return wxString::Format(L"Die Referenznummer \"%s\" hat mehr als 13 Zeichen und "
+                            L"w\u00fcrde als eine andere Nummer gelesen.\n"
+                            L"Bitte die Referenznummer berichtigen.",
+                            text);
+}

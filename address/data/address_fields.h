@@ -1,0 +1,52 @@
+#ifndef ZK_ADDRESS_DATA_ADDRESS_FIELDS_H
+#define ZK_ADDRESS_DATA_ADDRESS_FIELDS_H
+
+#include <wx/string.h>
+
+// One field of an address: label, kind (0 line, 2 type, 8 e-mail, >9 multi-line)
+// and width of its text control in pixels.
+struct agdLiob
+{
+    const wchar_t* label;
+    short kind;
+    short width;
+};
+
+// The 18 address fields in their fixed order, ended by an entry with an empty label.
+extern const agdLiob stLiob[];
+enum { agdFieldCount = 18 };
+
+// Length of a reference number text: prefix followed by the zero-padded number.
+enum { agdRefLen = 13 };
+
+// "ARN0000000001" for 1 with prefix "ARN": the number padded to 13 minus the prefix
+// length digits.
+wxString agdRefText(long number, const wxString& prefix);
+// Numeric value of a reference text: the 13 minus `prefixLen` characters after the
+// prefix, read like strtol in base 10 (blanks and a sign accepted, no digits give 0).
+long agdRefNumber(const wxString& text, int prefixLen);
+
+// A reference number may only be handed out when its text is exactly 13 characters:
+// a longer one is read back from its first 13 characters, as another number.
+// The longest prefix that leaves room for the digits of `number` (at most 12: the
+// number needs a digit).
+int agdRefPrefixRoom(long number);
+// True when `number` (1 or more) after a prefix of `prefixLen` characters makes a
+// reference text of 13 characters that reads back as `number`.
+bool agdRefFits(long number, int prefixLen);
+// Why `number` cannot be handed out after `prefix`, as the user is told; empty when it can.
+wxString agdRefRefusal(long number, const wxString& prefix);
+// Why the reference text of an address to be stored cannot be read as the number it
+// shows, as the user is told; empty when it can. `next` and `prefix` are the number to
+// hand out and the prefix in use: a form that shows them gets the reason why that
+// number is not handed out.
+wxString agdRefTextRefusal(const wxString& text, long next, const wxString& prefix);
+
+// Created once at start-up: makes the field table known to the application context.
+class agdAdr
+{
+public:
+    agdAdr();
+};
+
+#endif

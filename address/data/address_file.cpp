@@ -1,0 +1,358 @@
+#include "address/data/address_file.h"
+
+#include "address/data/address_fields.h"
+#include "address/data/line_reader.h"
+#include "address/data/address_rows.h"
+#include "base/settings.h"
+#include "base/app_context.h"
+#include "base/safe_write.h"
+#include "base/field_escape.h"
+#include "base/text_decoder.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <climits>
+
+const wchar_t* const agdDataSubdirs[] = {
+    L"Adressen", L"Termine", L"Benutzer", L"Inventar", L"Vorlagen",
+    L"Steuer",   L"Belege",  L"Archiv",   L"Sicherungen",
+};
+
+agdFile::agdFile(agdConf* c)
+    : conf(c)
+{
+}
+
+agdFile::~agdFile()
+{
+    closeFile();
+    delete conf;
+}
+
+void agdFile::setDB(const wxString& dir)
+{
+    db = dir;
+    if (dir.empty())
+        return;
+    wxFileName adrDir(dir, "Adressen");
+    wxFileName file(adrDir.GetFullPath(), "Adressen.csv");
+    setFile(file.GetFullPath());
+}
+
+wxString agdFile::setFile(const wxString& file)
+{
+    if (!file.empty()) {
+        wxFileName fn(file);
+        path = fn.GetFullPath();
+        name = fn.GetName();
+    } else {
+        path.clear();
+        name.clear();
+    }
+    return name;
+}
+
+bool agdFile::newDB(const wxString& dir, wxString* settingsError)
+{
+    if (settingsError)
+        settingsError->clear();
+    db = dir;
+    wxLogNull quiet; // failures are reported through the result, not a log window
+    const wxString full = wxFileName(dir).GetFullPath();
+    if (!wxFileName::DirExists(full) && !wxFileName::Mkdir(full, 0777))
+        return false;
+    for (const wchar_t* sub : agdDataSubdirs) {
+        const wxString subDir = wxFileName(dir, sub).GetFullPath();
+        if (!wxFileName::DirExists(subDir))
+            wxFileName::Mkdir(subDir, 0777);
+    }
+    conf->agdWriteTPath(dir, settingsError);
+    setDB(dir);
+    maxrow = 1;
+    return true;
+}
+
+bool agdFile::delDB(wxString* settingsError)
+{
+    const bool stored = conf->agdWriteTPath(wxEmptyString, settingsError);
+    maxrow = 0;
+    setFile(wxEmptyString);
+    return stored;
+}
+
+// Cells that the plain format cannot carry are written in the escape form of
+// agdFieldEscape; everything else exactly as the plain format has it.
+namespace {
+
+inline bool isTrailSpace(wchar_t c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+void trimRight(wxString& s)
+{
+    const wchar_t* p = s.wc_str();
+    size_t n = s.length();
+    while (n > 0 && isTrailSpace(p[n - 1]))
+        --n;
+    if (n < s.length())
+        s.erase(n);
+}
+
+// The field that begins at `start` of `line`, as the file reader sees it: up to the end
+// found by scanString, enclosing quotes removed, trailing white space trimmed, escapes
+// resolved. Returns the index of the field's end.
+int takeField(const wxString& line, int start, int len, int sep, wxString& cell)
+{
+    int end = agdF->scanString(line, (char)sep, start, len);
+    if (end > start)
+        cell.assign(line.wc_str() + start, (size_t)(end - start));
+    else
+        cell.clear();
+    if (agdF->quoted && cell.length() > 2 && cell.Last() == '"') {
+        cell.erase(cell.length() - 1);
+        cell.erase(0, 1);
+    }
+    trimRight(cell);
+    if (agdFieldEscape::marked(cell)) {
+        cell = agdFieldEscape::unescape(cell, wxUniChar(sep));
+        trimRight(cell);
+    }
+    return end;
+}
+
+// Line one is the header unless it is an address: its first cell a reference number
+// (13 characters ending in a digit; numbers made with an earlier prefix count too). So a
+// file whose header was deleted by hand keeps its first address.
+bool isHeaderLine(const wxString& line, int sep)
+{
+    wxString cell;
+    takeField(line, 0, (int)line.length(), sep, cell);
+    const wxUniChar last = cell.empty() ? wxUniChar(' ') : cell.Last();
+    return !(cell.length() == agdRefLen && last >= '0' && last <= '9');
+}
+
+// Whether `text` written as a cell reads back as `value`, whatever the cells after it hold.
+// A quote is put behind it: a quoted section left open would swallow it and show.
+bool readsBackAs(const wxString& text, const wxString& value, int sep)
+{
+    wxString line = text;
+    line += wxUniChar(sep);
+    line += '"';
+    line += wxUniChar(sep);
+    wxString cell;
+    int end = takeField(line, 0, (int)line.length(), sep, cell);
+    if (end != (int)text.length())
+        return false;
+    wxString expect = value;
+    trimRight(expect);
+    return cell == expect;
+}
+
+// The text written for a cell that the plain format alone may not carry.
+wxString awkwardCellText(const wxString& value, int sep, bool hasSep, bool hasBreak)
+{
+    if (!hasBreak && !agdFieldEscape::marked(value)) {
+        const wxString plain = hasSep ? '"' + value + '"' : value;
+        if (readsBackAs(plain, value, sep))
+            return plain;
+        if (!hasSep) {
+            const wxString wrapped = '"' + value + '"';
+            if (readsBackAs(wrapped, value, sep))
+                return wrapped;
+        }
+    }
+    return agdFieldEscape::escape(value, wxUniChar(sep));
+}
+
+void appendUtf8(std::string& out, const wxString& s)
+{
+    agdTextDecoder::appendUtf8(out, s);
+}
+
+// Appends the text written for one cell.
+void appendCell(std::string& out, const wxString& value, int sep)
+{
+    const wchar_t* p = value.wc_str();
+    const size_t n = value.length();
+    bool hasSep = false, hasQuote = false, hasBreak = false;
+    for (size_t i = 0; i < n; ++i) {
+        const wchar_t c = p[i];
+        if (c == (wchar_t)sep)
+            hasSep = true;
+        else if (c == L'"')
+            hasQuote = true;
+        else if (c == L'\n' || c == L'\r')
+            hasBreak = true;
+    }
+    if (!hasSep && !hasQuote && !hasBreak && !agdFieldEscape::marked(value))
+        appendUtf8(out, value);
+    else
+        appendUtf8(out, awkwardCellText(value, sep, hasSep, hasBreak));
+}
+
+} // namespace
+
+int agdFile::loadRows(agdLineReader& text, agdRows& rows)
+{
+    rows.delAllRows();
+    const int cols = rows.colCount();
+    int lines = 0;
+    long highest = 0;
+    wxString line, cell;
+    while (text.next(line)) {
+        ++lines;
+        if ((lines == 1 && isHeaderLine(line, sep)) || line.length() <= 9)
+            continue;
+        const int row = rows.addRow();
+        const int len = (int)line.length();
+        int start = 0;
+        for (int col = 0; col < cols && start <= len; ++col) {
+            int end = takeField(line, start, len, sep, cell);
+            if (col == 0) {
+                long number = 0;
+                if (cell.length() == agdRefLen)
+                    number = agdRefNumber(cell, prefixLen);
+                rows.setRowData(row, number);
+                if (number > highest)
+                    highest = number;
+            }
+            if (!cell.empty())
+                rows.setCell(row, col, cell);
+            start = end + 1;
+        }
+    }
+    maxrow = highest >= INT_MAX ? INT_MAX : (int)highest + 1;
+    return lines;
+}
+
+int agdFile::readCSVFile(const wxString* file)
+{
+    const wxString target = file ? *file : path;
+    if (target.empty() || !list || !wxFileName::FileExists(target))
+        return 0;
+    agdLineReader text;
+    const wxString full = wxFileName(target).GetFullPath();
+    if (!text.open(target)) {
+        // The file is there but could not be read: whatever the list holds now must not
+        // take its place.
+        unreadable = full;
+        return 0;
+    }
+    if (unreadable == full)
+        unreadable.clear();
+    return loadRows(text, *list);
+}
+
+bool agdFile::mayReplace(const wxString& target, wxString* error) const
+{
+    const wxString full = wxFileName(target).GetFullPath();
+    if (unreadable.empty() || unreadable != full || !wxFileName::Exists(full))
+        return true;
+    if (error)
+        *error = wxString::Format(L"Die Datei \u201e%s\u201c konnte nicht gelesen werden und wird "
+                                  L"deshalb nicht \u00fcberschrieben.",
+                                  full);
+    return false;
+}
+
+std::string agdFile::csvText(const agdRows& rows) const
+{
+    const int cols = rows.colCount();
+    const int count = rows.rowCount();
+    std::string out;
+    out.reserve((size_t)count * (size_t)cols * 12 + 256);
+    const char sepc = (char)sep;
+    out += "Ref.Nr.";
+    out += sepc;
+    out += "M.";
+    out += sepc;
+    for (const agdLiob* f = stLiob; f->label[0]; ++f) {
+        appendUtf8(out, f->label);
+        out += sepc;
+    }
+    out += "\r\n";
+    for (int row = 0; row < count; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            appendCell(out, rows.getCell(row, col), sep);
+            out += sepc;
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+int agdFile::saveCSVFile(const wxString* file, wxString* error)
+{
+    if (error)
+        error->clear();
+    if (!list)
+        return 0;
+    const int count = list->rowCount();
+    if (count <= 0)
+        return 0;
+    const wxString chosen = file ? *file : path;
+    if (chosen.empty())
+        return 0;
+    const wxString target = wxFileName(chosen).GetFullPath();
+    if (!mayReplace(target, error) || !agdSafeWrite(target, csvText(*list), true, error))
+        return -1;
+    return count;
+}
+
+wxString agdFile::saveFailText(const wxString& reason)
+{
+    wxString text = L"Die Adressen wurden nicht gespeichert.";
+    if (!reason.empty())
+        text += "\n" + reason;
+    text += L"\nDie Datei ist unver\u00e4ndert.";
+    return text;
+}
+
+bool agdFile::openFile(const wxString& file)
+{
+    closeFile();
+    agdLineReader* text = new agdLineReader;
+    if (!text->open(file)) {
+        delete text;
+        return false;
+    }
+    wxString header;
+    readerAtEnd = !text->next(header); // a file without lines has nothing to deliver
+    reader = text;
+    return true;
+}
+
+bool agdFile::readNextLine(wxString& out)
+{
+    out.clear();
+    if (!reader)
+        return false;
+    if (reader->next(out))
+        return true;
+    if (!readerAtEnd) {
+        readerAtEnd = true;
+        return true;
+    }
+    closeFile();
+    return false;
+}
+
+void agdFile::closeFile()
+{
+    delete reader;
+    reader = nullptr;
+    readerAtEnd = false;
+}
+
+int agdFile::readCSVLine(wxString& out, const wxString& file)
+{
+    agdLineReader text;
+    if (!text.open(file))
+        return 0;
+    wxString first;
+    text.next(first);
+    out = first;
+    return (int)out.length();
+}

@@ -1,0 +1,86 @@
+#ifndef ZK_ADDRESS_DATA_ADDRESS_FILE_H
+#define ZK_ADDRESS_DATA_ADDRESS_FILE_H
+
+#include <wx/string.h>
+
+#include <string>
+
+class agdConf;
+class agdRows;
+class agdLineReader;
+
+// The address file object: location of the data directory and of "Adressen.csv",
+// separator, reference-number prefix and the next reference number; moves the address
+// file into and out of the address list (`list`).
+class agdFile
+{
+public:
+    explicit agdFile(agdConf* conf);
+    ~agdFile();
+
+    // Data directory.
+    const wxString& getDB() const { return db; }
+    void setDB(const wxString& dir);
+    wxString setFile(const wxString& file);
+    // newDB returns false when the directory cannot be created; a data directory that
+    // could not be stored in the settings is in use all the same, with the reason in
+    // `settingsError`. delDB returns false, with the reason, when the settings still name
+    // the directory.
+    bool newDB(const wxString& dir, wxString* settingsError = nullptr);
+    bool delDB(wxString* settingsError = nullptr);
+
+    // Loads the named file (or `path` when null) into `list`, replacing its rows, and sets
+    // `maxrow` past the highest reference number. Returns the number of lines in the file;
+    // 0 when it is missing or unreadable, and then nothing changes.
+    int readCSVFile(const wxString* file = nullptr);
+    // Writes the rows of `list` to the named file (or `path` when null), keeping the old
+    // file as ".bak". The file is replaced in one step: on failure it stays as it was.
+    // Returns the number of rows written; 0 when there is nothing to write (no rows, no
+    // list or no file name: then nothing is touched); -1 when writing failed, with a German
+    // reason in `error`.
+    int saveCSVFile(const wxString* file = nullptr, wxString* error = nullptr);
+
+    // False, with a German reason, when `target` is a file that was there but could not
+    // be read: the rows in memory are not what it holds.
+    bool mayReplace(const wxString& target, wxString* error) const;
+
+    // The message that tells the user a save failed, with the reason saveCSVFile gave.
+    static wxString saveFailText(const wxString& reason);
+
+    // Line reader for foreign files: openFile positions at the first line, every
+    // readNextLine delivers the next one (the first call the second line of the file),
+    // after the last line one empty text, then false (and the file is closed).
+    bool openFile(const wxString& file);
+    bool readNextLine(wxString& out);
+    void closeFile();
+    // The first line of a file (empty when it has none); returns its length, or 0 with
+    // `out` untouched when the file cannot be read.
+    int readCSVLine(wxString& out, const wxString& file);
+
+    // The file text that saveCSVFile writes for the rows of `rows` (UTF-8, CR LF).
+    std::string csvText(const agdRows& rows) const;
+    // Loads `text` into `rows` as readCSVFile does with a file's lines; returns the line
+    // count. `maxrow` follows the highest reference number.
+    int loadRows(agdLineReader& text, agdRows& rows);
+
+    agdConf* conf;
+    agdLineReader* reader = nullptr;
+    agdRows* list = nullptr;
+    int sep = ';';
+    wxString name;
+    wxString path;
+    wxString prefix = "ARN";
+    wxString db;
+    int maxrow = 1;
+    short prefixLen = 3;
+
+private:
+    bool readerAtEnd = false; // the empty text after the last line has been delivered
+    wxString unreadable; // full path of a file that exists but could not be loaded
+};
+
+// The subdirectories of a data directory, in the order they are created.
+extern const wchar_t* const agdDataSubdirs[];
+enum { agdDataSubdirCount = 9 };
+
+#endif

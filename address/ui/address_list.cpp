@@ -1,0 +1,535 @@
+#include "address/ui/address_list.h"
+
+#include "address/data/address_exchange.h"
+#include "address/data/address_fields.h"
+#include "address/data/address_file.h"
+#include "address/ui/overwrite_dialog.h"
+#include "base/app_context.h"
+#include "base/safe_write.h"
+
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+agdExData stExData;
+
+// Ascending by reference number (the item data), compared as signed values.
+int wxCALLBACK stCompareFunction(wxIntPtr item1, wxIntPtr item2, wxIntPtr)
+{
+    const long a = (long)item1;
+    const long b = (long)item2;
+    return a > b ? 1 : (a < b ? -1 : 0);
+}
+
+// Cells are kept as UTF-8 with a length prefix. The encoding takes every wchar_t value
+// as it is (also a lone surrogate), so whatever a cell held comes back unchanged.
+void putUnit(std::string& out, uint32_t u)
+{
+    if (u < 0x80) {
+        out += (char)u;
+        return;
+    }
+    const int extra = u < 0x800 ? 1 : u < 0x10000 ? 2 : u < 0x200000 ? 3 : u < 0x4000000 ? 4
+                    : u < 0x80000000u ? 5 : 6;
+    static const unsigned char lead[] = {0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE};
+    const uint64_t v = u;
+    out += (char)(lead[extra] | (v >> (6 * extra)));
+    for (int i = extra - 1; i >= 0; --i)
+        out += (char)(0x80 | ((v >> (6 * i)) & 0x3F));
+}
+
+void putLength(std::string& out, size_t n)
+{
+    while (n >= 0x80) {
+        out += (char)(0x80 | (n & 0x7F));
+        n >>= 7;
+    }
+    out += (char)n;
+}
+
+size_t getLength(const std::string& s, size_t& pos)
+{
+    size_t n = 0;
+    int shift = 0;
+    for (;;) {
+        const unsigned char c = (unsigned char)s[pos++];
+        n |= (size_t)(c & 0x7F) << shift;
+        if (!(c & 0x80))
+            return n;
+        shift += 7;
+    }
+}
+
+std::string encode(const wxString& text)
+{
+    std::string out;
+    const wchar_t* w = text.wc_str();
+    const size_t len = text.length();
+    out.reserve(len);
+    for (size_t i = 0; i < len; ++i)
+        putUnit(out, (uint32_t)w[i]);
+    return out;
+}
+
+wxString decode(const char* p, size_t n)
+{
+    std::wstring out;
+    out.reserve(n);
+    const unsigned char* s = (const unsigned char*)p;
+    const unsigned char* end = s + n;
+    while (s < end) {
+        uint32_t u = *s++;
+        int extra = u < 0x80 ? 0 : u < 0xE0 ? 1 : u < 0xF0 ? 2 : u < 0xF8 ? 3 : u < 0xFC ? 4
+                  : u < 0xFE ? 5 : 6;
+        if (extra)
+            u &= 0x3F >> extra;
+        for (; extra > 0 && s < end; --extra)
+            u = (u << 6) | (*s++ & 0x3F);
+        out += (wchar_t)u;
+    }
+    return wxString(out);
+}
+
+// Where cell `col` lies in a row's text: `prefix` is where its length prefix starts,
+// the result where its text starts; `length` is the text's length in bytes.
+size_t findCell(const std::string& cells, int col, size_t& length, size_t* prefix = nullptr)
+{
+    size_t pos = 0;
+    for (int i = 0;; ++i) {
+        if (pos >= cells.size()) {
+            length = 0;
+            if (prefix)
+                *prefix = cells.size();
+            return cells.size();
+        }
+        const size_t at = pos;
+        length = getLength(cells, pos);
+        if (i == col) {
+            if (prefix)
+                *prefix = at;
+            return pos;
+        }
+        pos += length;
+    }
+}
+
+} // namespace
+
+long checkRefNr(const wxString& text)
+{
+    return agdRefNumber(text, agdF->file->prefixLen);
+}
+
+int getMaxRef(wxString& out, bool advance)
+{
+    agdFile* file = agdF->file;
+    const int n = file->maxrow;
+    out = agdRefText(n, file->prefix);
+    if (advance)
+        ++file->maxrow;
+    return n;
+}
+
+agdList::agdList(wxPanel* parentWin, agdWBr* wbr, int id)
+    : wxListView(parentWin, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL,
+                 wxDefaultValidator, "listCtrl"),
+      parent(parentWin),
+      holder(wbr)
+{
+    SetBackgroundColour(wxColour(204, 255, 255));
+    agdF->file->list = this;
+    // 90 pixels hold a reference number in the usual fonts; wider ones get what they need.
+    const int refWidth = GetTextExtent("ARN0000000000").x + 12;
+    AppendColumn("Ref.Nr.", wxLIST_FORMAT_LEFT, refWidth > 90 ? refWidth : 90);
+    AppendColumn("M.", wxLIST_FORMAT_LEFT, 25);
+    for (int i = 0; stLiob[i].label[0] != 0; ++i)
+        AppendColumn(stLiob[i].label, wxLIST_FORMAT_LEFT, stLiob[i].width < 100 ? stLiob[i].width : 100);
+    columns = GetColumnCount();
+    SetSize(1040, GetSize().y);
+    // A click into a check box reaches the control, not this list: keep the mark here.
+    Bind(wxEVT_LIST_ITEM_CHECKED, &agdList::OnChecked, this);
+    Bind(wxEVT_LIST_ITEM_UNCHECKED, &agdList::OnChecked, this);
+    if (!agdF->file->path.empty())
+        load();
+}
+
+agdList::~agdList()
+{
+    if (agdF->file && agdF->file->list == this)
+        agdF->file->list = nullptr;
+}
+
+void agdList::load()
+{
+    Freeze();
+    if (!agdF->file->path.empty())
+        agdF->file->readCSVFile();
+    Thaw();
+}
+
+agdExData* agdList::getLine()
+{
+    const long row = GetFirstSelected();
+    if (row < 0)
+        return nullptr;
+    stExData.refText = getCell(row, 0);
+    stExData.refNr = checkRefNr(stExData.refText);
+    stExData.markText = getCell(row, 1);
+    stExData.line.clear();
+    for (int col = 2; col < columns; ++col) {
+        stExData.line += getCell(row, col);
+        stExData.line += '\t';
+    }
+    return &stExData;
+}
+
+int agdList::lstUpdate(const wxString& line, long row, bool newNumber)
+{
+    const int n = columns;
+    if (row < 0)
+        row = addRow();
+    const int len = (int)line.length();
+    int start = 0;
+    for (int i = 0; i < n; ++i) {
+        wxString field;
+        if (start < len) {
+            const int end = agdF->scanString(line, '\t', start, len);
+            if (end > start)
+                field = line.Mid(start, end - start);
+            start = end + 1;
+        }
+        if (i == 0) {
+            long number = newNumber ? 0 : checkRefNr(field);
+            if (newNumber || number == 0)
+                number = getMaxRef(field, false);
+            setRowData(row, number);
+        }
+        setCell(row, i, field);
+    }
+    return n;
+}
+
+long agdList::findRow(long number) const
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].data == number)
+            return (long)i;
+    return -1;
+}
+
+bool agdList::refuseRef(const wxString& reason)
+{
+    if (reason.empty())
+        return false;
+    wxMessageBox(reason + L"\nDie Adresse wurde nicht gespeichert.", "Adressen", wxOK | wxCENTRE);
+    return true;
+}
+
+bool agdList::nextRefRefused()
+{
+    const agdFile* file = agdF->file;
+    return refuseRef(agdRefRefusal(file->maxrow, file->prefix));
+}
+
+int agdList::insMitTest(agdExData& record)
+{
+    // A longer text would be read as another number, and could replace that address.
+    const agdFile* file = agdF->file;
+    if (refuseRef(agdRefTextRefusal(record.refText, file->maxrow, file->prefix)))
+        return 0;
+    const long v = checkRefNr(record.refText);
+    const long taken = v > 0 ? findRow(v) : -1;
+    if (taken >= 0) {
+        agdSCDia* dlg = new agdSCDia(this);
+        const int answer = dlg->ShowModal();
+        const bool overwrite = dlg->getOverWrite();
+        dlg->Destroy();
+        if (answer != wxID_OK)
+            return 0;
+        if (overwrite) {
+            lstUpdate(record.line, taken, false);
+            return 0;
+        }
+        if (nextRefRefused())
+            return 0;
+        lstUpdate(record.line, -1, true);
+        return 1;
+    }
+    if (v == 0 && nextRefRefused())
+        return 0;
+    lstUpdate(record.line, -1, false);
+    return 1;
+}
+
+int agdList::sort()
+{
+    // Selection and focus go with their rows, as they would in a list that sorts its items.
+    for (Row& r : rows)
+        r.selected = r.focused = false;
+    for (long i = GetFirstSelected(); i >= 0; i = GetNextSelected(i))
+        rows[i].selected = true;
+    const long focused = GetFocusedItem();
+    if (focused >= 0 && (size_t)focused < rows.size())
+        rows[focused].focused = true;
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        return stCompareFunction(a.data, b.data, 0) < 0;
+    });
+    Freeze();
+    SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].selected)
+            SetItemState((long)i, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        if (rows[i].focused)
+            SetItemState((long)i, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    }
+    Thaw();
+    Refresh();
+
+    if (agdF->file->path.empty()) {
+        // No data directory: there is no file to write. Say so rather than let the
+        // user believe the addresses are kept.
+        if (!rows.empty())
+            wxMessageBox(L"Die Adressen wurden nicht gespeichert: es ist kein "
+                         L"Datenverzeichnis gew\u00e4hlt.",
+                         "Fehler", wxOK | wxCENTRE);
+        return rows.empty() ? 0 : -1;
+    }
+    wxString error;
+    int written;
+    if (rows.empty() && emptied) {
+        // Every address was deleted: the file becomes an empty address book. A list
+        // that is empty for another reason (no file was there to load) leaves it alone.
+        const wxString target = wxFileName(agdF->file->path).GetFullPath();
+        written = agdF->file->mayReplace(target, &error)
+                          && agdSafeWrite(target, agdF->file->csvText(*this), true, &error)
+                      ? 0
+                      : -1;
+    } else {
+        written = agdF->file->saveCSVFile(nullptr, &error);
+    }
+    if (written < 0)
+        wxMessageBox(agdFile::saveFailText(error), "Fehler", wxOK | wxCENTRE);
+    return written;
+}
+
+long agdList::findSome(const wxString& typed, short column)
+{
+    if (column == 0 && typed == "*")
+        return 0;
+    if (column < 0 || column >= columns)
+        return 0;
+    EnableCheckBoxes(true);
+    wxString pattern = typed;
+    pattern.Trim(true);
+    const long count = (long)rows.size();
+    Freeze();
+    for (long row = 0; row < count; ++row) {
+        const wxString text = getCell(row, column);
+        const bool hit = !text.empty() && text.Matches(pattern);
+        if (hit)
+            SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        rows[row].checked = hit;
+    }
+    long first = GetFirstSelected();
+    if (first < 0)
+        first = 0;
+    if (count == 0) {
+        Thaw();
+        return 0;
+    }
+    wxPoint pos;
+    GetItemPosition(first, pos);
+    ScrollList(0, pos.y);
+    Thaw();
+    Refresh();
+    SetItemState(first, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    EnsureVisible(first);
+    return first;
+}
+
+void agdList::repSel(const wxString& typed, int column)
+{
+    long row = GetFirstSelected();
+    if (row < 0 || column < 0 || column >= columns)
+        return;
+    wxString text = typed;
+    text.Trim(true);
+    Freeze();
+    for (; row >= 0; row = GetNextSelected(row))
+        setCell(row, column, text);
+    Thaw();
+    Refresh();
+}
+
+void agdList::fillList(const wxString& typed, short column)
+{
+    if (column < 0 || column >= columns)
+        return;
+    wxString text = typed;
+    text.Trim(true);
+    const long count = (long)rows.size();
+    Freeze();
+    for (long row = 0; row < count; ++row) {
+        size_t length;
+        findCell(rows[row].cells, column, length);
+        if (length == 0)
+            setCell(row, column, text);
+    }
+    Thaw();
+    Refresh();
+}
+
+void agdList::togMark()
+{
+    EnableCheckBoxes(false);
+}
+
+void agdList::delSelItem()
+{
+    long row = GetFirstSelected();
+    if (row < 0)
+        return;
+    // All selected rows go in one pass: deleting them one by one would move the rows
+    // behind each of them again and again.
+    std::vector<char> doomed(rows.size(), 0);
+    for (; row >= 0; row = GetNextSelected(row))
+        doomed[row] = 1;
+    // The focus stays with its row, or moves to the row that takes the place of the
+    // deleted focused one, as in a list that deletes its items one by one.
+    const long focused = GetFocusedItem();
+    long newFocus = -1;
+    size_t kept = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if ((long)i == focused)
+            newFocus = (long)kept;
+        if (doomed[i])
+            continue;
+        // Rows before the first deleted one stay where they are; moving a row onto
+        // itself would empty it.
+        if (kept != i)
+            rows[kept] = std::move(rows[i]);
+        ++kept;
+    }
+    rows.resize(kept);
+    if (rows.empty())
+        emptied = true;
+    Freeze();
+    SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    syncCount();
+    if (newFocus >= (long)kept)
+        newFocus = (long)kept - 1;
+    if (newFocus >= 0)
+        SetItemState(newFocus, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    Thaw();
+    Refresh();
+}
+
+int agdList::colCount() const
+{
+    return columns;
+}
+
+int agdList::rowCount() const
+{
+    return (int)rows.size();
+}
+
+void agdList::delAllRows()
+{
+    rows.clear();
+    emptied = false;
+    DeleteAllItems();
+}
+
+int agdList::addRow()
+{
+    rows.emplace_back();
+    emptied = false;
+    syncCount();
+    return (int)rows.size() - 1;
+}
+
+void agdList::syncCount()
+{
+    SetItemCount((long)rows.size());
+}
+
+void agdList::setCell(int row, int col, const wxString& text)
+{
+    if (row < 0 || (size_t)row >= rows.size() || col < 0 || col >= columns)
+        return;
+    Row& r = rows[row];
+    const std::string utf = encode(text);
+    if (col >= r.count) {
+        // Rows are mostly filled from the first cell to the last: append.
+        for (; r.count < col; ++r.count)
+            putLength(r.cells, 0);
+        putLength(r.cells, utf.size());
+        r.cells += utf;
+        r.count = (unsigned short)(col + 1);
+    } else {
+        size_t length, prefix;
+        const size_t start = findCell(r.cells, col, length, &prefix);
+        std::string value;
+        putLength(value, utf.size());
+        value += utf;
+        r.cells.replace(prefix, start + length - prefix, value);
+    }
+    if (!IsFrozen())
+        RefreshItem(row);
+}
+
+wxString agdList::getCell(int row, int col) const
+{
+    if (row < 0 || (size_t)row >= rows.size() || col < 0 || col >= columns)
+        return wxString();
+    const std::string& cells = rows[row].cells;
+    size_t length;
+    const size_t start = findCell(cells, col, length);
+    return length ? decode(cells.data() + start, length) : wxString();
+}
+
+void agdList::setRowData(int row, long data)
+{
+    if (row >= 0 && (size_t)row < rows.size())
+        rows[row].data = data;
+}
+
+long agdList::getRowData(int row) const
+{
+    return row >= 0 && (size_t)row < rows.size() ? rows[row].data : 0;
+}
+
+bool agdList::IsItemChecked(long item) const
+{
+    return item >= 0 && (size_t)item < rows.size() && rows[item].checked;
+}
+
+void agdList::CheckItem(long item, bool check)
+{
+    if (item < 0 || (size_t)item >= rows.size())
+        return;
+    rows[item].checked = check;
+    RefreshItem(item);
+}
+
+wxString agdList::OnGetItemText(long item, long column) const
+{
+    return getCell((int)item, (int)column);
+}
+
+bool agdList::OnGetItemIsChecked(long item) const
+{
+    return IsItemChecked(item);
+}
+
+void agdList::OnChecked(wxListEvent& event)
+{
+    const long item = event.GetIndex();
+    if (item >= 0 && (size_t)item < rows.size())
+        rows[item].checked = event.GetEventType() == wxEVT_LIST_ITEM_CHECKED;
+}

@@ -1,0 +1,102 @@
+#ifndef ZK_ADDRESS_UI_ADDRESS_LIST_H
+#define ZK_ADDRESS_UI_ADDRESS_LIST_H
+
+#include "address/data/address_rows.h"
+
+#include <wx/listctrl.h>
+
+#include <string>
+#include <vector>
+
+class agdWBr;
+struct agdExData;
+
+// Numeric value of a reference text, read after the current prefix length.
+long checkRefNr(const wxString& text);
+// `out` = the reference text of the next number to hand out; with `advance` that number
+// is then used up. Returns the number of `out`. Callers hand it out only when it fits
+// after the prefix (agdRefFits).
+int getMaxRef(wxString& out, bool advance);
+
+// The address book in memory: one row per address, columns "Ref.Nr.", "M." and the
+// field labels; every row carries its numeric reference number as item data. The
+// address file reads into and saves from these rows.
+// The rows live in the list itself, not in the control: the control only draws the
+// visible ones, so 100,000 addresses load in a moment and take little memory.
+class agdList : public wxListView, public agdRows
+{
+public:
+    agdList(wxPanel* parent, agdWBr* holder, int id);
+    ~agdList() override;
+
+    void load();
+    // The first selected row as a record (owned by the list, overwritten by the next
+    // call), or null when no row is selected.
+    agdExData* getLine();
+    // Writes a tab-separated line into `row` (a new row at the end when row < 0);
+    // returns the number of columns.
+    int lstUpdate(const wxString& line, long row, bool newNumber);
+    // Stores a record; asks whether to overwrite when its number is taken.
+    // Returns 1 when a row was added. A reference text that would be read as another
+    // number, or a next number that does not fit after the prefix, is refused with a
+    // message, and nothing is stored.
+    int insMitTest(agdExData& record);
+    // Sorts by reference number and saves the address file. Returns the rows written,
+    // 0 when there was nothing to write (or "löschen" took every row: then the file is
+    // written as an empty address book), -1 when the rows could not be saved (the user
+    // has been told; also when there is no data directory).
+    int sort();
+    long findSome(const wxString& pattern, short column);
+    void repSel(const wxString& text, int column);
+    void fillList(const wxString& text, short column);
+    void togMark();
+    void delSelItem();
+
+    // What the address file needs of the rows.
+    int colCount() const override;
+    int rowCount() const override;
+    void delAllRows() override;
+    int addRow() override;
+    void setCell(int row, int col, const wxString& text) override;
+    wxString getCell(int row, int col) const override;
+    void setRowData(int row, long data) override;
+    long getRowData(int row) const override;
+
+    // Row of a reference number, or -1 when no row carries it.
+    long findRow(long number) const;
+
+    bool IsItemChecked(long item) const override;
+    void CheckItem(long item, bool check) override;
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+    bool OnGetItemIsChecked(long item) const override;
+
+private:
+    // One address: its cells as UTF-8 texts, each preceded by its length; cells after
+    // the first `count` ones are empty.
+    struct Row
+    {
+        std::string cells;
+        long data = 0;
+        unsigned short count = 0;
+        bool checked = false;
+        bool selected = false;   // only while sorting
+        bool focused = false;    // only while sorting
+    };
+
+    // Shows `reason` (when there is one) as the reason why nothing was stored.
+    bool refuseRef(const wxString& reason);
+    // True, after telling the user, when the next number cannot be handed out.
+    bool nextRefRefused();
+    void OnChecked(wxListEvent& event);
+    void syncCount();
+
+    wxPanel* parent;
+    agdWBr* holder;
+    std::vector<Row> rows;
+    int columns = 0;
+    bool emptied = false;   // "löschen" took the last row: saving writes an empty book
+};
+
+#endif

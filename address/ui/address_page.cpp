@@ -1,0 +1,72 @@
+#include "address/ui/address_page.h"
+
+#include "address/data/address_file.h"
+#include "address/data/address_texts.h"
+#include "address/ui/entry_window.h"
+#include "address/ui/list_panel.h"
+#include "base/app_context.h"
+#include "ui/window_ids.h"
+
+#include <wx/sizer.h>
+
+wxBEGIN_EVENT_TABLE(agdPanel, wxPanel)
+    EVT_BUTTON(ID_SAVETEXT, agdPanel::OnSaveText)
+    EVT_BUTTON(ID_SHOW,     agdPanel::OnShowText)
+    EVT_MENU  (ID_IMPORT,   agdPanel::OnImport)
+    EVT_MENU  (ID_XMLFILE,  agdPanel::OnXMLFi)
+wxEND_EVENT_TABLE()
+
+agdPanel::agdPanel(wxWindow* parentWin)
+    : wxPanel(parentWin, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+              wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+      parent(parentWin)
+{
+    SetBackgroundColour(*wxRED);
+    wxBoxSizer* box = new wxBoxSizer(wxHORIZONTAL);
+    box->AddSpacer(2);
+    // The one record holder of the page; it lives as long as the program.
+    static agdWBr* pageHolder = nullptr;
+    if (!pageHolder)
+        pageHolder = new agdWBr;
+    holder = pageHolder;
+    aeWin = new agdAEWin(this, holder);
+    box->Add(aeWin, 0, wxEXPAND);
+    box->SetItemMinSize(aeWin, 520, 540);
+    box->AddSpacer(2);
+    lvLi = new agdLVLi(this, holder);
+    aeWin->setRefNr();
+    box->Add(lvLi, 1, wxEXPAND);
+    SetSizer(box);
+    Refresh();
+    Show();
+}
+
+void agdPanel::OnShowText(wxCommandEvent&)
+{
+    agdExData* record = lvLi->GetLine();
+    if (record)
+        aeWin->setAdrStr(record);
+}
+
+void agdPanel::OnSaveText(wxCommandEvent&)
+{
+    agdFile* file = agdF->file;
+    if (file->maxrow == 0)
+        return;
+    if (lvLi->AddLine())
+        ++file->maxrow;
+    aeWin->setRefNr();
+}
+
+void agdPanel::OnImport(wxCommandEvent& event)
+{
+    if (agdF->file->maxrow == 0)
+        return;
+    lvLi->GetEventHandler()->ProcessEvent(event);
+}
+
+void agdPanel::OnXMLFi(wxCommandEvent&)
+{
+    aeWin->getAdress();
+    // Writing the XML file arrives with the address exports.
+}

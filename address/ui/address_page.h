@@ -1,0 +1,35 @@
+#ifndef ZK_ADDRESS_UI_ADDRESS_PAGE_H
+#define ZK_ADDRESS_UI_ADDRESS_PAGE_H
+
+#include <wx/panel.h>
+
+class agdAEWin;
+class agdLVLi;
+class agdWBr;
+
+// The "Adressen" page of the main window: the entry window on the left, the list panel
+// on the right, and the record holder both of them fill and read.
+class agdPanel : public wxPanel
+{
+public:
+    explicit agdPanel(wxWindow* parent);
+
+    agdAEWin* entry() const { return aeWin; }
+    agdLVLi* listPanel() const { return lvLi; }
+    agdWBr* record() const { return holder; }
+
+    void OnSaveText(wxCommandEvent& event);
+    void OnShowText(wxCommandEvent& event);
+    void OnImport(wxCommandEvent& event);
+    void OnXMLFi(wxCommandEvent& event);
+
+private:
+    wxWindow* parent;
+    agdAEWin* aeWin = nullptr;
+    agdLVLi* lvLi = nullptr;
+    agdWBr* holder = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

@@ -1,0 +1,180 @@
+#include "address/ui/list_panel.h"
+
+#include "address/data/address_exchange.h"
+#include "address/data/address_file.h"
+#include "address/data/address_texts.h"
+#include "address/ui/column_choice.h"
+#include "address/ui/fill_column_dialog.h"
+#include "ui/fit_button.h"
+#include "address/ui/address_list.h"
+#include "base/app_context.h"
+#include "ui/window_ids.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+wxBEGIN_EVENT_TABLE(agdLVLi, wxPanel)
+    EVT_BUTTON(ID_LV_FIND,    agdLVLi::OnSearch)
+    EVT_BUTTON(ID_SHOW,       agdLVLi::OnShow)
+    EVT_BUTTON(ID_LV_SORT,    agdLVLi::OnSort)
+    EVT_BUTTON(ID_LV_MARK,    agdLVLi::OnMark)
+    EVT_BUTTON(ID_LV_DEL,     agdLVLi::OnDel)
+    EVT_BUTTON(ID_LV_FILL,    agdLVLi::OnFill)
+    EVT_BUTTON(ID_LV_REPLACE, agdLVLi::OnTroc)
+    EVT_MENU  (ID_IMPORT,     agdLVLi::OnImport)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+agdExData exdat;
+
+} // namespace
+
+agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
+    : wxPanel(parentWin, ID_LV_PANEL, wxDefaultPosition, wxDefaultSize,
+              wxTAB_TRAVERSAL | wxNO_BORDER),
+      parent(parentWin),
+      holder(wbr)
+{
+    SetBackgroundColour(wxColour(204, 255, 187));
+    agdF->listPanel = this;
+
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    auto button = [&](int id, const wxString& text, int width) {
+        row->Add(agdFitButton(this, id, text, width), 0, wxALIGN_CENTER_VERTICAL);
+    };
+    row->AddSpacer(5);
+    button(ID_SHOW, "zeige", 60);
+    row->AddSpacer(5);
+    button(ID_LV_SORT, "speichern", 66);
+    row->AddSpacer(5);
+    button(ID_LV_MARK, "X", 20);
+    row->AddSpacer(5);
+    row->Add(new wxStaticText(this, wxID_ANY, "Filter:"), 0, wxALIGN_CENTER_VERTICAL);
+    row->AddSpacer(5);
+    row->Add(new wxTextCtrl(this, ID_LV_FILTER, "*", wxDefaultPosition, wxSize(50, -1)), 0,
+             wxALIGN_CENTER_VERTICAL);
+    row->AddSpacer(5);
+    row->Add(new agdColCmb(this, ID_LV_COLUMN, wxSize(95, -1), 1), 0, wxALIGN_CENTER_VERTICAL);
+    row->AddSpacer(5);
+    button(ID_LV_FIND, "finde", 60);
+    row->AddSpacer(13);
+    button(ID_LV_DEL, L"l\u00f6schen", 60);
+    row->AddSpacer(8);
+    button(ID_LV_FILL, L"f\u00fcllen", 60);
+    row->AddSpacer(8);
+    button(ID_LV_REPLACE, L"\u00e4ndern", 60);
+
+    wxBoxSizer* box = new wxBoxSizer(wxVERTICAL);
+    box->AddSpacer(6);
+    box->Add(row);
+    box->AddSpacer(6);
+    lst = new agdList(this, holder, ID_LV_LIST);
+    lst->SetSize(840, lst->GetSize().y);
+    box->Add(lst, 1, wxEXPAND);
+    SetSizer(box);
+}
+
+agdLVLi::~agdLVLi()
+{
+    saveChanges();
+    if (agdF->listPanel == this)
+        agdF->listPanel = nullptr;
+}
+
+void agdLVLi::saveChanges()
+{
+    if (modified && agdF->file && agdF->file->list == lst)
+        lst->sort();
+}
+
+void agdLVLi::leaveFile()
+{
+    if (!modified || !agdF->file || agdF->file->list != lst || agdF->file->path.empty())
+        return;
+    // Once written, the changes belong to that file; the list starts afresh without one.
+    if (lst->sort() >= 0)
+        modified = false;
+}
+
+bool agdLVLi::AddLine()
+{
+    bool added = false;
+    if (holder->fillExData(exdat))
+        added = lst->insMitTest(exdat) == 1;
+    modified = true;
+    return added;
+}
+
+agdExData* agdLVLi::GetLine()
+{
+    return lst->getLine();
+}
+
+void agdLVLi::Load()
+{
+    lst->load();
+}
+
+void agdLVLi::OnSearch(wxCommandEvent&)
+{
+    const wxString pattern = static_cast<wxTextCtrl*>(FindWindow(ID_LV_FILTER))->GetValue();
+    const int column = static_cast<agdColCmb*>(FindWindow(ID_LV_COLUMN))->GetSelection();
+    lst->findSome(pattern, (short)column);
+}
+
+void agdLVLi::OnShow(wxCommandEvent& event)
+{
+    parent->GetEventHandler()->ProcessEvent(event);
+}
+
+void agdLVLi::OnSort(wxCommandEvent&)
+{
+    lst->sort();
+}
+
+void agdLVLi::OnMark(wxCommandEvent&)
+{
+    lst->togMark();
+}
+
+void agdLVLi::OnDel(wxCommandEvent&)
+{
+    const int before = lst->rowCount();
+    lst->delSelItem();
+    if (lst->rowCount() != before)
+        modified = true;
+}
+
+void agdLVLi::OnFill(wxCommandEvent&)
+{
+    agdDial* dlg = new agdDial(this, 1, false);
+    if (dlg->ShowModal() == wxID_OK) {
+        wxString text;
+        const int column = dlg->getFillString(text);
+        lst->fillList(text, (short)column);
+        modified = true;
+    }
+    dlg->Destroy();
+}
+
+void agdLVLi::OnTroc(wxCommandEvent&)
+{
+    agdDial* dlg = new agdDial(this, 1, true);
+    if (dlg->ShowModal() == wxID_OK) {
+        wxString search, replacement;
+        const int column = dlg->getFillString(search);
+        dlg->getRepString(replacement);
+        lst->findSome(search, (short)column);
+        lst->repSel(replacement, column);
+        modified = true;
+    }
+    dlg->Destroy();
+}
+
+void agdLVLi::OnImport(wxCommandEvent&)
+{
+    // The import dialog arrives with the CSV import.
+}

@@ -1,0 +1,62 @@
+#ifndef ZK_ADDRESS_UI_LIST_PANEL_H
+#define ZK_ADDRESS_UI_LIST_PANEL_H
+
+#include <wx/panel.h>
+
+class agdList;
+class agdWBr;
+struct agdExData;
+
+// Window ids of the list panel.
+enum agdLVLiId
+{
+    ID_LV_PANEL = 18,
+    ID_LV_LIST = 500,
+    ID_LV_FILTER = 501,     // filter text
+    ID_LV_COLUMN = 502,     // filter column
+    ID_LV_FIND = 503,       // "finde"
+    ID_LV_SORT = 504,       // "speichern"
+    ID_LV_MARK = 505,       // "X"
+    ID_LV_DEL = 506,        // "löschen"
+    ID_LV_FILL = 507,       // "füllen"
+    ID_LV_REPLACE = 508,    // "ändern"
+};
+
+// The right half of the "Adressen" page: buttons and filter above the address list.
+class agdLVLi : public wxPanel
+{
+public:
+    agdLVLi(wxPanel* parent, agdWBr* holder);
+    ~agdLVLi() override;
+
+    // Stores the record holder's address in the list; true when a new row was added.
+    bool AddLine();
+    agdExData* GetLine();
+    void Load();
+    // Writes pending changes to the address file (at the end of the program).
+    void saveChanges();
+    // Writes pending changes to the address file before it stops being the one in use.
+    void leaveFile();
+
+    agdList* list() const { return lst; }
+    bool isModified() const { return modified; }
+
+    void OnSearch(wxCommandEvent& event);
+    void OnShow(wxCommandEvent& event);
+    void OnSort(wxCommandEvent& event);
+    void OnMark(wxCommandEvent& event);
+    void OnDel(wxCommandEvent& event);
+    void OnFill(wxCommandEvent& event);
+    void OnTroc(wxCommandEvent& event);
+    void OnImport(wxCommandEvent& event);
+
+private:
+    wxPanel* parent;
+    agdList* lst = nullptr;
+    agdWBr* holder;
+    bool modified = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

@@ -1,0 +1,40 @@
+#include "address/ui/overwrite_dialog.h"
+
+#include <wx/button.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+agdSCDia::agdSCDia(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, L"Adresse einf\u00fcgen", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE)
+{
+    SetSize(220, 210);
+    SetBackgroundColour(*wxGREEN);
+
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->AddSpacer(5);
+    sizer->Add(new wxStaticText(this, wxID_ANY, "   Adresse mit Refnummer\n\texistiert schon."));
+    sizer->AddSpacer(5);
+    wxBoxSizer* radios = new wxBoxSizer(wxVERTICAL);
+    over = new wxRadioButton(this, wxID_ANY, L"   \u00fcberschreiben", wxDefaultPosition,
+                             wxDefaultSize, wxRB_GROUP);
+    neu = new wxRadioButton(this, wxID_ANY, "   neu anlegen");
+    over->SetValue(true);
+    radios->Add(over);
+    radios->Add(neu);
+    sizer->Add(radios, 0, wxALIGN_CENTER_HORIZONTAL);
+    sizer->AddSpacer(20);
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, wxID_OK, "Ok", wxDefaultPosition, wxSize(60, -1)));
+    buttons->AddSpacer(20);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Abbruch", wxDefaultPosition, wxSize(60, -1)));
+    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    SetSizer(sizer);
+    Layout();
+}
+
+bool agdSCDia::getOverWrite() const
+{
+    return over->GetValue();
+}

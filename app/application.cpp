@@ -1,0 +1,110 @@
+#include "app/application.h"
+
+#include "address/data/address_fields.h"
+#include "address/data/address_file.h"
+#include "base/settings.h"
+#include "app/main_frame.h"
+#include "base/app_context.h"
+#include "app/german_locale.h"
+
+#include <wx/dir.h>
+#include <wx/image.h>
+#include <wx/msgdlg.h>
+
+#include <cstdio>
+
+const wchar_t* const agdTitle = L"Zeitkontor";
+
+namespace {
+
+// A failed internal check must never put a dialog in front of an office user;
+// it is written to the error output for the developers instead.
+void quietAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                 const wxString& msg)
+{
+    std::fprintf(stderr, "%s:%d %s: %s %s\n", (const char*)file.utf8_str(), line,
+                 (const char*)func.utf8_str(), (const char*)cond.utf8_str(),
+                 (const char*)msg.utf8_str());
+}
+
+} // namespace
+
+agdFrame* agdStartUp(agdAdr*& adr)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxInitAllImageHandlers();
+    agdConf* conf = new agdConf;
+    agdFile* file = new agdFile(conf);
+
+    agdF->conf = conf;
+    agdF->fieldTable = nullptr;
+    agdF->entryWin = nullptr;
+    long maxrow = conf->agdGetMaxr();
+    file->maxrow = maxrow > 0 && maxrow < 2147483647L ? (int)maxrow : 1;
+    file->sep = ';';
+    agdCoFi = file;
+
+    adr = new agdAdr;
+
+    wxString dir;
+    conf->agdReadTPath(dir);
+    if (!dir.empty() && !wxDir::Exists(dir)) {
+        wxMessageBox(L"Verzeichnis: \"" + dir + L"\" existiert nicht mehr!", "Orvik",
+                     wxOK | wxCENTRE);
+        dir.clear();
+    }
+    file->setDB(dir);
+
+    wxString prefix;
+    int len = conf->agdReadVors(prefix);
+    if (len > 0) {
+        file->prefix = prefix;
+        file->prefixLen = (short)len;
+    }
+    agdF->file = file;
+
+    agdFrame* frame = new agdFrame(agdTitle);
+    frame->Show();
+    frame->enableDelBa(!dir.empty());
+    return frame;
+}
+
+void agdShutDown(agdAdr*& adr)
+{
+    agdFile* file = agdCoFi;
+    if (file) {
+        wxString error, prefixError;
+        bool stored = file->conf->agdSetMaxr(file->maxrow, &error);
+        if (!file->conf->agdWriteVors(file->prefix, &prefixError) && stored) {
+            stored = false;
+            error = prefixError;
+        }
+        if (!stored)
+            wxMessageBox(agdConf::writeFailText(error), "Fehler", wxOK | wxCENTRE);
+        delete file;
+    }
+    agdCoFi = nullptr;
+    agdF->file = nullptr;
+    agdF->conf = nullptr;
+    agdF->fieldTable = nullptr;
+    delete adr;
+    adr = nullptr;
+}
+
+bool agdApp::OnInit()
+{
+    wxSetAssertHandler(quietAssert);
+    SetVendorName("ferwan");
+    SetAppName("Zeitkontor");
+    agdUseGermanLocale();
+    agdStartUp(adr);
+    return true;
+}
+
+int agdApp::OnExit()
+{
+    // Here, not in the destructor: the windows are gone, but a failed write of the
+    // settings can still be shown.
+    agdShutDown(adr);
+    return wxApp::OnExit();
+}

@@ -1,0 +1,32 @@
+#ifndef ZK_APP_APPLICATION_H
+#define ZK_APP_APPLICATION_H
+
+#include <wx/app.h>
+
+class agdAdr;
+class agdFrame;
+
+class agdApp : public wxApp
+{
+public:
+    bool OnInit() override;
+    int OnExit() override;
+
+private:
+    agdAdr* adr = nullptr;
+};
+
+// Start-up after the application has been named: settings, address file object,
+// context, check of the stored data directory, main frame (shown).
+// Returns the frame; `adr` receives the object that registers the field table.
+agdFrame* agdStartUp(agdAdr*& adr);
+
+// End of the program: writes the reference counter and prefix (a failure is shown),
+// then deletes the address file object (and with it the settings) and the field-table
+// object.
+void agdShutDown(agdAdr*& adr);
+
+// Title of the main window before the data-directory suffix.
+extern const wchar_t* const agdTitle;
+
+#endif

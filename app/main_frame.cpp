@@ -1,0 +1,178 @@
+#include "app/main_frame.h"
+
+#include "address/data/address_file.h"
+#include "address/ui/entry_window.h"
+#include "address/ui/list_panel.h"
+#include "address/ui/address_page.h"
+#include "base/settings.h"
+#include "base/app_context.h"
+#include "ui/window_ids.h"
+#include "app/main_menu.h"
+#include "appointments/ui/calendar_page.h"
+#include "resources/app_icon.h"
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
+    EVT_MENU(ID_NEWBASE,  agdFrame::OnNewBase)
+    EVT_MENU(ID_DELBASE,  agdFrame::OnDelBase)
+    EVT_MENU(ID_SAVEDATA, agdFrame::OnSaveD)
+    EVT_MENU(ID_SAVEDIR,  agdFrame::OnSaveD)
+    EVT_MENU(ID_IMPORT,   agdFrame::OnImport)
+    EVT_MENU(ID_SAVEAS,   agdFrame::OnSave)
+    EVT_MENU(wxID_EXIT,   agdFrame::OnQuit)
+    EVT_MENU(ID_XMLFILE,  agdFrame::OnXMLFi)
+    EVT_MENU(ID_COPYADR,  agdFrame::OnCopy)
+    EVT_MENU(ID_COPYANS,  agdFrame::OnCopy)
+    EVT_MENU(ID_ECALL,    agdFrame::OnECall)
+    EVT_MENU(wxID_ABOUT,  agdFrame::OnInfo)
+wxEND_EVENT_TABLE()
+
+agdFrame::agdFrame(const wxString& title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1190, 480),
+              wxDEFAULT_FRAME_STYLE, "Hauptfenster")
+{
+    menu = new agdMenuBar(this);
+    book = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_TOP, "notebook");
+    tePage = new agdTePan(book);
+    book->AddPage(tePage, "Termine", false);
+    page = new agdPanel(book);
+    book->AddPage(page, "Adressen", false);
+    // GTK's controls are taller than the ones this layout was drawn for: give the pages
+    // the height they need, so that no button of the "Termine" page is out of sight.
+    const wxSize need = book->GetBestSize();
+    const wxSize have = GetClientSize();
+    if (need.y > have.y)
+        SetClientSize(have.x, need.y);
+    SetIcon(agdMainIcon());
+    setFileName(agdF->file ? agdF->file->getDB() : wxString());
+}
+
+void agdFrame::setFileName(const wxString& dir)
+{
+    wxString title = GetTitle();
+    int bracket = title.Find('[');
+    if (bracket != wxNOT_FOUND)
+        title = title.Left(bracket > 0 ? bracket - 1 : 0);
+    if (!dir.empty())
+        title += " [" + dir + "]";
+    SetTitle(title);
+}
+
+void agdFrame::enableDelBa(bool inUse)
+{
+    menu->enaDelB(inUse);
+}
+
+void agdFrame::OnQuit(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void agdFrame::useDataDir(const wxString& dir)
+{
+    wxString settingsError;
+    agdF->file->newDB(dir, &settingsError);
+    setFileName(dir);
+    menu->enaDelB(true);
+    if (agdF->entryWin)
+        agdF->entryWin->newText();
+    tePage->dataDirChanged();
+    if (!settingsError.empty())
+        wxMessageBox(agdConf::writeFailText(settingsError), "Fehler", wxOK | wxCENTRE);
+}
+
+void agdFrame::OnNewBase(wxCommandEvent&)
+{
+    wxDirDialog dlg(this, L"Datenverzeichnis w\u00e4hlen", wxEmptyString, wxDD_DEFAULT_STYLE);
+    if (dlg.ShowModal() != wxID_OK)
+        return;
+    const wxString dir = dlg.GetPath();
+    if (dir.empty())
+        return;
+    useDataDir(dir);
+}
+
+void agdFrame::OnDelBase(wxCommandEvent&)
+{
+    // Once the entry is gone the list has no file to go to: unsaved changes go now.
+    if (agdF->listPanel)
+        agdF->listPanel->leaveFile();
+    wxString settingsError;
+    const bool stored = agdF->file->delDB(&settingsError);
+    // The appointment side takes its directory from here: once forgotten, no window may
+    // show or change the old directory's appointments.
+    agdF->file->setDB(wxEmptyString);
+    tePage->dataDirChanged();
+    menu->enaDelB(false);
+    setFileName(wxEmptyString);
+    if (!stored)
+        wxMessageBox(agdConf::writeFailText(settingsError), "Fehler", wxOK | wxCENTRE);
+}
+
+void agdFrame::OnImport(wxCommandEvent& event)
+{
+    page->GetEventHandler()->ProcessEvent(event);
+}
+
+void agdFrame::OnSave(wxCommandEvent&)
+{
+    agdFile* file = agdF->file;
+    if (!file)
+        return;
+    const wxString target = wxSaveFileSelector("Speichern", "CSV Dateien ( *.csv,*.txt )|*.csv;*.txt",
+                                               file->name, nullptr);
+    if (target.empty())
+        return;
+    wxString error;
+    if (file->saveCSVFile(&target, &error) < 0)
+        wxMessageBox(agdFile::saveFailText(error), "Fehler", wxOK | wxCENTRE);
+}
+
+void agdFrame::OnXMLFi(wxCommandEvent& event)
+{
+    page->GetEventHandler()->ProcessEvent(event);
+}
+
+void agdFrame::OnCopy(wxCommandEvent& event)
+{
+    if (agdF->entryWin)
+        agdF->entryWin->GetEventHandler()->ProcessEvent(event);
+}
+
+void agdFrame::OnECall(wxCommandEvent& event)
+{
+    if (agdF->entryWin)
+        agdF->entryWin->GetEventHandler()->ProcessEvent(event);
+}
+
+void agdFrame::OnSaveD(wxCommandEvent&)
+{
+    // The backup archive arrives with its own window code.
+}
+
+void agdFrame::OnInfo(wxCommandEvent&)
+{
+    wxDialog dlg(this, wxID_ANY, "ferwan Termine", wxDefaultPosition, wxSize(190, 180),
+                 wxDEFAULT_DIALOG_STYLE, "dialog");
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(&dlg, wxID_ANY,
+                                "Freeware\n"
+                                "Version: 1.0, 2023\n"
+                                "Zeitkontor-Team\n"
+                                "zeitkontor@example.org\n"
+                                "Using library: wxWidgets",
+                                wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
+               0, wxALIGN_CENTER_HORIZONTAL);
+    sizer->AddSpacer(10);
+    sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALIGN_CENTER_HORIZONTAL);
+    dlg.SetSizer(sizer);
+    dlg.ShowModal();
+}

@@ -1,0 +1,48 @@
+#ifndef ZK_APP_MAIN_FRAME_H
+#define ZK_APP_MAIN_FRAME_H
+
+#include <wx/frame.h>
+
+class agdMenuBar;
+class agdPanel;
+class agdTePan;
+class wxNotebook;
+
+// The one main window: menu, notebook with "Termine" and "Adressen", title with the data directory.
+class agdFrame : public wxFrame
+{
+public:
+    explicit agdFrame(const wxString& title);
+
+    void setFileName(const wxString& dir);
+    void enableDelBa(bool inUse);
+
+    agdMenuBar* menuBar() const { return menu; }
+    wxNotebook* notebook() const { return book; }
+    agdPanel* adrPage() const { return page; }
+
+    void OnQuit(wxCommandEvent& event);
+    void OnNewBase(wxCommandEvent& event);
+    void OnDelBase(wxCommandEvent& event);
+    void OnImport(wxCommandEvent& event);
+    void OnSave(wxCommandEvent& event);
+    void OnXMLFi(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnECall(wxCommandEvent& event);
+    void OnSaveD(wxCommandEvent& event);
+    void OnInfo(wxCommandEvent& event);
+
+    // Adopts `dir` as data directory (creating its layout) and updates title and menu;
+    // what "Verzeichnis wählen" does once the user has picked a directory.
+    void useDataDir(const wxString& dir);
+
+private:
+    agdMenuBar* menu;
+    wxNotebook* book;
+    agdPanel* page;
+    agdTePan* tePage;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

@@ -1,8 +1,0 @@
-#include "appointments/calendar/agd_tdial.h"
-
-agdTDial::agdTDial(wxWindow* parent, wxArrayString* vals, bool chg)
-    : agdTDialBase(parent, L"Termin eingeben /\u00e4ndern", wxSize(610, 420), vals,
-                   chg && vals ? vals->GetCount() : 0),
-      change(chg)
-{
-}

@@ -1,0 +1,833 @@
+#include "appointments/data/appointment_file.h"
+
+#include "address/data/address_file.h"
+#include "base/settings.h"
+#include "base/app_context.h"
+#include "base/safe_write.h"
+#include "appointments/data/appointment_text.h"
+#include "appointments/data/date_text.h"
+#include "appointments/data/appointment_rows.h"
+#include "appointments/data/appointment_columns.h"
+#include "appointments/data/sort_key.h"
+#include "base/field_escape.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+typedef agdTBuf::Line Line;
+
+// Sets the fields of `l` from byte `pos` on into the cells of `row`, one per column.
+void fillCells(agdTeRows* list, long row, int columns, const Line& l, size_t pos, char sep)
+{
+    for (int c = 0; c < columns && pos < l.n; ++c) {
+        const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
+        if (end > pos)
+            list->setCell(row, c, agdTBuf::fieldText(l.p, pos, end, sep));
+        pos = end + 1;
+    }
+}
+
+const int maxIntervalsPerGap = 20;
+const size_t maxFieldsPerRecord = 100;
+
+std::string utf8(const wxString& s)
+{
+    std::string out;
+    agdTextDecoder::appendUtf8(out, s);
+    return out;
+}
+
+// Positions `buf` at the first data line: line one is passed over only when it is a
+// header, so a file whose header was deleted by hand keeps its first appointment.
+void passHeader(agdTBuf& buf, char sep)
+{
+    Line first;
+    if (buf.next(first) && !agdTBuf::isHeader(first, sep))
+        buf.rewind();
+}
+
+// Copies a line of the old file: trailing white space goes, an empty line is dropped.
+void copyLine(std::string& out, Line l)
+{
+    l = agdTBuf::trimRight(l);
+    if (l.empty())
+        return;
+    out.append(l.p, l.n);
+    out += "\r\n";
+}
+
+// Whether `text`, written as a field, is read back as `value` whatever the fields after
+// it hold. A quote is put behind it: a quoted section left open would swallow it and show.
+bool readsBackAs(const std::string& text, const wxString& value, char sep)
+{
+    std::string line = text;
+    line += sep;
+    line += '"';
+    line += sep;
+    const size_t end = agdTBuf::scanField(line.data(), 0, line.size(), sep);
+    return end == text.size() && agdTBuf::fieldText(line.data(), 0, end, sep) == value;
+}
+
+// A field as written, followed by the separator: as it is, in quotes when it holds the
+// separator; the escape form where that would not read back as the value (a quote
+// together with the separator, a leading quote, a line break, the escape mark).
+void putField(std::string& out, const wxString& field, char sep)
+{
+    std::string f = utf8(field);
+    bool hasSep = false, hasQuote = false, hasBreak = false;
+    for (char c : f) {
+        if (c == sep)
+            hasSep = true;
+        else if (c == '"')
+            hasQuote = true;
+        else if (c == '\r' || c == '\n')
+            hasBreak = true;
+    }
+    const bool marked = agdFieldEscape::marked(f.data(), f.size());
+    if (hasSep)
+        f = '"' + f + '"';
+    if ((hasQuote || hasBreak || marked) && (hasBreak || !readsBackAs(f, field, sep))) {
+        f.clear();
+        agdTextDecoder::appendUtf8(f, agdFieldEscape::escape(field, wxUniChar(sep)));
+    }
+    out += f;
+    out += sep;
+}
+
+// The header of the new content: the old file's header line; a new header when the file
+// has none (missing, empty, or its first line is an appointment, which then stays in
+// `buf` to be copied like the others).
+void putHeader(std::string& out, agdTBuf* buf, bool exists, char sep)
+{
+    Line first;
+    if (exists && buf->next(first)) {
+        if (!agdTBuf::isHeader(first, sep))
+            buf->rewind();
+        else if (!first.empty()) {
+            out.append(first.p, first.n);
+            out += "\r\n";
+            return;
+        }
+    }
+    agdTFile::writeHd(&out, sep);
+}
+
+// Sort keys hold two digits of the year, and only from 2010 on nine digits that compare
+// as text in time order.
+wxString yearsText()
+{
+    return L"Termine k\u00f6nnen nur von 2010 bis 2099 gespeichert werden.";
+}
+
+bool nineDigits(const wxString& key)
+{
+    if (key.length() != 9)
+        return false;
+    for (wxUniChar c : key)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// Key of a line: the text before its first separator (the whole line without one).
+Line keyOf(Line l, char sep)
+{
+    if (l.n > 9 && l.p[9] == sep && std::memchr(l.p, sep, 9) == nullptr)
+        return Line{l.p, 9}; // the usual nine-digit key
+    const long p = agdTBuf::findSep(l, sep);
+    return p < 0 ? l : Line{l.p, (size_t)p};
+}
+
+// Wall-clock stamp of a strict start text, for ordering only (the century counts).
+bool stampOf(const char* head, size_t n, long long* stamp)
+{
+    unsigned key;
+    if (n < 16 || !agdStrictKey(head, 16, &key))
+        return false;
+    const long long year = (head[6] - '0') * 1000 + (head[7] - '0') * 100 + (head[8] - '0') * 10
+                           + (head[9] - '0');
+    *stamp = year * 100000000000LL + (long long)key;
+    return true;
+}
+
+bool stampOf(const wxString& text, long long* stamp)
+{
+    if (text.length() < 16)
+        return false;
+    char head[16];
+    for (size_t i = 0; i < 16; ++i) {
+        const wxUniChar c = text[i];
+        if (!c.IsAscii())
+            return false;
+        head[i] = (char)c.GetValue();
+    }
+    return stampOf(head, 16, stamp);
+}
+
+// Bytes of field `index` (0-based) among the fields that begin at byte `from`; an empty
+// range at the end of the line when it has fewer fields.
+void fieldBounds(Line t, size_t from, int index, char sep, size_t* b, size_t* e)
+{
+    size_t pos = from < t.n ? from : t.n;
+    for (int i = 0;; ++i) {
+        const size_t end = agdTBuf::scanField(t.p, pos, t.n, sep);
+        if (i == index) {
+            *b = pos;
+            *e = end;
+            return;
+        }
+        pos = end + 1 < t.n ? end + 1 : t.n;
+    }
+}
+
+// A date and time on the wall clock; the free-interval arithmetic needs no time zone.
+struct Civil
+{
+    int y, m, d, h, mi;
+    long long stamp() const { return (((y * 100LL + m) * 100 + d) * 100 + h) * 100 + mi; }
+    Civil at(int minuteOfDay) const { return Civil{y, m, d, minuteOfDay / 60, minuteOfDay % 60}; }
+};
+
+bool leapYear(int y)
+{
+    return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+}
+
+Civil nextDay(Civil c)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int last = c.m == 2 && leapYear(c.y) ? 29 : days[c.m - 1];
+    if (++c.d > last) {
+        c.d = 1;
+        if (++c.m > 12) {
+            c.m = 1;
+            ++c.y;
+        }
+    }
+    return c;
+}
+
+// A start text read as stGetDate reads it; false where that leaves no valid date-time.
+bool civilOf(const wxString& text, Civil* c)
+{
+    char head[16];
+    bool ascii = text.length() >= 16;
+    for (size_t i = 0; ascii && i < 16; ++i) {
+        const wxUniChar ch = text[i];
+        ascii = ch.IsAscii();
+        if (ascii)
+            head[i] = (char)ch.GetValue();
+    }
+    unsigned key;
+    if (ascii && agdStrictKey(head, 16, &key)) {
+        auto num = [&](int at, int n) {
+            int v = 0;
+            for (int i = 0; i < n; ++i)
+                v = v * 10 + (head[at + i] - '0');
+            return v;
+        };
+        *c = Civil{num(6, 4), num(3, 2), num(0, 2), num(11, 2), num(14, 2)};
+        return true;
+    }
+    wxDateTime dt;
+    wxString t = text;
+    stGetDate(dt, t);
+    if (!dt.IsValid())
+        return false;
+    const wxDateTime::Tm tm = dt.GetTm(wxDateTime::Local);
+    *c = Civil{tm.year, tm.mon + 1, tm.mday, tm.hour, tm.min};
+    return true;
+}
+
+wxString civilText(const Civil& c)
+{
+    char buf[40];
+    snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d", c.d, c.m, c.y, c.h, c.mi);
+    return wxString::FromAscii(buf);
+}
+
+// `count` characters of a line from character `first`, as bytes.
+Line sliceChars(Line l, size_t first, size_t count)
+{
+    const size_t b = agdTBuf::charOffset(l, first);
+    const Line rest{l.p + b, l.n - b};
+    return Line{rest.p, agdTBuf::charOffset(rest, count)};
+}
+
+} // namespace
+
+agdTFile::agdTFile(const wxString& dir)
+    : dtanf(1, wxDateTime::Jan, 2012, 7, 0)
+    , dtende(1, wxDateTime::Jan, 2012, 20, 0)
+    , db(dir)
+{
+}
+
+void agdTFile::setDB(const wxString& dir)
+{
+    db = dir;
+}
+
+const wxString& agdTFile::getDB()
+{
+    if (agdF && agdF->file)
+        db = agdF->file->getDB();
+    return db;
+}
+
+bool agdTFile::strPfad(wxString& path)
+{
+    path = getDB();
+    if (path.empty())
+        return false;
+    wxFileName dir = wxFileName::DirName(path);
+    dir.AppendDir("Termine");
+    dir.AppendDir("Meine");
+    if (!dir.DirExists()) {
+        wxLogNull quiet; // a directory that cannot be made shows up as a failed save
+        wxFileName::Mkdir(dir.GetPath(), 0777, 0);
+    }
+    wxFileName file(dir.GetPath(), "Termine.csv");
+    path = file.GetFullPath();
+    return true;
+}
+
+bool agdTFile::loadOwn(agdTBuf& buf)
+{
+    wxString path;
+    return strPfad(path) && buf.load(path) == agdTBuf::Loaded;
+}
+
+void agdTFile::writeHd(std::string* out, char sep)
+{
+    *out += "TNB";
+    *out += sep;
+    for (const agdTLiob* c = stTLiob; !c->name.empty(); ++c) {
+        *out += utf8(c->name);
+        *out += sep;
+    }
+    *out += "\r\n";
+}
+
+int agdTFile::readCSVFile(const wxString& path, agdTeRows* list, bool skipHeader, char sep)
+{
+    if (!list)
+        return 0;
+    wxString file = path;
+    if (file.empty() && !strPfad(file))
+        return 0;
+    agdTBuf buf;
+    if (buf.load(file) != agdTBuf::Loaded)
+        return 0;
+    list->deleteAllRows();
+    const int columns = list->columnCount();
+    Line l;
+    if (skipHeader)
+        passHeader(buf, sep);
+    int rows = 0;
+    while (buf.next(l)) {
+        const long row = list->appendRow();
+        ++rows;
+        const size_t ten = agdTBuf::charOffset(l, 10);
+        if (ten < l.n) { // more than ten characters: key, separator, fields
+            const size_t nine = agdTBuf::charOffset(l, 9);
+            list->setRowData(row, agdTBuf::leadingNumber(l.p, nine));
+            l.p += ten;
+            l.n -= ten;
+        }
+        l = agdTBuf::trimRight(l);
+        fillCells(list, row, columns, l, 0, sep);
+    }
+    list->refresh();
+    return rows;
+}
+
+bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
+{
+    if (!out)
+        return false;
+    agdTBuf buf;
+    if (!loadOwn(buf))
+        return false;
+    out->Clear();
+    const std::string k = utf8(key);
+    Line l;
+    passHeader(buf, sep);
+    while (buf.next(l)) {
+        if (l.empty() || agdTBuf::compare(l.p, l.n, k.data(), k.size()) < 0)
+            continue;
+        const long p = agdTBuf::findSep(l, sep);
+        size_t pos = (size_t)(p + 1);
+        // A damaged line may hold millions of fields; a record has eleven.
+        while (pos < l.n && out->GetCount() < maxFieldsPerRecord) {
+            const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
+            out->Add(agdTBuf::fieldText(l.p, pos, end, sep));
+            pos = end + 1;
+        }
+        return true;
+    }
+    return false;
+}
+
+int agdTFile::readTeLi(const wxString& from, const wxString& to, agdTeRows* list, char sep)
+{
+    if (!list)
+        return 0;
+    agdTBuf buf;
+    if (!loadOwn(buf))
+        return 0;
+    list->deleteAllRows();
+    const int columns = list->columnCount();
+    const std::string f = utf8(from);
+    const std::string t = utf8(to);
+    int rows = 0;
+    Line l;
+    passHeader(buf, sep);
+    bool started = false;
+    while (!f.empty() && buf.next(l)) {
+        if (!started) {
+            if (agdTBuf::compare(l.p, l.n, f.data(), f.size()) < 0)
+                continue;
+            started = true;
+        }
+        if (l.empty())
+            continue;
+        const long p = agdTBuf::findSep(l, sep);
+        if (p <= 0)
+            continue;
+        if (!t.empty() && agdTBuf::compare(l.p, (size_t)p, t.data(), t.size()) > 0)
+            break;
+        const long row = list->appendRow();
+        ++rows;
+        list->setRowData(row, agdTBuf::leadingNumber(l.p, (size_t)p));
+        size_t pos = (size_t)p + 1;
+        fillCells(list, row, columns, l, pos, sep);
+    }
+    list->refresh();
+    return rows;
+}
+
+int agdTFile::readTeWDay(wxArrayString* keys, char sep)
+{
+    if (!keys || keys->GetCount() < 2)
+        return 0;
+    agdTBuf buf;
+    if (!loadOwn(buf))
+        return 0;
+    const size_t slots = keys->GetCount() - 1;
+    std::vector<std::string> bounds(keys->GetCount());
+    for (size_t i = 0; i < bounds.size(); ++i)
+        bounds[i] = utf8((*keys)[i]);
+
+    std::vector<wxString> texts(slots);
+    int count = 0;
+    Line l;
+    passHeader(buf, sep);
+    bool have = false;
+    while (buf.next(l)) {
+        if (agdTBuf::compare(l.p, l.n, bounds[0].data(), bounds[0].size()) >= 0) {
+            have = true;
+            break;
+        }
+    }
+    Line key{"", 0};
+    for (size_t s = 0; have && s < slots; ++s) {
+        const std::string& upper = bounds[s + 1];
+        wxString& text = texts[s];
+        for (;;) {
+            const Line t = agdTBuf::trimRight(l);
+            if (!t.empty()) {
+                const long p = agdTBuf::findSep(t, sep);
+                if (p > 0)
+                    key = Line{t.p, (size_t)p};
+                if (agdTBuf::compare(key.p, key.n, upper.data(), upper.size()) >= 0)
+                    break; // belongs to a later slot
+                ++count;
+                // The start text (its last five characters are the time) and "Termin".
+                size_t b0, e0, b2, e2;
+                fieldBounds(t, (size_t)(p + 1), 0, sep, &b0, &e0);
+                fieldBounds(t, (size_t)(p + 1), 2, sep, &b2, &e2);
+                const wxString start = agdTBuf::fieldText(t.p, b0, e0, sep);
+                if (!text.empty())
+                    text += "\n";
+                text += start.length() > 5 ? start.Right(5) : start;
+                text += " ";
+                text += agdTBuf::fieldText(t.p, b2, e2, sep);
+            }
+            if (!buf.next(l)) {
+                have = false; // end of the file: this slot ends, later ones stay empty
+                break;
+            }
+        }
+    }
+    for (size_t s = 0; s < slots; ++s)
+        (*keys)[s] = texts[s];
+    return count;
+}
+
+bool agdTFile::dayLimits(int* startMinute, int* endMinute)
+{
+    if (!dtanf.IsValid() || !dtende.IsValid())
+        return false;
+    // Every local-time conversion may consult the zone file; do it when a limit changes.
+    const wxDateTime* now[2] = {&dtanf, &dtende};
+    for (int i = 0; i < 2; ++i) {
+        if (!limitsFrom[i].IsValid() || !limitsFrom[i].IsEqualTo(*now[i])) {
+            const wxDateTime::Tm tm = now[i]->GetTm(wxDateTime::Local);
+            limitMinutes[i] = tm.hour * 60 + tm.min;
+            limitsFrom[i] = *now[i];
+        }
+    }
+    *startMinute = limitMinutes[0];
+    *endMinute = limitMinutes[1];
+    return true;
+}
+
+int agdTFile::getFTArray(wxArrayString* out, const wxString& from, const wxString& to, char)
+{
+    if (!out)
+        return 0;
+    out->Clear();
+    int startMin, endMin;
+    // With the day's end not after its start no interval can come out; walking day by
+    // day up to `to` would only cost time.
+    if (!dayLimits(&startMin, &endMin) || endMin <= startMin)
+        return 0;
+    Civil a, b;
+    if (!civilOf(from, &a) || !civilOf(to, &b) || b.stamp() <= a.stamp())
+        return 0;
+    Civil day = a;
+    int n = 0;
+    for (;;) {
+        const Civil dayStart = day.at(startMin);
+        if (a.stamp() < dayStart.stamp())
+            a = dayStart;
+        if (b.stamp() <= a.stamp())
+            break;
+        const Civil dayEnd = day.at(endMin);
+        const Civil& e = b.stamp() < dayEnd.stamp() ? b : dayEnd;
+        if (a.stamp() < e.stamp()) {
+            out->Add(civilText(a) + "\t" + civilText(e));
+            ++n;
+        }
+        day = nextDay(a);
+        if (n >= maxIntervalsPerGap)
+            break;
+    }
+    return n;
+}
+
+void agdTFile::insFtLine(agdTeRows* list, const wxString& interval)
+{
+    if (!list)
+        return;
+    const wxString start = interval.Left(16);
+    const wxString end = interval.Right(16);
+    const long row = list->appendRow();
+    list->setRowData(row, agdSortNumber(start));
+    const wxString cells[3] = {start, end, "frei"};
+    for (int c = 0; c < 3 && c < list->columnCount(); ++c)
+        list->setCell(row, c, cells[c]);
+}
+
+int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list, char sep)
+{
+    if (!list)
+        return 0;
+    agdTBuf buf;
+    if (!loadOwn(buf))
+        return 0;
+
+    wxString of = "07:00", until = "20:00";
+    if (agdF && agdF->conf)
+        agdF->conf->agdReadTLimits(of, until);
+    stGetTime(dtanf, of);
+    stGetTime(dtende, until);
+
+    const std::string fromKey = utf8(getSorStr(from));
+    const std::string toKey = utf8(getSorStr(to));
+    list->deleteAllRows();
+
+    int total = 0;
+    wxArrayString intervals;
+    auto gap = [&](const wxString& a, const wxString& b) {
+        getFTArray(&intervals, a, b, sep);
+        for (const wxString& iv : intervals)
+            insFtLine(list, iv);
+        total += (int)intervals.GetCount();
+    };
+    long long toStamp;
+    const bool toKnown = stampOf(to, &toStamp);
+    // A gap from `a` (bytes of a line) to `b`. After the range, line after line ends
+    // past `to`; those gaps are dismissed without making any string.
+    auto gapFrom = [&](Line a, const Line* b) {
+        long long sa, sb;
+        if (stampOf(a.p, a.n, &sa)) {
+            if (b ? stampOf(b->p, b->n, &sb) && sb <= sa : toKnown && toStamp <= sa)
+                return;
+        }
+        gap(agdTBuf::toWx(a.p, a.n), b ? agdTBuf::toWx(b->p, b->n) : to);
+    };
+    // Start and end texts lie at fixed places: the nine-digit key and its separator
+    // come first.
+    auto startOf = [](Line l) { return sliceChars(l, 10, 16); };
+    auto endOf = [](Line l) { return sliceChars(l, 27, 16); };
+
+    Line l;
+    passHeader(buf, sep);
+    bool found = false;
+    while (buf.next(l)) {
+        if (agdTBuf::compare(l.p, l.n, fromKey.data(), fromKey.size()) >= 0) {
+            found = true;
+            break;
+        }
+    }
+    if (found) {
+        const Line s0 = startOf(l);
+        gap(from, agdTBuf::toWx(s0.p, s0.n));
+    } else {
+        gap(from, to);
+    }
+    if (found) {
+        Line prevEnd = endOf(l);
+        for (;;) {
+            const bool eof = !buf.next(l);
+            // An empty line is no appointment: it neither ends a gap nor hides the one
+            // around it.
+            if (!eof && l.empty())
+                continue;
+            bool ended = eof;
+            if (!eof) {
+                const Line k = keyOf(l, sep);
+                ended = agdTBuf::compare(k.p, k.n, toKey.data(), toKey.size()) >= 0;
+            }
+            if (ended) {
+                // The last gap runs to `to`. The lines after it start later still; a gap
+                // measured from one of them could only come from an end text before its
+                // own start (a damaged line) and would repeat free time already listed.
+                gapFrom(prevEnd, nullptr);
+                break;
+            }
+            const Line start = startOf(l);
+            gapFrom(prevEnd, &start);
+            prevEnd = endOf(l);
+        }
+    }
+    list->refresh();
+    return total;
+}
+
+int agdTFile::saveTeLi(const wxString& key, const wxArrayString* fields, bool backup, char sep)
+{
+    return putRecord(key, fields, backup, sep, false);
+}
+
+int agdTFile::replaceMinute(const wxString& key, const wxArrayString* fields, char sep)
+{
+    return putRecord(key, fields, true, sep, true);
+}
+
+int agdTFile::putRecord(const wxString& key, const wxArrayString* fields, bool backup, char sep,
+                        bool wholeMinute)
+{
+    error.clear();
+    wxString path;
+    // An empty key would match the first appointment of the file and replace it.
+    if (!fields || fields->GetCount() < 2 || key.empty() || !strPfad(path))
+        return 0;
+    if (!checkStart((*fields)[0]))
+        return 0;
+    agdTBuf buf;
+    bool exists;
+    if (!loadForUpdate(buf, path, &exists))
+        return 0;
+    const std::string k = utf8(key);
+
+    std::string line = k;
+    line += sep;
+    for (const wxString& f : *fields)
+        putField(line, f, sep);
+    line += "\r\n";
+
+    std::string out;
+    out.reserve(buf.size() + line.size() + 128);
+    putHeader(out, &buf, exists, sep);
+    Line l;
+    bool rest = false;
+    while (exists && buf.next(l)) {
+        if (agdTBuf::compare(l.p, l.n, k.data(), k.size()) < 0) {
+            copyLine(out, l);
+            continue;
+        }
+        // The first appointment of the same minute is the one replaced (with
+        // `wholeMinute` every one of them).
+        const bool same = l.n >= k.size() && std::memcmp(l.p, k.data(), k.size()) == 0;
+        out += line;
+        if (!same)
+            copyLine(out, l);
+        rest = true;
+        if (same && wholeMinute) {
+            while (buf.next(l)) {
+                if (l.n >= k.size() && std::memcmp(l.p, k.data(), k.size()) == 0)
+                    continue;
+                copyLine(out, l);
+                break;
+            }
+        }
+        break;
+    }
+    if (!rest)
+        out += line;
+    while (exists && buf.next(l))
+        copyLine(out, l);
+
+    if (!agdSafeWrite(path, out, backup, &error))
+        return 0;
+    return (int)fields->GetCount();
+}
+
+int agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
+{
+    error.clear();
+    wxString path;
+    if (!lines || lines->IsEmpty() || !strPfad(path))
+        return 0;
+    for (const wxString& entry : *lines) {
+        const int p = entry.Find(wxUniChar(sep));
+        if (!entry.empty() && !checkStart(p == wxNOT_FOUND ? entry : entry.Left(p)))
+            return 0;
+    }
+    agdTBuf buf;
+    bool exists;
+    if (!loadForUpdate(buf, path, &exists))
+        return 0;
+
+    std::string out;
+    out.reserve(buf.size() + lines->GetCount() * 128 + 128);
+    putHeader(out, &buf, exists, sep);
+    Line l;
+    bool pending = exists && buf.next(l); // the line of the old file not yet placed
+    int written = 0;
+    for (const wxString& entry : *lines) {
+        std::string e = utf8(entry);
+        // The entry comes with its CR LF; it must stay one line whatever it holds.
+        while (!e.empty() && (e.back() == '\r' || e.back() == '\n'))
+            e.pop_back();
+        for (char& c : e)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        if (e.empty())
+            continue;
+        wxString kw;
+        getSorStrOfLine(kw, entry, sep);
+        const std::string k = utf8(kw);
+        while (pending) {
+            const size_t nine = agdTBuf::charOffset(l, 9);
+            if (agdTBuf::compare(l.p, nine, k.data(), k.size()) > 0)
+                break;
+            copyLine(out, l);
+            pending = buf.next(l);
+        }
+        out += k;
+        out += sep;
+        out += e;
+        out += "\r\n";
+        ++written;
+    }
+    while (pending) {
+        copyLine(out, l);
+        pending = buf.next(l);
+    }
+    if (written == 0)
+        return 0;
+    if (!agdSafeWrite(path, out, true, &error))
+        return 0;
+    return written;
+}
+
+int agdTFile::delTeM(const wxString& key, bool all, char sep)
+{
+    error.clear();
+    wxString path;
+    // An empty key is the beginning of every line: it would delete them all.
+    if (key.empty() || !strPfad(path))
+        return 0;
+    // Only a nine-digit key (a start from 2010 to 2099) compares with the file's keys as
+    // numbers do; a shorter one would delete appointments of other years.
+    if (!nineDigits(key)) {
+        error = yearsText();
+        return -1;
+    }
+    agdTBuf buf;
+    bool exists;
+    if (!loadForUpdate(buf, path, &exists))
+        return -1;
+    if (!exists)
+        return 0;
+    const std::string k = utf8(key);
+    std::string out;
+    out.reserve(buf.size());
+    putHeader(out, &buf, true, sep);
+    int earlier = 0;
+    Line l;
+    while (buf.next(l)) {
+        l = agdTBuf::trimRight(l);
+        if (l.empty())
+            continue;
+        const size_t n = l.n < k.size() ? l.n : k.size();
+        const int c = agdTBuf::compare(l.p, n, k.data(), k.size());
+        if (c == 0)
+            continue;
+        if (c < 0 && all) {
+            ++earlier;
+            continue;
+        }
+        copyLine(out, l);
+    }
+    if (!agdSafeWrite(path, out, true, &error))
+        return -1;
+    return earlier;
+}
+
+wxString agdTFile::recordText(const wxArrayString& fields, char sep)
+{
+    std::string line;
+    for (const wxString& f : fields)
+        putField(line, f, sep);
+    line += "\r\n";
+    return agdTBuf::toWx(line.data(), line.size());
+}
+
+bool agdTFile::loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists)
+{
+    const int state = buf.load(path);
+    *exists = state == agdTBuf::Loaded;
+    if (state != agdTBuf::Unreadable)
+        return true;
+    // Taken for missing, it would be replaced by a file of the one new appointment.
+    error = wxString(L"\"Termine.csv\" kann nicht gelesen werden: ") + path;
+    return false;
+}
+
+bool agdTFile::checkStart(const wxString& start)
+{
+    const int year = agdStartYear(start);
+    if (year >= 2010 && year <= 2099)
+        return true;
+    if (year == 0)
+        error = wxString::Format(L"Der Beginn \u201e%s\u201c ist kein Datum mit Uhrzeit.", start);
+    else
+        error = yearsText() + wxString::Format(L" (Beginn: %s)", start);
+    return false;
+}
+
+void agdTFile::getSorStrOfLine(wxString& out, const wxString& line, char sep)
+{
+    const int p = line.Find(wxUniChar(sep));
+    out.Printf("%lu", (unsigned long)agdSortNumber(p == wxNOT_FOUND ? line : line.Left(p)));
+}

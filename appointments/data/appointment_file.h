@@ -1,0 +1,111 @@
+#ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_FILE_H
+#define ZK_APPOINTMENTS_DATA_APPOINTMENT_FILE_H
+
+#include <wx/arrstr.h>
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <string>
+
+class agdTBuf;
+class agdTeRows;
+
+// The appointment file "Termine.csv" below <data directory>/Termine/Meine: every read
+// and every rewrite of it. Nothing stays open between calls; each query reads the file
+// once, each update rewrites it in one safe step (old file kept as ".bak").
+//
+// Lines: a header, then one line per appointment: the nine-digit key, the separator and
+// the eleven fields, each followed by the separator; a field that contains the separator
+// is enclosed in double quotes (and handed on without them by every reader), and a value
+// that would not read back so is written in the escape form of agdFieldEscape. The first
+// line is taken for the header only when it is not an appointment.
+class agdTFile
+{
+public:
+    explicit agdTFile(const wxString& db);
+
+    // The data directory. It follows the address file object of the application context
+    // (a directory chosen after start counts at once); the stored text serves only when
+    // there is none.
+    void setDB(const wxString& dir);
+    const wxString& getDB();
+
+    // Full path of "Termine.csv" (creating the directory "Meine"); false without a data
+    // directory.
+    bool strPfad(wxString& path);
+
+    // Appends the header line "TNB;von;...;Bemerkung;" with CR LF (UTF-8) to `out`.
+    static void writeHd(std::string* out, char sep);
+
+    // Loads every line of a file (`path` empty: the program's own) into `list`; returns
+    // the number of rows. A missing file leaves the list as it was.
+    int readCSVFile(const wxString& path, agdTeRows* list, bool skipHeader, char sep);
+    // The fields of the first appointment whose line is not before `key`.
+    bool treadOneT(const wxString& key, wxArrayString* out, char sep);
+
+    // Appointments with keys from `from` up to `to` (empty: to the end) into `list`.
+    int readTeLi(const wxString& from, const wxString& to, agdTeRows* list, char sep);
+    // Replaces keys[0..N-2] (ascending key texts) by the texts of the appointments that
+    // start from that key up to the next ("HH:MM Termin", one per line); returns how
+    // many were placed.
+    int readTeWDay(wxArrayString* keys, char sep);
+    // Free intervals within the working hours between the start texts `from` and `to`
+    // into `list` (columns "von", "bis", "frei"); returns their number.
+    int readTFLi(const wxString& from, const wxString& to, agdTeRows* list, char sep);
+    // The free intervals of one gap ("start\tend", at most 20), with the day limits of
+    // the last readTFLi (07:00 and 20:00 before the first).
+    int getFTArray(wxArrayString* out, const wxString& from, const wxString& to, char sep);
+    static void insFtLine(agdTeRows* list, const wxString& interval);
+
+    // Writes the record `fields` (at least two) under `key`, replacing the first
+    // appointment with the same key. Returns the number of fields, 0 when the file was
+    // not changed (a start outside 2010..2099 or a file that cannot be read is refused,
+    // with the reason in getError()).
+    int saveTeLi(const wxString& key, const wxArrayString* fields, bool backup, char sep);
+    // Writes `fields` under `key` in place of every appointment of that minute, in one
+    // rewrite: when it fails, all of them are still there.
+    int replaceMinute(const wxString& key, const wxArrayString* fields, char sep);
+    // Merges lines "start;end;...;\r\n" (ascending starts) behind the appointments of the
+    // same minute. Returns the number of lines, 0 when the file was not changed.
+    int saveCopyLi(const wxArrayString* lines, char sep);
+    // Deletes the appointments of key `key` (nine digits), with `all` also every earlier
+    // one. Returns the number of earlier ones deleted; -1 when the file could not be read
+    // or rewritten, or the key is refused.
+    int delTeM(const wxString& key, bool all, char sep);
+
+    // Key text of the start text that opens `line` (up to its first separator).
+    void getSorStrOfLine(wxString& out, const wxString& line, char sep);
+
+    // Whether `start` may begin a stored appointment: a date and time from 2010 to 2099
+    // (the years the sort key tells apart); otherwise false with the reason in getError().
+    bool checkStart(const wxString& start);
+
+    // A record as the writers store its fields ("f0;f1;...;" and CR LF; awkward values in
+    // the escape form): the form of the entries of saveCopyLi.
+    static wxString recordText(const wxArrayString& fields, char sep);
+
+    // Why the last update failed (German, for a message to the user); empty after success.
+    const wxString& getError() const { return error; }
+
+    // Working-day limits of the free-interval query (only hour and minute count).
+    wxDateTime dtanf;
+    wxDateTime dtende;
+
+private:
+    int putRecord(const wxString& key, const wxArrayString* fields, bool backup, char sep,
+                  bool wholeMinute);
+    bool dayLimits(int* startMinute, int* endMinute);
+    // Reads the program's own file into `buf`; false without a data directory or file.
+    bool loadOwn(agdTBuf& buf);
+    // Reads `path` for a rewrite; false, with the reason in `error`, when the file is there
+    // but cannot be read. `exists`: whether there was a file.
+    bool loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists);
+
+    wxString db;
+    wxString error;
+    // Minutes of the day of dtanf and dtende, computed when those change.
+    wxDateTime limitsFrom[2];
+    int limitMinutes[2] = {0, 0};
+};
+
+#endif

@@ -1,0 +1,123 @@
+#include "appointments/data/appointment_text.h"
+
+#include "base/field_escape.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+bool isTrimmed(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+} // namespace
+
+agdTBuf::Line agdTBuf::trimRight(Line l)
+{
+    while (l.n > 0 && isTrimmed(l.p[l.n - 1]))
+        --l.n;
+    return l;
+}
+
+long agdTBuf::findSep(Line l, char sep)
+{
+    const void* hit = std::memchr(l.p, sep, l.n);
+    return hit ? (long)(static_cast<const char*>(hit) - l.p) : -1;
+}
+
+size_t agdTBuf::scanField(const char* s, size_t start, size_t bound, char sep)
+{
+    if (start >= bound)
+        return start;
+    size_t pos = start;
+    const char* found = nullptr;
+    for (;;) {
+        if (!found || found < s + pos)
+            found = static_cast<const char*>(std::memchr(s + pos, sep, bound - pos));
+        if (!found)
+            return bound;
+        if ((size_t)(found - s) == pos || s[pos] != '"')
+            return (size_t)(found - s);
+        const char* close = static_cast<const char*>(std::memchr(s + pos + 1, '"', bound - pos - 1));
+        if (!close)
+            return (size_t)(found - s);
+        pos = (size_t)(close - s) + 1;
+        if (pos >= bound)
+            return pos;
+    }
+}
+
+wxString agdTBuf::fieldText(const char* s, size_t begin, size_t end, char sep)
+{
+    if (end - begin >= 2 && s[begin] == '"' && s[end - 1] == '"'
+        && std::memchr(s + begin + 1, sep, end - begin - 2)) {
+        ++begin;
+        --end;
+    }
+    if (agdFieldEscape::marked(s + begin, end - begin))
+        return agdFieldEscape::unescape(toWx(s + begin, end - begin), wxUniChar(sep));
+    return toWx(s + begin, end - begin);
+}
+
+size_t agdTBuf::charOffset(Line l, size_t chars)
+{
+    // Keys, dates and times are ASCII: there a character is a byte.
+    const size_t ascii = chars < l.n ? chars : l.n;
+    size_t i = 0;
+    for (uint64_t w; i + 8 <= ascii; i += 8) {
+        std::memcpy(&w, l.p + i, 8);
+        if (w & 0x8080808080808080ull)
+            break;
+    }
+    while (i < ascii && !(static_cast<unsigned char>(l.p[i]) & 0x80))
+        ++i;
+    if (i == ascii)
+        return ascii;
+    chars -= i;
+    while (i < l.n && chars > 0) {
+        ++i;
+        while (i < l.n && (static_cast<unsigned char>(l.p[i]) & 0xC0) == 0x80)
+            ++i;
+        --chars;
+    }
+    return i;
+}
+
+wxString agdTBuf::substrChars(Line l, size_t first, size_t count)
+{
+    const size_t b = charOffset(l, first);
+    Line rest{l.p + b, l.n - b};
+    const size_t e = charOffset(rest, count);
+    return toWx(rest.p, e);
+}
+
+int agdTBuf::compare(const char* a, size_t an, const char* b, size_t bn)
+{
+    const size_t m = an < bn ? an : bn;
+    const int c = m ? std::memcmp(a, b, m) : 0;
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    return an < bn ? -1 : (an > bn ? 1 : 0);
+}
+
+unsigned long agdTBuf::leadingNumber(const char* s, size_t n)
+{
+    unsigned long v = 0;
+    for (size_t i = 0; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
+        const unsigned long d = (unsigned long)(s[i] - '0');
+        if (v > (~0ul - d) / 10)
+            return ~0ul;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+bool agdTBuf::isHeader(Line first, char sep)
+{
+    size_t i = 0;
+    while (i < first.n && first.p[i] >= '0' && first.p[i] <= '9')
+        ++i;
+    return i == 0 || (i < first.n && first.p[i] != sep);
+}

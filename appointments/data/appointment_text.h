@@ -1,0 +1,40 @@
+#ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_TEXT_H
+#define ZK_APPOINTMENTS_DATA_APPOINTMENT_TEXT_H
+
+#include "base/text_decoder.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+
+// agdTBuf: one appointment file in memory, decoded by the program's text decoder, and the
+// rules by which its lines and fields are read.
+class agdTBuf : public agdTextDecoder
+{
+public:
+    // --- line helpers (UTF-8 in, code-point positions where texts count characters) ---
+
+    // Trailing blanks, tabs and line-end characters removed.
+    static Line trimRight(Line l);
+    // Index of the first `sep`, or -1.
+    static long findSep(Line l, char sep);
+    // The end of the field that starts at byte `start` (a quoted section may hold
+    // separators); `bound` when the field runs to the end. Same rules as agdFu::scanString.
+    static size_t scanField(const char* s, size_t start, size_t bound, char sep);
+    // A field as handed on: the enclosing quotes that the writer put around a field
+    // containing the separator are removed, and the escape form is resolved.
+    static wxString fieldText(const char* s, size_t begin, size_t end, char sep);
+    // Byte offset of code point number `chars` (or n when the line is shorter).
+    static size_t charOffset(Line l, size_t chars);
+    // Text of `count` code points from code point `first`.
+    static wxString substrChars(Line l, size_t first, size_t count);
+    // Three-way comparison of byte ranges as strings.
+    static int compare(const char* a, size_t an, const char* b, size_t bn);
+    // Leading decimal digits as a number (what a lenient number conversion yields).
+    static unsigned long leadingNumber(const char* s, size_t n);
+
+    // Whether a first line is the header: its first field is no sort number (digits).
+    static bool isHeader(Line first, char sep);
+};
+
+#endif

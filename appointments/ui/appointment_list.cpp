@@ -1,0 +1,247 @@
+#include "appointments/ui/appointment_list.h"
+
+#include "appointments/data/appointment_file.h"
+#include "appointments/data/appointment_helper.h"
+
+#include <wx/panel.h>
+
+#include <algorithm>
+#include <numeric>
+
+// Order of two rows by their item data (the sort numbers of their starts).
+static int stCompareFunction(unsigned long item1, unsigned long item2)
+{
+    return item1 > item2 ? 1 : (item1 < item2 ? -1 : 0);
+}
+
+agdTeLi::agdTeLi(wxPanel* par, int lastColumn, int id)
+    : wxListView(par, id, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL, wxDefaultValidator, "listCtrl"),
+      parent(par)
+{
+    SetBackgroundColour(wxColour(204, 255, 255));
+    const agdTLiob* cols = tF ? tF->columns : stTLiob;
+    // A start or end must show whole, also where the toolkit's font is wider than the
+    // column widths of the table allow for.
+    const int timeWidth = GetTextExtent("00.00.0000 00:00").x + 12;
+    for (int i = 0; i <= lastColumn && !cols[i].name.empty(); ++i) {
+        const int width = cols[i].kind == 3 ? wxMax((int)cols[i].width, timeWidth) : cols[i].width;
+        AppendColumn(cols[i].name, wxLIST_FORMAT_LEFT, width);
+    }
+    if (lastColumn > 10)
+        SetSize(wxSize(1150, -1));
+}
+
+// The rows always show what the current data directory's file holds: nothing without a
+// directory or a readable file. Rows of another directory must not stay, since "ändern"
+// on one of them would write it into this directory's file.
+int agdTeLi::loadList(wxString from, wxString to)
+{
+    deleteAllRows();
+    int n = 0;
+    if (tF && tF->file && !tF->file->getDB().empty())
+        n = tF->file->readTeLi(from, to, this, ';');
+    refresh();
+    return n;
+}
+
+int agdTeLi::loadFT(wxString from, wxString to)
+{
+    deleteAllRows();
+    int n = 0;
+    if (tF && tF->file && !tF->file->getDB().empty())
+        n = tF->file->readTFLi(from, to, this, ';');
+    refresh();
+    return n;
+}
+
+wxString agdTeLi::OnGetItemText(long item, long column) const
+{
+    return getCell(item, (int)column);
+}
+
+long agdTeLi::selected() const
+{
+    if (rows.empty())
+        return -1;
+    const long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    return row < (long)rows.size() ? row : -1;
+}
+
+bool agdTeLi::getSelT(wxString& out)
+{
+    const long row = selected();
+    if (row < 0)
+        return false;
+    out = getCell(row, 0);
+    return true;
+}
+
+int agdTeLi::readLine(wxArrayString* out)
+{
+    const long row = selected();
+    if (row < 0 || !out)
+        return 0;
+    out->Clear();
+    const int n = GetColumnCount();
+    for (int c = 0; c < n; ++c)
+        out->Add(getCell(row, c));
+    return n;
+}
+
+int agdTeLi::insLine(wxArrayString* rec, bool replace)
+{
+    if (!rec || rec->IsEmpty())
+        return 0;
+    long r = -1;
+    if (!rows.empty() && replace)
+        r = selected();
+    if (rows.empty() && replace)
+        return 0;
+    const unsigned long n = tF ? tF->sortNumber((*rec)[0]) : 0;
+    // A start that gives no nine-digit key is not shown as an appointment: its row
+    // keeps no texts.
+    if (n < 10000000) {
+        if (r >= 0 && getRowData(r) != n) {
+            rows.erase(rows.begin() + r);
+            DeleteItem(r);
+            r = -1;
+        }
+        if (r < 0) {
+            appendRow();
+            SetItemCount((long)rows.size());
+        }
+        return 0;
+    }
+    // A changed appointment keeps its row, and with it the selection, also where its new
+    // start moves it to another place.
+    if (r < 0) {
+        r = appendRow();
+        SetItemCount((long)rows.size());
+    }
+    setRowData(r, n);
+    const int cols = GetColumnCount();
+    for (int c = 0; c < cols; ++c)
+        setCell(r, c, c < (int)rec->GetCount() ? (*rec)[c] : wxString());
+
+    // The selection stays with its row, as a list that owns its items would keep it.
+    const long sel = selected();
+    const long moved = sortRows(sel);
+    if (sel >= 0 && moved != sel) {
+        Select(sel, false);
+        Select(moved, true);
+    }
+    if (moved >= 0)
+        Focus(moved);
+    RefreshItems(0, (long)rows.size() - 1);
+    return cols;
+}
+
+bool agdTeLi::selectRecord(const wxArrayString& rec)
+{
+    if (rec.IsEmpty())
+        return false;
+    const int cols = GetColumnCount();
+    for (long r = 0; r < (long)rows.size(); ++r) {
+        bool same = true;
+        for (int c = 0; c < cols && same; ++c)
+            same = getCell(r, c) == (c < (int)rec.GetCount() ? rec[c] : wxString());
+        if (same) {
+            Select(r, true);
+            Focus(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+long agdTeLi::sortRows(long follow)
+{
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return stCompareFunction(rows[a].data, rows[b].data) < 0;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    long place = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if ((long)order[i] == follow)
+            place = (long)i;
+        sorted.push_back(std::move(rows[order[i]]));
+    }
+    rows.swap(sorted);
+    return place;
+}
+
+void agdTeLi::delLine(wxString&)
+{
+    const long row = selected();
+    if (row < 0)
+        return;
+    rows.erase(rows.begin() + row);
+    DeleteItem(row);
+    if (row < (long)rows.size())
+        RefreshItems(row, (long)rows.size() - 1);
+}
+
+int agdTeLi::columnCount() const
+{
+    return GetColumnCount();
+}
+
+long agdTeLi::rowCount() const
+{
+    return (long)rows.size();
+}
+
+void agdTeLi::deleteAllRows()
+{
+    rows.clear();
+    // Also forgets the selection, which belongs to the rows that are gone.
+    DeleteAllItems();
+}
+
+long agdTeLi::appendRow()
+{
+    Row row;
+    row.cells.resize(GetColumnCount());
+    rows.push_back(std::move(row));
+    return (long)rows.size() - 1;
+}
+
+void agdTeLi::setCell(long row, int column, const wxString& text)
+{
+    if (row < 0 || row >= (long)rows.size() || column < 0)
+        return;
+    std::vector<wxString>& cells = rows[row].cells;
+    if (column >= (int)cells.size())
+        return;
+    cells[column] = text;
+}
+
+wxString agdTeLi::getCell(long row, int column) const
+{
+    if (row < 0 || row >= (long)rows.size() || column < 0
+        || column >= (int)rows[row].cells.size())
+        return wxString();
+    return rows[row].cells[column];
+}
+
+void agdTeLi::setRowData(long row, unsigned long data)
+{
+    if (row >= 0 && row < (long)rows.size())
+        rows[row].data = data;
+}
+
+unsigned long agdTeLi::getRowData(long row) const
+{
+    return row >= 0 && row < (long)rows.size() ? rows[row].data : 0;
+}
+
+void agdTeLi::refresh()
+{
+    if (GetItemCount() != (long)rows.size())
+        SetItemCount((long)rows.size());
+    Refresh();
+}

@@ -1,0 +1,71 @@
+#ifndef ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
+#define ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
+
+#include "appointments/data/appointment_rows.h"
+
+#include <wx/arrstr.h>
+#include <wx/listctrl.h>
+
+#include <vector>
+
+class wxPanel;
+
+// A report list of appointments (or free intervals): one row per appointment, the
+// columns of the appointment table up to `lastColumn`, each row's item data the sort
+// number of its start, rows kept in that order.
+//
+// The rows live in the list object itself and the control only draws those on screen
+// (a virtual list): a list control that owns its items measures every cell's text as it
+// is set, which made a range of a few thousand appointments take seconds to show.
+class agdTeLi : public wxListView, public agdTeRows
+{
+public:
+    agdTeLi(wxPanel* parent, int lastColumn, int id);
+
+    // The appointments of the key range `from` ... `to`.
+    int loadList(wxString from, wxString to);
+    // The free intervals between the start texts `from` and `to`.
+    int loadFT(wxString from, wxString to);
+
+    // Start text of the selected row.
+    bool getSelT(wxString& out);
+    // All texts of the selected row; returns their number (0 without a selection).
+    int readLine(wxArrayString* out);
+    // Shows `rec` in its place: in the selected row with `replace` (moved when its start
+    // changed), else in a new row. Returns the number of cells set.
+    int insLine(wxArrayString* rec, bool replace);
+    // Selects the first row that shows `rec` (all columns); false when there is none.
+    bool selectRecord(const wxArrayString& rec);
+    // Removes the selected row.
+    void delLine(wxString& start);
+
+    // agdTeRows
+    int columnCount() const override;
+    long rowCount() const override;
+    void deleteAllRows() override;
+    long appendRow() override;
+    void setCell(long row, int column, const wxString& text) override;
+    wxString getCell(long row, int column) const override;
+    void setRowData(long row, unsigned long data) override;
+    unsigned long getRowData(long row) const override;
+    void refresh() override;
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+
+private:
+    struct Row
+    {
+        unsigned long data = 0;
+        std::vector<wxString> cells;
+    };
+
+    long selected() const;
+    // Sorts the rows by item data; returns the new place of the row that was at `follow`.
+    long sortRows(long follow);
+
+    wxPanel* parent;
+    std::vector<Row> rows;
+};
+
+#endif

@@ -1,0 +1,69 @@
+#include "appointments/ui/calendar_page.h"
+
+#include "address/data/address_file.h"
+#include "base/app_context.h"
+#include "appointments/ui/window_book.h"
+#include "appointments/ui/date_range.h"
+#include "appointments/ui/navigation_panel.h"
+#include "appointments/data/appointment_helper.h"
+#include "appointments/ui/day_list.h"
+
+#include <wx/gdicmn.h>
+#include <wx/sizer.h>
+
+agdTePan::agdTePan(wxWindow* parent)
+    : wxPanel(parent, wxID_ANY)
+{
+    // The list windows read appointments while they are built.
+    wxString db = agdF && agdF->file ? agdF->file->getDB() : wxString();
+    delete tF;
+    tF = new agdTFu(db);
+
+    SetBackgroundColour(*wxRED);
+    wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->AddSpacer(2);
+    leftPanel = new agdLeft(this);
+    // At least 200 x 540; wider where the toolkit's time pickers need it.
+    const wxSize best = leftPanel->GetBestSize();
+    leftPanel->SetMinSize(wxSize(wxMax(200, best.x), 540));
+    sizer->Add(leftPanel, 0, wxEXPAND);
+    sizer->AddSpacer(2);
+    pages = new agdBook(this);
+    sizer->Add(pages, 1, wxEXPAND);
+
+    delete agdDD;
+    agdDD = new agdDateData(pages);
+
+    wxString text = "T1";
+    pages->AddSWin(new agdTeWin(pages, swinTe), text, swinTe, true);
+    // The free-slot finder, the week grid and the list of all appointments take these
+    // places when they are built.
+    const struct { swin id; const char* text; } later[] = {
+        {swinFT, "F1"}, {swinWo, "W1"}, {swinAl, "A1"},
+    };
+    for (const auto& l : later) {
+        wxPanel* placeholder = new wxPanel(pages, l.id);
+        placeholder->SetBackgroundColour(wxColour(204, 255, 187));
+        text = l.text;
+        pages->AddSWin(placeholder, text, l.id, false);
+    }
+
+    SetSizer(sizer);
+    Refresh();
+    Show();
+}
+
+void agdTePan::dataDirChanged()
+{
+    pages->reloadAll();
+}
+
+agdTePan::~agdTePan()
+{
+    // The windows of the book go with the page; the range and the helper go with them.
+    DestroyChildren();
+    delete agdDD;
+    agdDD = nullptr;
+    delete tF;
+    tF = nullptr;
+}

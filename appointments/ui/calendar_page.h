@@ -1,0 +1,30 @@
+#ifndef ZK_APPOINTMENTS_UI_CALENDAR_PAGE_H
+#define ZK_APPOINTMENTS_UI_CALENDAR_PAGE_H
+
+#include <wx/panel.h>
+
+class agdBook;
+class agdLeft;
+
+// The "Termine" page of the main window: the navigation panel on the left, the book of
+// appointment windows on the right. Owns the appointment helper tF and the shared range
+// agdDD for as long as it lives.
+class agdTePan : public wxPanel
+{
+public:
+    explicit agdTePan(wxWindow* parent);
+    ~agdTePan() override;
+
+    // The data directory was chosen or forgotten: every window shows what the one now in
+    // use holds (nothing without one).
+    void dataDirChanged();
+
+    agdLeft* left() const { return leftPanel; }
+    agdBook* book() const { return pages; }
+
+private:
+    agdLeft* leftPanel;
+    agdBook* pages;
+};
+
+#endif

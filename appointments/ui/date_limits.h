@@ -1,0 +1,23 @@
+#ifndef ZK_APPOINTMENTS_UI_DATE_LIMITS_H
+#define ZK_APPOINTMENTS_UI_DATE_LIMITS_H
+
+#include <wx/datetime.h>
+
+class wxDatePickerCtrl;
+#include <wx/calctrl.h>
+
+// Appointment keys keep their nine digits, and with them the order of the appointment
+// file, only for starts from 2010 to 2099; the date controls of the appointment dialogs
+// offer no day outside.
+wxDateTime agdFirstTeDay();
+wxDateTime agdLastTeDay();
+// `day` moved into that range (an invalid date stays invalid).
+wxDateTime agdClampTeDay(const wxDateTime& day);
+void agdLimitTeDays(wxDatePickerCtrl* picker);
+void agdLimitTeDays(wxCalendarCtrl* calendar);
+
+// The day of `date` at hour:minute as the wall clock shows it, also on the two days a
+// year when the clock jumps (adding the minutes to midnight would be an hour off there).
+wxDateTime agdAtTime(const wxDateTime& date, int hour, int minute);
+
+#endif

@@ -1,0 +1,227 @@
+#include "appointments/ui/day_list.h"
+
+#include "appointments/ui/date_range.h"
+#include "ui/fit.h"
+#include "appointments/ui/date_limits.h"
+#include "appointments/ui/entry_dialog.h"
+#include "appointments/data/date_text.h"
+#include "appointments/data/appointment_file.h"
+#include "appointments/data/appointment_helper.h"
+#include "appointments/ui/delete_dialog.h"
+#include "appointments/ui/appointment_list.h"
+#include "appointments/ui/replace_question.h"
+
+#include <wx/button.h>
+#include <wx/datectrl.h>
+#include <wx/msgdlg.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+wxBEGIN_EVENT_TABLE(agdTeWin, wxPanel)
+    EVT_BUTTON(agdTeWin::ID_SHOW,   agdTeWin::OnShow)
+    EVT_BUTTON(agdTeWin::ID_INPUT,  agdTeWin::OnInput)
+    EVT_BUTTON(agdTeWin::ID_CHANGE, agdTeWin::OnInput)
+    EVT_BUTTON(agdTeWin::ID_DEL,    agdTeWin::OnDel)
+    EVT_BUTTON(agdTeWin::ID_COPY,   agdTeWin::OnTCopy)
+wxEND_EVENT_TABLE()
+
+// Tells the user that the appointment file was left as it was.
+static void stWriteFailed(const wxString& what)
+{
+    wxString reason = tF && tF->file ? tF->file->getError() : wxString();
+    if (reason.empty())
+        reason = L"Es ist kein Datenverzeichnis gew\u00e4hlt.";
+    wxMessageBox(what + "\n" + reason, "Termin", wxOK | wxCENTRE);
+}
+
+agdTeWin::agdTeWin(wxSimplebook* b, int id)
+    : wxPanel(b, id), book(b), record(new wxArrayString)
+{
+    SetBackgroundColour(wxColour(204, 255, 187));
+
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddSpacer(5);
+    row->Add(new wxStaticText(this, wxID_ANY, "von"), 0, wxALIGN_CENTER_VERTICAL);
+    row->AddSpacer(5);
+    vonPicker = new wxDatePickerCtrl(this, ID_VON, wxDateTime::Today(), wxDefaultPosition,
+                                     wxSize(85, -1), wxDP_DEFAULT, wxDefaultValidator, "datectrl");
+    agdLimitTeDays(vonPicker);
+    agdFitWidth(vonPicker);
+    row->Add(vonPicker);
+    row->AddSpacer(10);
+    row->Add(new wxStaticText(this, wxID_ANY, "bis"), 0, wxALIGN_CENTER_VERTICAL);
+    row->AddSpacer(5);
+    bisPicker = new wxDatePickerCtrl(this, ID_BIS, wxDateTime::Today(), wxDefaultPosition,
+                                     wxSize(85, -1), wxDP_DEFAULT, wxDefaultValidator, "datectrl");
+    agdLimitTeDays(bisPicker);
+    agdFitWidth(bisPicker);
+    row->Add(bisPicker);
+    const struct { int id; const wchar_t* label; } buttons[] = {
+        {ID_SHOW, L"zeige"},
+        {ID_INPUT, L"eingeben"},
+        {ID_CHANGE, L"\u00e4ndern"},
+        {ID_DEL, L"l\u00f6schen"},
+        {ID_COPY, L"kopieren"},
+    };
+    for (const auto& b : buttons) {
+        row->AddSpacer(10);
+        row->Add(new wxButton(this, b.id, b.label, wxDefaultPosition, wxSize(80, 25)));
+    }
+
+    list = new agdTeLi(this, 20, ID_LIST);
+    list->SetSize(wxSize(840, -1));
+
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->AddSpacer(4);
+    sizer->Add(row);
+    sizer->AddSpacer(4);
+    sizer->Add(list, 1, wxEXPAND);
+    SetSizer(sizer);
+
+    loadDate();
+}
+
+agdTeWin::~agdTeWin()
+{
+    delete record;
+}
+
+void agdTeWin::setAgdDate()
+{
+    wxDateTime von, bis;
+    if (agdDD)
+        agdDD->getDate(von, bis);
+    if (von.IsValid())
+        vonPicker->SetValue(agdClampTeDay(von));
+    if (bis.IsValid())
+        bisPicker->SetValue(agdClampTeDay(bis));
+    loadDate();
+}
+
+void agdTeWin::reloadData()
+{
+    loadDate();
+}
+
+void agdTeWin::loadDate()
+{
+    wxString from, to;
+    getSorStr(from, vonPicker->GetValue(), false);
+    getSorStr(to, bisPicker->GetValue(), true);
+    list->loadList(from, to);
+}
+
+void agdTeWin::loadKeeping(const wxArrayString& keep)
+{
+    loadDate();
+    list->selectRecord(keep);
+}
+
+void agdTeWin::OnShow(wxCommandEvent&)
+{
+    loadDate();
+}
+
+void agdTeWin::OnInput(wxCommandEvent& event)
+{
+    const bool change = event.GetId() == ID_CHANGE;
+    wxString oldKey;
+    wxArrayString old;
+    if (change) {
+        if (list->readLine(record) == 0)
+            return;
+        old = *record;
+        oldKey = getSorStr((*record)[0]);
+    }
+    agdTDial* dlg = new agdTDial(this, record, change);
+    if (dlg->ShowModal() == wxID_OK) {
+        dlg->getFillString();
+        storeRecord(change, oldKey, old);
+    }
+    dlg->Destroy();
+}
+
+bool agdTeWin::storeRecord(bool change, const wxString& oldKey, const wxArrayString& old)
+{
+    if (!tF || !tF->file || record->GetCount() < 2)
+        return false;
+    // Before any question or delete: a start the file cannot store changes nothing.
+    if (!tF->file->checkStart((*record)[0])) {
+        stWriteFailed(L"Der Termin wurde nicht gespeichert.");
+        return false;
+    }
+    const wxString key = getSorStr((*record)[0]);
+    wxArrayString lost;
+    if (!agdMayTakeMinute(key, change ? oldKey : wxString(), old, &lost))
+        return false;
+
+    // After a reload the selection stays on the appointment the user was on: the
+    // changed one, or for a new one the row selected before.
+    wxArrayString keep;
+    if (change)
+        keep = *record;
+    else
+        list->readLine(&keep);
+
+    agdTFile* file = tF->file;
+    // The user agreed to give up the other appointments of this minute: they go in the
+    // same rewrite that stores the changed one, so a failure keeps them all.
+    const bool wholeMinute = change && key == oldKey && !lost.IsEmpty();
+    // The new line goes in first, so that a failure on the way never loses the
+    // appointment: at worst it is stored twice.
+    const int stored = wholeMinute ? file->replaceMinute(key, record, ';')
+                                   : file->saveTeLi(key, record, true, ';');
+    if (stored <= 0) {
+        stWriteFailed(L"Der Termin wurde nicht gespeichert.");
+        return false;
+    }
+    if (change && key != oldKey && file->delTeM(oldKey, false, ';') < 0) {
+        stWriteFailed(L"Der Termin ist unter der neuen Zeit gespeichert, "
+                      L"unter der alten aber nicht gel\u00f6scht worden.");
+        loadKeeping(keep);
+        return true;
+    }
+    if (lost.IsEmpty())
+        list->insLine(record, change);
+    else
+        loadKeeping(keep);   // rows of the replaced appointments go
+    return true;
+}
+
+void agdTeWin::OnDel(wxCommandEvent&)
+{
+    wxString text;
+    bool all = false;
+    if (!list->getSelT(text)) {
+        text = vonPicker->GetValue().Format("%d.%m.%Y 00:00");
+        all = true;
+    }
+    agdDelDia* dlg = new agdDelDia(this, text, all);
+    if (dlg->ShowModal() == wxID_OK) {
+        dlg->delDateTime(text);
+        deleteAt(text, dlg->delAlle());
+    }
+    dlg->Destroy();
+}
+
+bool agdTeWin::deleteAt(const wxString& text, bool all)
+{
+    if (!tF || !tF->file || text.empty())
+        return false;
+    wxArrayString keep;
+    list->readLine(&keep);
+    if (tF->file->delTeM(getSorStr(text), all, ';') < 0) {
+        stWriteFailed(L"Es wurde nichts gel\u00f6scht.");
+        return false;
+    }
+    // The chosen minute may be another than the selected row's, and it may hold more
+    // than one appointment: show what the file now holds.
+    loadKeeping(keep);
+    return true;
+}
+
+void agdTeWin::OnTCopy(wxCommandEvent&)
+{
+    // Copies are made by the copy dialog, which this window does not have yet.
+}

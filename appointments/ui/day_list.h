@@ -1,0 +1,68 @@
+#ifndef ZK_APPOINTMENTS_UI_DAY_LIST_H
+#define ZK_APPOINTMENTS_UI_DAY_LIST_H
+
+#include "appointments/ui/window_book.h"
+
+#include <wx/arrstr.h>
+#include <wx/panel.h>
+
+class agdTeLi;
+class wxDatePickerCtrl;
+class wxSimplebook;
+
+// The day list: the appointments of a range of days, and where they are entered,
+// changed, deleted and copied.
+class agdTeWin : public wxPanel, public agdDateTarget
+{
+public:
+    enum
+    {
+        ID_LIST = 500,
+        ID_VON = 501,
+        ID_BIS = 502,
+        ID_SHOW = 503,
+        ID_INPUT = 504,
+        ID_CHANGE = 505,
+        ID_DEL = 506,
+        ID_COPY = 507
+    };
+
+    agdTeWin(wxSimplebook* book, int id);
+    ~agdTeWin() override;
+
+    void setAgdDate() override;
+    void reloadData() override;
+    void loadDate();
+    // loadDate, then selects the row of `keep` (the fields of an appointment) if it is
+    // still shown.
+    void loadKeeping(const wxArrayString& keep);
+
+    void OnShow(wxCommandEvent& event);
+    void OnInput(wxCommandEvent& event);
+    void OnDel(wxCommandEvent& event);
+    void OnTCopy(wxCommandEvent& event);
+
+    // Stores `record` (just taken from the entry dialog): a new appointment, or the
+    // change of the one that was stored under `oldKey` with the fields `old`. Asks before
+    // another appointment would go, reports a failed write, and shows the result in the
+    // list. Returns whether the file was changed.
+    bool storeRecord(bool change, const wxString& oldKey, const wxArrayString& old);
+    // Deletes the appointment(s) of the start `text`, with `all` every one up to it, and
+    // shows the result. Returns whether the file was changed.
+    bool deleteAt(const wxString& text, bool all);
+
+    agdTeLi* teList() const { return list; }
+    wxDatePickerCtrl* vonCtl() const { return vonPicker; }
+    wxDatePickerCtrl* bisCtl() const { return bisPicker; }
+
+private:
+    wxSimplebook* book;
+    agdTeLi* list;
+    wxArrayString* record;
+    wxDatePickerCtrl* vonPicker;
+    wxDatePickerCtrl* bisPicker;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif

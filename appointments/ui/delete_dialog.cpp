@@ -1,0 +1,73 @@
+#include "appointments/ui/delete_dialog.h"
+
+#include "ui/fit.h"
+#include "appointments/ui/date_limits.h"
+#include "appointments/data/date_text.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/datectrl.h>
+#include <wx/gbsizer.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/timectrl.h>
+
+agdDelDia::agdDelDia(wxWindow* par, wxString& proposal, bool all)
+    : wxDialog(par, wxID_ANY, L"Termin l\u00f6schen", wxDefaultPosition, wxSize(300, 200),
+               wxDEFAULT_DIALOG_STYLE),
+      text(proposal), parent(par)
+{
+    SetBackgroundColour(wxColour(221, 255, 221));
+
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->AddSpacer(5);
+    wxGridBagSizer* grid = new wxGridBagSizer(5, 4);
+    grid->Add(new wxStaticText(this, wxID_ANY, "Datum"), wxGBPosition(0, 0));
+    grid->Add(new wxStaticText(this, wxID_ANY, "Zeit"), wxGBPosition(0, 1));
+    datePicker = new wxDatePickerCtrl(this, wxID_ANY, wxDefaultDateTime, wxDefaultPosition,
+                                      wxSize(85, -1), wxDP_DEFAULT,
+                                      wxDefaultValidator, "datectrl");
+    agdLimitTeDays(datePicker);
+    agdFitWidth(datePicker);
+    grid->Add(datePicker, wxGBPosition(1, 0));
+    timePicker = new wxTimePickerCtrl(this, wxID_ANY, wxDefaultDateTime, wxDefaultPosition,
+                                      wxDefaultSize, wxTP_DEFAULT, wxDefaultValidator, "timectrl");
+    grid->Add(timePicker, wxGBPosition(1, 1));
+    allBox = new wxCheckBox(this, wxID_ANY, L" Alle bis Datum l\u00f6schen");
+    grid->Add(allBox, wxGBPosition(2, 0), wxGBSpan(1, 2));
+    sizer->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL);
+    sizer->AddSpacer(10);
+
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, wxID_OK, "Ok"));
+    buttons->AddSpacer(20);
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Abbruch"));
+    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    SetSizer(sizer);
+    agdFitAtLeast(this, wxSize(300, 200));
+
+    allBox->SetValue(all);
+    wxString start = text;
+    start.Trim(true);
+    if (!start.empty()) {
+        wxDateTime parsed;
+        wxString::const_iterator end;
+        if (parsed.ParseFormat(start, "%d.%m.%Y %H:%M", wxDefaultDateTime, &end)) {
+            const wxDateTime day = agdClampTeDay(parsed.GetDateOnly());
+            datePicker->SetValue(day);
+            timePicker->SetValue(parsed);
+        }
+    }
+}
+
+void agdDelDia::delDateTime(wxString& out)
+{
+    const wxDateTime time = timePicker->GetValue();
+    const wxDateTime at = agdAtTime(datePicker->GetValue(), time.GetHour(), time.GetMinute());
+    out = strTi(at);
+}
+
+bool agdDelDia::delAlle()
+{
+    return allBox->GetValue();
+}

@@ -1,0 +1,34 @@
+#ifndef ZK_APPOINTMENTS_UI_DELETE_DIALOG_H
+#define ZK_APPOINTMENTS_UI_DELETE_DIALOG_H
+
+#include <wx/dialog.h>
+
+class wxCheckBox;
+class wxDatePickerCtrl;
+class wxTimePickerCtrl;
+
+// "Termin löschen": the appointment of one start minute, or with the box ticked every
+// appointment up to that minute.
+class agdDelDia : public wxDialog
+{
+public:
+    // `text`: the proposed start, "%d.%m.%Y %H:%M"; `all`: the box's first state.
+    agdDelDia(wxWindow* parent, wxString& text, bool all);
+
+    // The chosen date and time, "%d.%m.%Y %H:%M".
+    void delDateTime(wxString& out);
+    bool delAlle();
+
+    wxDatePickerCtrl* dateCtl() const { return datePicker; }
+    wxTimePickerCtrl* timeCtl() const { return timePicker; }
+    wxCheckBox* allCtl() const { return allBox; }
+
+private:
+    wxString text;
+    wxWindow* parent;
+    wxDatePickerCtrl* datePicker;
+    wxTimePickerCtrl* timePicker;
+    wxCheckBox* allBox;
+};
+
+#endif

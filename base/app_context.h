@@ -1,0 +1,33 @@
+#ifndef ZK_BASE_APP_CONTEXT_H
+#define ZK_BASE_APP_CONTEXT_H
+
+#include <wx/string.h>
+
+class agdConf;
+class agdFile;
+class agdLVLi;
+class agdAEWin;
+struct agdLiob;
+
+// The application context: what every window of the program reaches through agdF.
+class agdFu
+{
+public:
+    const agdLiob* fieldTable = nullptr;
+    agdConf* conf = nullptr;
+    agdFile* file = nullptr;
+    agdLVLi* listPanel = nullptr;
+    agdAEWin* entryWin = nullptr;
+    bool quoted = false;
+
+    // Index of the separator that ends the field starting at `start` (or `bound` when
+    // the field runs to the end). A field that begins with a double quote may contain
+    // separators inside its quoted section; `quoted` tells whether one was seen.
+    int scanString(const wxString& line, char sep, int start, int bound);
+};
+
+extern agdFu obagdFu;
+extern agdFu* agdF;
+extern agdFile* agdCoFi;
+
+#endif

@@ -1,0 +1,224 @@
+#include "base/safe_write_platform.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+wxString fromNative(const std::string& path)
+{
+    return wxString(path.c_str(), *wxConvFileName);
+}
+
+std::string native(const wxString& path)
+{
+    const wxCharBuffer buf = path.fn_str();
+    return buf.data() ? std::string(buf.data()) : std::string();
+}
+
+wxString reason(const wxString& path, int err)
+{
+    return path + ": " + wxString(std::strerror(err), wxConvLibc);
+}
+
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= (size_t)n;
+    }
+    return true;
+}
+
+std::string dirOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Makes the rename last: without this a power cut can bring back the old name.
+void syncDir(const std::string& file)
+{
+    const int fd = ::open(dirOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Creates `path` afresh: a leftover of an interrupted save goes first, and a link put in
+// its place is never followed.
+int createFresh(const std::string& path, mode_t mode)
+{
+    ::unlink(path.c_str());
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+bool copyFile(const std::string& src, const std::string& dst, mode_t mode)
+{
+    const int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = createFresh(dst, mode);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    std::vector<char> buf(1 << 16);
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!writeAll(out, buf.data(), (size_t)n)) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    ok = ::fsync(out) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+    return ok;
+}
+
+} // namespace
+
+namespace agdSafeFileSys {
+
+bool resolve(const wxString& path, wxString& file, wxString& error)
+{
+    std::string cur = native(path);
+    // The kernel gives up after 40 links; so does this.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            file = fromNative(cur);
+            return true;
+        }
+        std::vector<char> buf((size_t)(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+        ssize_t n;
+        while ((n = ::readlink(cur.c_str(), buf.data(), buf.size())) == (ssize_t)buf.size())
+            buf.resize(buf.size() * 2);
+        if (n < 0) {
+            error = reason(fromNative(cur), errno);
+            return false;
+        }
+        std::string to(buf.data(), (size_t)n);
+        // A relative link is relative to the directory that holds it.
+        if (to.empty() || to[0] != '/')
+            to = dirOf(cur) + "/" + to;
+        cur = to;
+    }
+    error = reason(path, ELOOP);
+    return false;
+}
+
+bool writeNew(const wxString& file, const wxString& neu, const std::string& content,
+              wxString& error)
+{
+    const std::string target = native(file);
+    const std::string tmp = native(neu);
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        error = file + L": keine Datei";
+        return false;
+    }
+    // A rename would silently replace a file that the user made read-only.
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        error = reason(file, errno);
+        return false;
+    }
+    mode_t mode = st.st_mode & 07777;
+    if (!exists) {
+        // A new file gets what the user's umask allows, as with any other program.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    const int fd = createFresh(tmp, 0600);
+    if (fd < 0) {
+        error = reason(neu, errno);
+        return false;
+    }
+    bool ok = writeAll(fd, content.data(), content.size());
+    int err = errno;
+    if (ok) {
+        // The new file takes the old one's owner (where allowed) and mode; the mode last,
+        // since a change of owner clears set-id bits.
+        if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
+            (void)::fchown(fd, st.st_uid, st.st_gid);
+        (void)::fchmod(fd, mode);
+    }
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        error = reason(file, err);
+        return false;
+    }
+    return true;
+}
+
+void keepCopy(const wxString& file, const wxString& bak)
+{
+    const std::string target = native(file);
+    const std::string copy = native(bak);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0)
+        return;
+    ::unlink(copy.c_str());
+    if (::link(target.c_str(), copy.c_str()) == 0)
+        return;
+    if (!copyFile(target, copy, st.st_mode & 07777))
+        ::unlink(copy.c_str());
+}
+
+bool replace(const wxString& neu, const wxString& file, wxString& error)
+{
+    const std::string tmp = native(neu);
+    const std::string target = native(file);
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        error = reason(file, err);
+        return false;
+    }
+    syncDir(target);
+    return true;
+}
+
+void remove(const wxString& path)
+{
+    ::unlink(native(path).c_str());
+}
+
+} // namespace agdSafeFileSys

@@ -1,0 +1,136 @@
+#include "base/safe_write_platform.h"
+
+#include <algorithm>
+#include <vector>
+#include <windows.h>
+
+namespace {
+
+wxString reason(const wxString& path, DWORD err)
+{
+    wchar_t* text = nullptr;
+    ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                         | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, err, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    wxString what = text ? wxString(text) : wxString::Format("Fehler %lu", (unsigned long)err);
+    if (text)
+        ::LocalFree(text);
+    return path + ": " + what.Trim();
+}
+
+bool exists(const wxString& path, DWORD* attributes = nullptr)
+{
+    const DWORD a = ::GetFileAttributesW(path.wc_str());
+    if (attributes)
+        *attributes = a;
+    return a != INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
+namespace agdSafeFileSys {
+
+bool resolve(const wxString& path, wxString& file, wxString& error)
+{
+    file = path;
+    DWORD a = 0;
+    if (!exists(path, &a) || !(a & FILE_ATTRIBUTE_REPARSE_POINT))
+        return true;
+    HANDLE h = ::CreateFileW(path.wc_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = reason(path, ::GetLastError());
+        return false;
+    }
+    std::vector<wchar_t> buf(MAX_PATH + 1);
+    DWORD n = ::GetFinalPathNameByHandleW(h, buf.data(), (DWORD)buf.size(), FILE_NAME_NORMALIZED);
+    if (n >= buf.size()) {
+        buf.resize(n + 1);
+        n = ::GetFinalPathNameByHandleW(h, buf.data(), (DWORD)buf.size(), FILE_NAME_NORMALIZED);
+    }
+    const DWORD err = ::GetLastError();
+    ::CloseHandle(h);
+    if (n == 0 || n >= buf.size()) {
+        error = reason(path, err);
+        return false;
+    }
+    wxString real(buf.data(), n);
+    // The call answers in the long form; the short one is what every other call takes.
+    if (real.StartsWith(L"\\\\?\\UNC\\"))
+        real = L"\\\\" + real.Mid(8);
+    else if (real.StartsWith(L"\\\\?\\"))
+        real = real.Mid(4);
+    file = real;
+    return true;
+}
+
+bool writeNew(const wxString& file, const wxString& neu, const std::string& content,
+              wxString& error)
+{
+    DWORD a = 0;
+    const bool there = exists(file, &a);
+    if (there && (a & FILE_ATTRIBUTE_DIRECTORY)) {
+        error = file + L": keine Datei";
+        return false;
+    }
+    // A replace would silently overwrite a file that the user made read-only.
+    if (there && (a & FILE_ATTRIBUTE_READONLY)) {
+        error = reason(file, ERROR_ACCESS_DENIED);
+        return false;
+    }
+    HANDLE h = ::CreateFileW(neu.wc_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = reason(neu, ::GetLastError());
+        return false;
+    }
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < content.size()) {
+        const DWORD chunk = (DWORD)std::min<size_t>(content.size() - done, 1u << 30);
+        DWORD written = 0;
+        ok = ::WriteFile(h, content.data() + done, chunk, &written, nullptr) && written > 0;
+        done += written;
+    }
+    ok = ok && ::FlushFileBuffers(h);
+    DWORD err = ok ? 0 : ::GetLastError();
+    if (!::CloseHandle(h) && ok) {
+        ok = false;
+        err = ::GetLastError();
+    }
+    if (!ok) {
+        ::DeleteFileW(neu.wc_str());
+        error = reason(file, err ? err : ERROR_WRITE_FAULT);
+        return false;
+    }
+    return true;
+}
+
+void keepCopy(const wxString& file, const wxString& bak)
+{
+    if (!exists(file))
+        return;
+    ::DeleteFileW(bak.wc_str());
+    if (!::CreateHardLinkW(bak.wc_str(), file.wc_str(), nullptr)
+        && !::CopyFileW(file.wc_str(), bak.wc_str(), FALSE))
+        ::DeleteFileW(bak.wc_str());
+}
+
+bool replace(const wxString& neu, const wxString& file, wxString& error)
+{
+    if (!::MoveFileExW(neu.wc_str(), file.wc_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD err = ::GetLastError();
+        ::DeleteFileW(neu.wc_str());
+        error = reason(file, err);
+        return false;
+    }
+    return true;
+}
+
+void remove(const wxString& path)
+{
+    ::DeleteFileW(path.wc_str());
+}
+
+} // namespace agdSafeFileSys

@@ -1,0 +1,126 @@
+#include "base/settings.h"
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+namespace {
+
+// The user's file of a store, and the machine-wide one whose values serve as defaults
+// (where wxFileConfig keeps them, so that files written by earlier versions still count).
+agdConfFile openStore(const wxString& name)
+{
+    return agdConfFile(wxFileName(agdConf::storeDir(), name + ".conf").GetFullPath(),
+                       wxFileConfig::GetGlobalFileName(name));
+}
+
+wxString readText(const agdConfFile& store, const wxString& key, const wxString& def)
+{
+    wxString value;
+    return store.read(key, value) ? value : def;
+}
+
+} // namespace
+
+wxString agdConf::storeDir()
+{
+    wxString dir;
+    if (wxGetEnv("XDG_CONFIG_HOME", &dir) && wxFileName(dir).IsAbsolute())
+        return dir;
+    return wxFileName(wxGetHomeDir(), ".config").GetFullPath();
+}
+
+wxString agdConf::writeFailText(const wxString& reason)
+{
+    wxString text = L"Die Einstellungen wurden nicht gespeichert.";
+    if (!reason.empty())
+        text += "\n" + reason;
+    text += L"\nDie Datei ist unver\u00e4ndert; beim n\u00e4chsten Start gelten die bisherigen "
+            L"Einstellungen.";
+    return text;
+}
+
+agdConf::agdConf()
+    : adrStore(openStore("Adressen")),
+      zkpStore(openStore("ZKP"))
+{
+}
+
+int agdConf::agdReadPath(wxString& path)
+{
+    path = readText(adrStore, "path", wxEmptyString);
+    return (int)path.length();
+}
+
+bool agdConf::agdWritePath(const wxString& path, wxString* error)
+{
+    return adrStore.write({{"path", path}}, error);
+}
+
+int agdConf::agdReadVors(wxString& prefix)
+{
+    prefix = readText(adrStore, "prefix", "ARN");
+    return (int)prefix.length();
+}
+
+bool agdConf::agdWriteVors(const wxString& prefix, wxString* error)
+{
+    return adrStore.write({{"prefix", prefix}}, error);
+}
+
+long agdConf::agdGetMaxr()
+{
+    // A damaged value gives 0, as a missing one does.
+    wxString text = readText(adrStore, "maxrow", "0");
+    long value = 0;
+    if (!text.Trim().Trim(false).ToLong(&value))
+        value = 0;
+    return value;
+}
+
+bool agdConf::agdSetMaxr(long maxrow, wxString* error)
+{
+    return adrStore.write({{"maxrow", wxString::Format("%ld", maxrow)}}, error);
+}
+
+int agdConf::agdReadTPath(wxString& path)
+{
+    path = readText(zkpStore, "path", wxEmptyString);
+    return (int)path.length();
+}
+
+bool agdConf::agdWriteTPath(const wxString& path, wxString* error)
+{
+    return zkpStore.write({{"path", path}}, error);
+}
+
+void agdConf::agdReadTLimits(wxString& of, wxString& until)
+{
+    of = readText(zkpStore, "of", "07:00");
+    until = readText(zkpStore, "until", "20:00");
+}
+
+bool agdConf::agdWriteTLimits(const wxString& of, const wxString& until, wxString* error)
+{
+    return zkpStore.write({{"of", of}, {"until", until}}, error);
+}
+
+void agdConf::agdReadTWUnit(wxString& unit)
+{
+    unit = readText(zkpStore, "wline", "60");
+}
+
+bool agdConf::agdWriteTWUnit(const wxString& unit, wxString* error)
+{
+    return zkpStore.write({{"wline", unit}}, error);
+}
+
+void agdConf::agdReadSi(wxString& path)
+{
+    path = readText(zkpStore, "sipath", wxEmptyString);
+}
+
+bool agdConf::agdWriteSi(const wxString& path, wxString* error)
+{
+    return zkpStore.write({{"sipath", path}}, error);
+}

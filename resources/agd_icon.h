@@ -1,9 +1,0 @@
-#ifndef AGD_ICON_H
-#define AGD_ICON_H
-
-#include <wx/icon.h>
-
-// The program's icon (a calendar sheet), compiled into the program.
-wxIcon agdMainIcon();
-
-#endif

@@ -1,0 +1,328 @@
+#include "address/data/address_fields.h"
+#include "address/data/line_reader.h"
+#include "support/address_file_fixture.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using AdrFile = ZkAdrFileTest;
+
+const std::string fill18 = ";;;;;;;;;;;;;;;;;;"; // 18 empty fields
+
+TEST_F(AdrFile, LoadReadsCellsNumbersAndMaxrow)
+{
+    const wxString path = env.at("a.csv");
+    zkWriteBytes(path,
+                 "irgendein Kopf, wird nie gelesen\r\n"
+                 "ARN0000000042;M;Kunde;\"Meier; Co\";;;Anna  ;\"Zitat\";" + fill18.substr(6) + "\r\n"
+                 "123456789\n"                                    // 9 characters: skipped
+                 "ARN00000007;;x;\n"                              // 11 characters, fewer fields
+                 "ARN0000000007X;\r"                              // 14 characters: no number
+                 "ARN0000000009;" + fill18 + ";zu;viel;\n"        // more fields than columns
+                 "ARN000000100;;;;;;;;\n");                       // 12 characters: no number
+    EXPECT_EQ(file.readCSVFile(&path), 7);
+    ASSERT_EQ(rows.rowCount(), 5);
+    EXPECT_EQ(cell(0, 0), "ARN0000000042");
+    EXPECT_EQ(rows.getRowData(0), 42);
+    EXPECT_EQ(cell(0, 1), "M");
+    EXPECT_EQ(cell(0, 3), "Meier; Co"); // quoted because of the separator
+    EXPECT_EQ(cell(0, 6), "Anna");      // trailing blanks go
+    EXPECT_EQ(cell(0, 7), "Zitat");     // a whole-quoted cell loses its quotes
+    EXPECT_EQ(cell(1, 0), "ARN00000007");
+    EXPECT_EQ(cell(1, 2), "x");
+    EXPECT_EQ(cell(1, 19), "");
+    EXPECT_EQ(rows.getRowData(1), 0);
+    EXPECT_EQ(rows.getRowData(2), 0);
+    EXPECT_EQ(rows.getRowData(3), 9);
+    EXPECT_EQ(cell(3, 19), "");
+    EXPECT_EQ(rows.getRowData(4), 0);
+    EXPECT_EQ(file.maxrow, 43);
+}
+
+TEST_F(AdrFile, PrefixLengthDecidesTheDigits)
+{
+    file.prefix = "KUNDE";
+    file.prefixLen = 5;
+    const wxString path = env.at("a.csv");
+    zkWriteBytes(path, header() + "KUNDE00000012;" + fill18 + ";\r\n");
+    file.readCSVFile(&path);
+    EXPECT_EQ(rows.getRowData(0), 12);
+    EXPECT_EQ(file.maxrow, 13);
+}
+
+TEST_F(AdrFile, HeaderOnlyEmptiesTheListAndMissingFileChangesNothing)
+{
+    addRow({"ARN0000000005"}, 5);
+    file.maxrow = 9;
+    const wxString missing = env.at("fehlt.csv");
+    EXPECT_EQ(file.readCSVFile(&missing), 0);
+    EXPECT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(file.maxrow, 9);
+
+    const wxString path = env.at("a.csv");
+    zkWriteBytes(path, header());
+    EXPECT_EQ(file.readCSVFile(&path), 1);
+    EXPECT_EQ(rows.rowCount(), 0);
+    EXPECT_EQ(file.maxrow, 1);
+}
+
+TEST_F(AdrFile, SaveWritesHeaderAndRowsAsUtf8WithCrLf)
+{
+    file.path = env.at("Adressen.csv");
+    addRow({"ARN0000000001", "M", "Kunde", L"M\u00fcller; S\u00f6hne", "", "", "", "", L"Stra\u00dfe"}, 1);
+    EXPECT_EQ(file.saveCSVFile(), 1);
+    EXPECT_EQ(zkReadBytes(file.path),
+              header() + "ARN0000000001;M;Kunde;\"M\xc3\xbcller; S\xc3\xb6hne\";;;;;Stra\xc3\x9f" "e;" +
+                  std::string(11, ';') + "\r\n");
+}
+
+TEST_F(AdrFile, EmptyListWritesNothingAndBakKeepsTheStateBeforeTheLastSave)
+{
+    file.path = env.at("Adressen.csv");
+    const wxString bak = file.path + ".bak";
+    EXPECT_EQ(file.saveCSVFile(), 0);
+    EXPECT_FALSE(wxFileName::FileExists(file.path));
+
+    addRow({"ARN0000000001", "", "eins"}, 1);
+    ASSERT_EQ(file.saveCSVFile(), 1);
+    const std::string first = zkReadBytes(file.path);
+    EXPECT_FALSE(wxFileName::FileExists(bak));
+    rows.setCell(0, 2, "zwei");
+    ASSERT_EQ(file.saveCSVFile(), 1);
+    const std::string second = zkReadBytes(file.path);
+    EXPECT_EQ(zkReadBytes(bak), first);
+    rows.setCell(0, 2, "drei");
+    ASSERT_EQ(file.saveCSVFile(), 1);
+    EXPECT_EQ(zkReadBytes(bak), second);
+    EXPECT_FALSE(wxFileName::FileExists(file.path + ".neu"));
+
+    const std::string third = zkReadBytes(file.path);
+    rows.delAllRows();
+    EXPECT_EQ(file.saveCSVFile(), 0);
+    EXPECT_EQ(zkReadBytes(file.path), third);
+    EXPECT_EQ(zkReadBytes(bak), second);
+}
+
+TEST_F(AdrFile, SaveWithoutAnyFileNameWritesNothingAnywhere)
+{
+    // No data directory since start-up: no path. Run from an empty directory to see
+    // that nothing lands there either.
+    const wxString work = env.at("arbeit");
+    wxFileName::Mkdir(work, 0700);
+    const wxString before = wxGetCwd();
+    ASSERT_TRUE(wxSetWorkingDirectory(work));
+    addRow({"ARN0000000001"}, 1);
+    wxString error;
+    EXPECT_EQ(file.saveCSVFile(nullptr, &error), 0);
+    const wxString empty;
+    EXPECT_EQ(file.saveCSVFile(&empty, &error), 0);
+    EXPECT_TRUE(error.empty());
+    wxSetWorkingDirectory(before);
+    wxDir dir(work);
+    wxString any;
+    EXPECT_FALSE(dir.GetFirst(&any));
+    EXPECT_FALSE(wxDir(env.root).HasFiles());
+}
+
+TEST_F(AdrFile, Latin1FileReadsIntactAndIsSavedBackAsUtf8)
+{
+    file.path = env.at("Adressen.csv");
+    zkWriteBytes(file.path, "Kopf\r\nARN0000000003;;;;;;;;Stra\xdf" "e;" + std::string(11, ';') + "\r\n");
+    file.readCSVFile();
+    EXPECT_EQ(cell(0, 8), L"Stra\u00dfe");
+    ASSERT_EQ(file.saveCSVFile(), 1);
+    EXPECT_NE(zkReadBytes(file.path).find("ARN0000000003;;;;;;;;Stra\xc3\x9f" "e;"), std::string::npos);
+    EXPECT_EQ(zkReadBytes(file.path).compare(0, 3, "Ref"), 0); // no byte-order mark
+}
+
+TEST_F(AdrFile, EncodingsAndLineEndsAreFoundLikeTheTextFileReader)
+{
+    auto utf16 = [](const std::wstring& s, bool little) {
+        std::string out = little ? "\xff\xfe" : "\xfe\xff";
+        for (wchar_t c : s) {
+            char lo = (char)(c & 0xff), hi = (char)((c >> 8) & 0xff);
+            out += little ? lo : hi;
+            out += little ? hi : lo;
+        }
+        return out;
+    };
+    const struct { std::string bytes; std::vector<std::wstring> lines; } cases[] = {
+        {"a\r\nb\nc\rd", {L"a", L"b", L"c", L"d"}},
+        {"a\r\n\r\n", {L"a", L""}},
+        {"\n\r", {L"", L""}},
+        {"\xef\xbb\xbfz\xc3\xa4", {L"z\u00e4"}},                 // UTF-8 with mark
+        {"z\xc3\xa4\xe2\x82\xac", {L"z\u00e4\u20ac"}},           // valid UTF-8
+        {"z\xe4\xc3\xa4", {L"z\u00e4\u00c3\u00a4"}},             // not UTF-8: ISO-8859-1
+        {utf16(L"K\u00f6pf\r\nZ\u20ac", true), {L"K\u00f6pf", L"Z\u20ac"}},
+        {utf16(L"K\u00f6pf\nZ", false), {L"K\u00f6pf", L"Z"}},
+        {std::string("\xff\xfe\x00\x00" "A\x00\x00\x00\n\x00\x00\x00", 12), {L"A"}},
+        {std::string("\xff\xfe" "A\x00\x00\xd8" "B", 7), {L"A\ufffd\ufffd"}}, // lone surrogate, cut unit
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        agdLineReader reader(c.bytes);
+        std::vector<std::wstring> got;
+        wxString line;
+        while (reader.next(line))
+            got.push_back(line.ToStdWstring());
+        EXPECT_EQ(got, c.lines) << c.bytes;
+    }
+}
+
+TEST_F(AdrFile, LineReaderDeliversLinesAfterTheHeaderThenEmptyThenStops)
+{
+    const wxString path = env.at("fremd.csv");
+    zkWriteBytes(path, "Kopf;A;\r\neins;\r\nzwei;\r\n");
+    wxString out = "x";
+    EXPECT_FALSE(file.readNextLine(out));
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(file.openFile(path));
+    const char* expected[] = {"eins;", "zwei;", ""};
+    for (const char* e : expected) {
+        ASSERT_TRUE(file.readNextLine(out));
+        EXPECT_EQ(out, e);
+    }
+    EXPECT_FALSE(file.readNextLine(out));
+    EXPECT_EQ(file.reader, nullptr);
+
+    zkWriteBytes(path, "");
+    ASSERT_TRUE(file.openFile(path));
+    EXPECT_FALSE(file.readNextLine(out));
+
+    out = "bleibt";
+    EXPECT_EQ(file.readCSVLine(out, env.at("fehlt.csv")), 0);
+    EXPECT_EQ(out, "bleibt");
+    EXPECT_FALSE(file.openFile(env.at("fehlt.csv")));
+    EXPECT_FALSE(file.openFile("/dev/zero")); // would never end
+    EXPECT_FALSE(file.openFile(env.root));
+    zkWriteBytes(path, "Kopf;A;\nRest\n");
+    EXPECT_EQ(file.readCSVLine(out, path), 7);
+    EXPECT_EQ(out, "Kopf;A;");
+}
+
+TEST_F(AdrFile, DamagedAndHugeFilesLoadWithoutHarm)
+{
+    const wxString path = env.at("a.csv");
+    std::string garbage;
+    unsigned seed = 12345;
+    for (int i = 0; i < 200000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        garbage += (char)(seed >> 16);
+    }
+    zkWriteBytes(path, garbage);
+    file.readCSVFile(&path);
+    EXPECT_GT(rows.rowCount(), 0);
+
+    // One line of a megabyte, full of quotes and separators.
+    std::string longLine = "ARN0000000001;\"";
+    while (longLine.size() < 1000000)
+        longLine += "ab;\"\"c;\"";
+    zkWriteBytes(path, header() + longLine + "\r\n");
+    EXPECT_EQ(file.readCSVFile(&path), 2);
+    EXPECT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.getRowData(0), 1);
+
+    std::string many = header();
+    for (int i = 1; i <= 100000; ++i)
+        many += std::string(agdRefText(i, "ARN").ToAscii()) + ";M;Kunde;" + fill18.substr(1) + "\r\n";
+    zkWriteBytes(path, many);
+    EXPECT_EQ(file.readCSVFile(&path), 100001);
+    EXPECT_EQ(rows.rowCount(), 100000);
+    EXPECT_EQ(file.maxrow, 100001);
+}
+
+// Line one is skipped only when it is no address: a file whose header was deleted by hand
+// keeps its first address, also one numbered with an earlier prefix, and the next save
+// puts the header back above it.
+TEST_F(AdrFile, FirstLineIsSkippedOnlyWhenItIsAHeader)
+{
+    file.path = env.at("Adressen.csv");
+    const struct {
+        std::string first;
+        int rows;
+    } cases[] = {
+        {header(), 1},
+        {"Kopf\r\n", 1},
+        {"ARN0000000007;;Kunde;" + fill18.substr(1) + "\r\n", 2},
+        {"KD00000000008;;Kunde;" + fill18.substr(1) + "\r\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        zkWriteBytes(file.path, c.first + "ARN0000000003;;Lieferant;" + fill18.substr(1) + "\r\n");
+        EXPECT_EQ(file.readCSVFile(), 2);
+        ASSERT_EQ(rows.rowCount(), c.rows);
+        EXPECT_EQ(cell(c.rows - 1, 2), "Lieferant");
+        if (c.rows == 2) {
+            EXPECT_EQ(cell(0, 2), "Kunde");
+            ASSERT_EQ(file.saveCSVFile(), 2);
+            EXPECT_EQ(zkReadBytes(file.path), header() + c.first + "ARN0000000003;;Lieferant;" + fill18.substr(1) + "\r\n");
+        }
+    }
+    EXPECT_EQ(file.maxrow, 9); // the first line's number counts
+}
+
+// One line pasted from an old file changes only that line: the others stay UTF-8.
+TEST_F(AdrFile, OneStrayByteChangesOnlyItsLine)
+{
+    file.path = env.at("Adressen.csv");
+    zkWriteBytes(file.path, header() + "ARN0000000001;;;M\xc3\xbcller;" + fill18.substr(2) + "\r\n"
+                                + "ARN0000000002;;;B\xe4" "ckerei \x80;" + fill18.substr(2) + "\r\n");
+    ASSERT_EQ(file.readCSVFile(), 3);
+    EXPECT_EQ(cell(0, 3), wxString(L"M\u00fcller"));
+    EXPECT_EQ(cell(1, 3), wxString(L"B\u00e4ckerei \u20ac"));
+    ASSERT_EQ(file.saveCSVFile(), 2);
+    EXPECT_EQ(zkReadBytes(file.path), header() + "ARN0000000001;;;M\xc3\xbcller;" + fill18.substr(2) + "\r\n"
+                                          + "ARN0000000002;;;B\xc3\xa4" "ckerei \xe2\x82\xac;" + fill18.substr(2) + "\r\n");
+}
+
+
+
+// An address book that is there but cannot be read leaves the list empty; the first
+// address stored afterwards must not take the place of all the others.
+TEST_F(AdrFile, UnreadableFileIsNotReplacedByWhatTheListHolds)
+{
+    const wxString path = env.at("Adressen.csv");
+    const std::string old = header() + "ARN0000000001;;Kunde;Alt" + fill18.substr(3) + "\r\n";
+    zkWriteBytes(path, old);
+    chmod(env.root.fn_str(), 0777);
+    chmod(path.fn_str(), 0222); // writable, not readable
+    fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Root reads anything: the child drops to "nobody".
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0
+                               || setresuid(65534, 65534, 65534) != 0))
+            _exit(77);
+        file.path = path;
+        if (file.readCSVFile() != 0)
+            _exit(1);
+        addRow({"ARN0000000002", "", "Kunde", "Neu"}, 2);
+        wxString error;
+        if (file.saveCSVFile(nullptr, &error) != -1 || error.Find("Adressen.csv") == wxNOT_FOUND)
+            _exit(2);
+        // Saved under another name the rows are welcome.
+        const wxString other = path + ".kopie.csv";
+        if (file.saveCSVFile(&other, &error) != 1)
+            _exit(3);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    chmod(path.fn_str(), 0644);
+    chmod(env.root.fn_str(), 0700);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "cannot drop privileges";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(zkReadBytes(path), old);
+    EXPECT_FALSE(wxFileName::Exists(path + ".bak"));
+    EXPECT_FALSE(wxFileName::Exists(path + ".neu"));
+}
+
+} // namespace

@@ -1,0 +1,429 @@
+#include "appointments/data/date_text.h"
+#include "appointments/data/appointment_row_table.h"
+#include "support/appointment_file_fixture.h"
+
+#include <wx/filename.h>
+
+namespace {
+
+using TFile = ZkTFileTest;
+
+const char* const zahnarzt = "265640930;14.12.2026 09:30;14.12.2026 10:00;Zahnarzt;;;;;;;;;\r\n";
+
+TEST_F(TFile, PathFollowsTheDataDirectoryChosenAfterStart)
+{
+    delete tF;
+    agdF->file->setDB(wxString());
+    tF = new agdTFu(wxString());
+    tfile = tF->file;
+    wxString path;
+    EXPECT_FALSE(tfile->strPfad(path));
+    EXPECT_EQ(save(record("14.12.2026 09:30", "14.12.2026 10:00", "Zahnarzt")), 0);
+    EXPECT_FALSE(wxFileName::DirExists(env.dataDir + "/Termine/Meine"));
+
+    agdF->file->setDB(env.dataDir); // the user chooses a directory
+    EXPECT_EQ(tfile->getDB(), env.dataDir);
+    ASSERT_TRUE(tfile->strPfad(path));
+    EXPECT_EQ(path, csv);
+    EXPECT_EQ(save(record("14.12.2026 09:30", "14.12.2026 10:00", "Zahnarzt")), 11);
+    EXPECT_EQ(readCsv(), withHeader(zahnarzt));
+    EXPECT_FALSE(wxFileName::FileExists(csv + ".bak")); // nothing to back up yet
+}
+
+TEST_F(TFile, SavePlacesReplacesAndDropsEmptyLines)
+{
+    writeCsv(withHeader("265640800;14.12.2026 08:00;14.12.2026 09:00;A;;;;;;;;;\r\n"
+                        "265640930;14.12.2026 09:30;14.12.2026 10:00;B;;;;;;;;;\r\n"
+                        "265640930;14.12.2026 09:30;14.12.2026 10:00;B-Kopie;;;;;;;;;\r\n"
+                        "\r\n"
+                        "265641400;14.12.2026 14:00;14.12.2026 15:00;C;;;;;;;;;   \r\n"));
+    const std::string before = readCsv();
+    // the same minute: the first line of that key is replaced, its copy stays
+    EXPECT_EQ(save(record("14.12.2026 09:30", "14.12.2026 11:00", "B neu")), 11);
+    EXPECT_EQ(zkReadBytes(csv + ".bak"), before);
+    // between two, before all, after all
+    save(record("14.12.2026 12:00", "14.12.2026 12:30", "Mittag"));
+    save(record("13.12.2026 12:00", "13.12.2026 12:30", "Vortag"));
+    save(record("15.12.2026 12:00", "15.12.2026 12:30", "Folgetag"));
+    EXPECT_EQ(readCsv(), withHeader("265631200;13.12.2026 12:00;13.12.2026 12:30;Vortag;;;;;;;;;\r\n"
+                                    "265640800;14.12.2026 08:00;14.12.2026 09:00;A;;;;;;;;;\r\n"
+                                    "265640930;14.12.2026 09:30;14.12.2026 11:00;B neu;;;;;;;;;\r\n"
+                                    "265640930;14.12.2026 09:30;14.12.2026 10:00;B-Kopie;;;;;;;;;\r\n"
+                                    "265641200;14.12.2026 12:00;14.12.2026 12:30;Mittag;;;;;;;;;\r\n"
+                                    "265641400;14.12.2026 14:00;14.12.2026 15:00;C;;;;;;;;;\r\n"
+                                    "265651200;15.12.2026 12:00;15.12.2026 12:30;Folgetag;;;;;;;;;\r\n"));
+    EXPECT_FALSE(wxFileName::FileExists(csv + ".neu"));
+
+    const std::string now = readCsv();
+    wxArrayString one;
+    one.Add("14.12.2026 09:30");
+    EXPECT_EQ(tfile->saveTeLi("265640930", &one, true, ';'), 0);
+    const wxArrayString full = record("14.12.2026 09:30", "14.12.2026 10:00", L"ohne Schl\u00fcssel");
+    EXPECT_EQ(tfile->saveTeLi("", &full, true, ';'), 0);
+    EXPECT_EQ(tfile->delTeM("", true, ';'), 0);
+    EXPECT_EQ(readCsv(), now);
+}
+
+// Replacing a whole minute drops every appointment of it in the same rewrite and keeps
+// the rest; a refused write leaves them all.
+TEST_F(TFile, ReplacingAWholeMinute)
+{
+    const std::string a = "265640800;14.12.2026 08:00;14.12.2026 09:00;A;;;;;;;;;\r\n";
+    const std::string c = "265641400;14.12.2026 14:00;14.12.2026 15:00;C;;;;;;;;;\r\n";
+    writeCsv(withHeader(a + "265640930;14.12.2026 09:30;14.12.2026 10:00;B1;;;;;;;;;\r\n"
+                        + "265640930;14.12.2026 09:30;14.12.2026 10:00;B2;;;;;;;;;\r\n"
+                        + "265640930;14.12.2026 09:30;14.12.2026 10:30;B3;;;;;;;;;\r\n" + c));
+    const std::string before = readCsv();
+    const wxArrayString late = record("14.12.2126 09:30", "14.12.2126 10:00", "B");
+    EXPECT_EQ(tfile->replaceMinute("265640930", &late, ';'), 0);
+    EXPECT_FALSE(tfile->getError().empty());
+    EXPECT_EQ(readCsv(), before);
+
+    const wxArrayString b = record("14.12.2026 09:30", "14.12.2026 11:00", "B neu");
+    EXPECT_EQ(tfile->replaceMinute("265640930", &b, ';'), 11);
+    EXPECT_EQ(readCsv(), withHeader(a + "265640930;14.12.2026 09:30;14.12.2026 11:00;B neu;;;;;;;;;\r\n" + c));
+    EXPECT_EQ(zkReadBytes(csv + ".bak"), before);
+}
+
+// A field with the separator is written in quotes and read back without them, so saving
+// an appointment again does not add another pair.
+TEST_F(TFile, QuotedFieldsComeBackAsWritten)
+{
+    wxArrayString r = record("14.12.2026 09:30", "14.12.2026 10:00", "Meier; Sohn");
+    r[10] = "\"zitiert\"";
+    ASSERT_EQ(save(r), 11);
+    const std::string line =
+        "265640930;14.12.2026 09:30;14.12.2026 10:00;\"Meier; Sohn\";;;;;;;;\"zitiert\";\r\n";
+    EXPECT_EQ(readCsv(), withHeader(line));
+
+    wxArrayString back;
+    ASSERT_TRUE(tfile->treadOneT("265640930", &back, ';'));
+    EXPECT_EQ(back, r);
+    ASSERT_EQ(save(back), 11);
+    EXPECT_EQ(readCsv(), withHeader(line));
+
+    agdTeTable day(11), all(11);
+    tfile->readTeLi("265640000", "265642359", &day, ';');
+    tfile->readCSVFile(wxString(), &all, true, ';');
+    for (agdTeTable* t : {&day, &all}) {
+        ASSERT_EQ(t->rowCount(), 1);
+        EXPECT_EQ(t->getCell(0, 2), "Meier; Sohn");
+        EXPECT_EQ(t->getCell(0, 3), "");
+        EXPECT_EQ(t->getCell(0, 10), "\"zitiert\"");
+        EXPECT_EQ(t->getRowData(0), 265640930u);
+    }
+    // a line break would cut the record in two: that field alone is escaped
+    r[3] = "Zeile 1\r\nZeile 2";
+    ASSERT_EQ(save(r), 11);
+    EXPECT_EQ(readCsv(), withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;\"Meier; Sohn\";"
+                                    "\\~Zeile 1\\r\\nZeile 2;;;;;;;\"zitiert\";\r\n"));
+    ASSERT_TRUE(tfile->treadOneT("265640930", &back, ';'));
+    EXPECT_EQ(back, r);
+
+    wxArrayString slots;
+    slots.Add("265640900");
+    slots.Add("265641000");
+    EXPECT_EQ(tfile->readTeWDay(&slots, ';'), 1);
+    EXPECT_EQ(slots[0], "09:30 Meier; Sohn");
+}
+
+TEST_F(TFile, DayListRanges)
+{
+    writeCsv(withHeader("265640800;14.12.2026 08:00;14.12.2026 09:00;Acht;b;;;;;;;;\r\n"
+                        "\r\n"
+                        "265641400;14.12.2026 14:00;14.12.2026 15:00;Zwei;;;;;;;;;\r\n"
+                        "265650900;15.12.2026 09:00;15.12.2026 10:00;Morgen;;;;;;;;;\r\n"));
+    const std::string before = readCsv();
+    agdTeTable list(11);
+    list.appendRow();
+    EXPECT_EQ(tfile->readTeLi("265640000", "265642359", &list, ';'), 2);
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.getRowData(0), 265640800u);
+    EXPECT_EQ(list.getCell(0, 0), "14.12.2026 08:00");
+    EXPECT_EQ(list.getCell(0, 3), "b");
+    EXPECT_EQ(list.getCell(1, 2), "Zwei");
+    EXPECT_EQ(list.refreshCount, 1);
+
+    EXPECT_EQ(tfile->readTeLi("265640900", "", &list, ';'), 2); // to the end of the file
+    EXPECT_EQ(list.getCell(1, 2), "Morgen");
+    EXPECT_EQ(tfile->readTeLi("", "265659999", &list, ';'), 0);
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(tfile->readTeLi("265650000", "265640000", &list, ';'), 0); // "bis" before "von"
+
+    agdTeTable three(3); // fewer columns: the rest of the fields is ignored
+    tfile->readTeLi("265640000", "265659999", &three, ';');
+    EXPECT_EQ(three.getCell(2, 2), "Morgen");
+    EXPECT_EQ(readCsv(), before); // queries never write
+    EXPECT_FALSE(wxFileName::FileExists(csv + ".bak"));
+}
+
+TEST_F(TFile, WholeFileAndSingleRecordReaders)
+{
+    agdTeTable list(11);
+    list.appendRow();
+    EXPECT_EQ(tfile->readCSVFile(wxString(), &list, true, ';'), 0); // missing: rows kept
+    EXPECT_EQ(list.rowCount(), 1);
+    writeCsv(withHeader(""));
+    EXPECT_EQ(tfile->readCSVFile(wxString(), &list, true, ';'), 0); // header only: cleared
+    EXPECT_EQ(list.rowCount(), 0);
+
+    writeCsv(withHeader(std::string(zahnarzt) + "\r\nkurz;x;\r\n"));
+    EXPECT_EQ(tfile->readCSVFile(wxString(), &list, true, ';'), 3);
+    EXPECT_EQ(list.getRowData(0), 265640930u);
+    EXPECT_EQ(list.getCell(0, 2), "Zahnarzt");
+    EXPECT_EQ(list.getCell(1, 0), ""); // empty lines are rows too
+    EXPECT_EQ(list.getRowData(2), 0u); // ten characters or fewer: no key, all fields
+    EXPECT_EQ(list.getCell(2, 0), "kurz");
+    EXPECT_EQ(list.getCell(2, 1), "x");
+    EXPECT_EQ(tfile->readCSVFile(csv, &list, false, ';'), 4);
+    EXPECT_EQ(list.getCell(0, 1), "Termin"); // read as any line: ten characters dropped
+
+    writeCsv(withHeader(zahnarzt));
+    wxArrayString out;
+    out.Add("alt");
+    ASSERT_TRUE(tfile->treadOneT("265640000", &out, ';'));
+    EXPECT_EQ(out, record("14.12.2026 09:30", "14.12.2026 10:00", "Zahnarzt"));
+    EXPECT_FALSE(tfile->treadOneT("995812359", &out, ';'));
+    EXPECT_TRUE(out.IsEmpty());
+}
+
+TEST_F(TFile, WeekSlots)
+{
+    writeCsv(withHeader("265640630;14.12.2026 06:30;14.12.2026 07:00;Fr\xc3\xbch;;;;;;;;;\r\n"
+                        "265640730;14.12.2026 07:30;14.12.2026 08:00;Zahnarzt;;;;;;;;;\r\n"
+                        "265640745;14.12.2026 07:45;14.12.2026 08:00;\"a;b\";;;;;;;;;\r\n"
+                        "\r\n"
+                        "265640900;14.12.2026 09:00;14.12.2026 10:00;Sp\xc3\xa4t;;;;;;;;;\r\n"));
+    wxArrayString keys;
+    for (const char* k : {"265640700", "265640800", "265640900"})
+        keys.Add(k);
+    EXPECT_EQ(tfile->readTeWDay(&keys, ';'), 2); // 06:30 is before the first slot
+    EXPECT_EQ(keys[0], "07:30 Zahnarzt\n07:45 a;b");
+    EXPECT_EQ(keys[1], "");
+    EXPECT_EQ(keys[2], "265640900");
+
+    keys.Clear();
+    for (const char* k : {"265640600", "265640700", "265640800", "265641000"})
+        keys.Add(k);
+    EXPECT_EQ(tfile->readTeWDay(&keys, ';'), 4);
+    EXPECT_EQ(keys[0], wxString::FromUTF8("06:30 Fr\xc3\xbch"));
+    EXPECT_EQ(keys[2], wxString::FromUTF8("09:00 Sp\xc3\xa4t"));
+
+    wxArrayString one;
+    one.Add("265640700");
+    EXPECT_EQ(tfile->readTeWDay(&one, ';'), 0);
+    EXPECT_EQ(one[0], "265640700");
+}
+
+TEST_F(TFile, CopiesMergeBehindTheSameMinute)
+{
+    writeCsv(withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;Da;;;;;;;;;\r\n"
+                        "\r\n"
+                        "265712100;21.12.2026 21:00;21.12.2026 22:00;Abend;;;;;;;;;\r\n"
+                        "270010930;01.01.2027 09:30;01.01.2027 10:00;Neujahr;;;;;;;;;\r\n"));
+    const std::string before = readCsv();
+    wxArrayString copies;
+    for (const char* d : {"14", "21", "28"})
+        copies.Add(wxString::Format(L"%s.12.2026 09:30;%s.12.2026 10:00;W\u00f6chentlich;;;;;;;;;\r\n", d, d));
+    EXPECT_EQ(tfile->saveCopyLi(&copies, ';'), 3);
+    EXPECT_EQ(readCsv(),
+              withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;Da;;;;;;;;;\r\n"
+                         "265640930;14.12.2026 09:30;14.12.2026 10:00;W\xc3\xb6" "chentlich;;;;;;;;;\r\n"
+                         "265710930;21.12.2026 09:30;21.12.2026 10:00;W\xc3\xb6" "chentlich;;;;;;;;;\r\n"
+                         "265712100;21.12.2026 21:00;21.12.2026 22:00;Abend;;;;;;;;;\r\n"
+                         "265780930;28.12.2026 09:30;28.12.2026 10:00;W\xc3\xb6" "chentlich;;;;;;;;;\r\n"
+                         "270010930;01.01.2027 09:30;01.01.2027 10:00;Neujahr;;;;;;;;;\r\n"));
+    EXPECT_EQ(zkReadBytes(csv + ".bak"), before);
+
+    wxArrayString none;
+    EXPECT_EQ(tfile->saveCopyLi(&none, ';'), 0);
+    wxFileName::Rmdir(env.dataDir + "/Termine/Meine", wxPATH_RMDIR_RECURSIVE);
+    EXPECT_EQ(tfile->saveCopyLi(&copies, ';'), 3); // a new file gets its header
+    EXPECT_EQ(readCsv().substr(0, 4), "TNB;");
+}
+
+TEST_F(TFile, DeleteOneMinuteOrEverythingUpToIt)
+{
+    const std::string lines = "255000800;01.01.2025 08:00;01.01.2025 09:00;Alt;;;;;;;;;\r\n"
+                              "260010000;01.01.2026 00:00;01.01.2026 01:00;Mitternacht;;;;;;;;;\r\n"
+                              "\r\n"
+                              "260010000;01.01.2026 00:00;01.01.2026 01:00;Kopie;;;;;;;;;\r\n"
+                              "260010001;01.01.2026 00:01;01.01.2026 01:00;Danach;;;;;;;;;\r\n";
+    writeCsv(withHeader(lines));
+    EXPECT_EQ(tfile->delTeM("260010000", false, ';'), 0);
+    EXPECT_EQ(readCsv(), withHeader("255000800;01.01.2025 08:00;01.01.2025 09:00;Alt;;;;;;;;;\r\n"
+                                    "260010001;01.01.2026 00:01;01.01.2026 01:00;Danach;;;;;;;;;\r\n"));
+
+    writeCsv(withHeader(lines));
+    EXPECT_EQ(tfile->delTeM("265640930", false, ';'), 0); // no such key: rewritten, backed up
+    EXPECT_EQ(zkReadBytes(csv + ".bak"), withHeader(lines));
+    EXPECT_EQ(tfile->delTeM("260010000", true, ';'), 1);
+    EXPECT_EQ(readCsv(), withHeader("260010001;01.01.2026 00:01;01.01.2026 01:00;Danach;;;;;;;;;\r\n"));
+
+    wxRemoveFile(csv);
+    EXPECT_EQ(tfile->delTeM("260010000", true, ';'), 0);
+    EXPECT_FALSE(wxFileName::FileExists(csv));
+}
+
+// Free time between appointments, cut to the working day.
+TEST_F(TFile, FreeIntervals)
+{
+    const std::string day15 = "265650930;15.12.2026 09:30;15.12.2026 10:00;A;;;;;;;;;\r\n";
+    const struct {
+        const char* name;
+        std::string lines;
+        const char* of;
+        const char* until;
+        const char* from;
+        const char* to;
+        std::vector<const char*> expect; // "start-end" as HH:MM of the given days
+    } cases[] = {
+        {"one appointment", day15, "07:00", "20:00", "15.12.2026 00:00", "16.12.2026 00:00",
+         {"15.12.2026 07:00\t15.12.2026 09:30", "15.12.2026 10:00\t15.12.2026 20:00"}},
+        {"no appointment", "", "07:00", "20:00", "15.12.2026 00:00", "16.12.2026 00:00",
+         {"15.12.2026 07:00\t15.12.2026 20:00"}},
+        {"next one three days later",
+         "265681200;18.12.2026 12:00;18.12.2026 13:00;B;;;;;;;;;\r\n", "08:00", "17:00",
+         "15.12.2026 00:00", "16.12.2026 00:00",
+         {"15.12.2026 08:00\t15.12.2026 17:00", "16.12.2026 08:00\t16.12.2026 17:00",
+          "17.12.2026 08:00\t17.12.2026 17:00", "18.12.2026 08:00\t18.12.2026 12:00"}},
+        {"overlapping",
+         "265650900;15.12.2026 09:00;15.12.2026 12:00;A;;;;;;;;;\r\n"
+         "265651000;15.12.2026 10:00;15.12.2026 10:30;B;;;;;;;;;\r\n"
+         "\r\n"
+         "265651100;15.12.2026 11:00;15.12.2026 11:30;C;;;;;;;;;\r\n",
+         "07:00", "20:00", "15.12.2026 09:00", "15.12.2026 20:00",
+         {"15.12.2026 10:30\t15.12.2026 11:00", "15.12.2026 11:30\t15.12.2026 20:00"}},
+        {"damaged line after the range", day15 + "265700800;20.12.2026 08:00;15.12.2026 12:00;kaputt;\r\n",
+         "07:00", "20:00", "15.12.2026 00:00", "16.12.2026 00:00",
+         {"15.12.2026 07:00\t15.12.2026 09:30", "15.12.2026 10:00\t15.12.2026 20:00"}},
+        {"end before start", day15, "20:00", "07:00", "15.12.2026 00:00", "16.12.2026 00:00", {}},
+        {"unreadable end", "", "07:00", "20:00", "15.12.2026 00:00", "bald", {}},
+    };
+    for (const auto& c : cases) {
+        writeCsv(withHeader(c.lines));
+        agdF->conf->agdWriteTLimits(c.of, c.until);
+        agdTeTable list(3);
+        const int n = tfile->readTFLi(c.from, c.to, &list, ';');
+        ASSERT_EQ(n, (int)c.expect.size()) << c.name;
+        ASSERT_EQ(list.rowCount(), n) << c.name;
+        for (int i = 0; i < n; ++i) {
+            const wxString iv = list.getCell(i, 0) + "\t" + list.getCell(i, 1);
+            EXPECT_EQ(iv, c.expect[(size_t)i]) << c.name;
+            EXPECT_EQ(list.getCell(i, 2), "frei");
+            EXPECT_EQ(list.getRowData(i), agdSortNumber(list.getCell(i, 0)));
+        }
+    }
+}
+
+TEST_F(TFile, LongGapGivesTwentyIntervals)
+{
+    writeCsv(withHeader(""));
+    agdF->conf->agdWriteTLimits("07:00", "20:00");
+    agdTeTable list(3);
+    EXPECT_EQ(tfile->readTFLi("15.12.2026 00:00", "15.02.2027 00:00", &list, ';'), 20);
+    EXPECT_EQ(list.getCell(19, 0), "03.01.2027 07:00");
+
+    wxArrayString out;
+    EXPECT_EQ(tfile->getFTArray(&out, "15.12.2026 21:00", "17.12.2026 08:00", ';'), 2);
+    EXPECT_EQ(out[0], "16.12.2026 07:00\t16.12.2026 20:00");
+    EXPECT_EQ(out[1], "17.12.2026 07:00\t17.12.2026 08:00");
+    EXPECT_EQ(tfile->getFTArray(&out, "17.12.2026 08:00", "15.12.2026 21:00", ';'), 0);
+}
+
+// A file whose header was deleted by hand: its first line is an appointment like the
+// others for every reader, and a rewrite puts a header above it.
+TEST_F(TFile, FileWithoutHeaderKeepsItsFirstAppointment)
+{
+    const std::string second = "265641400;14.12.2026 14:00;14.12.2026 15:00;Zwei;;;;;;;;;\r\n";
+    writeCsv(std::string(zahnarzt) + second);
+    agdTeTable day(11), all(11), free(3);
+    EXPECT_EQ(tfile->readTeLi("265640000", "265642359", &day, ';'), 2);
+    EXPECT_EQ(day.getCell(0, 2), "Zahnarzt");
+    EXPECT_EQ(tfile->readCSVFile(wxString(), &all, true, ';'), 2);
+    EXPECT_EQ(all.getCell(0, 2), "Zahnarzt");
+    wxArrayString one;
+    ASSERT_TRUE(tfile->treadOneT("265640000", &one, ';'));
+    EXPECT_EQ(one[2], "Zahnarzt");
+    wxArrayString slots;
+    slots.Add("265640900");
+    slots.Add("265641000");
+    EXPECT_EQ(tfile->readTeWDay(&slots, ';'), 1);
+    EXPECT_EQ(slots[0], "09:30 Zahnarzt");
+    agdF->conf->agdWriteTLimits("07:00", "20:00");
+    EXPECT_EQ(tfile->readTFLi("14.12.2026 00:00", "14.12.2026 12:00", &free, ';'), 2);
+    EXPECT_EQ(free.getCell(0, 1), "14.12.2026 09:30");
+    EXPECT_EQ(free.getCell(1, 0), "14.12.2026 10:00");
+
+    // Every writer keeps the first line and puts a header above it.
+    const std::string early = "265640800;14.12.2026 08:00;14.12.2026 08:30;Fr\xc3\xbch;;;;;;;;;\r\n";
+    ASSERT_EQ(save(record("14.12.2026 08:00", "14.12.2026 08:30", L"Fr\u00fch")), 11);
+    EXPECT_EQ(readCsv(), withHeader(early + zahnarzt + second));
+    writeCsv(std::string(zahnarzt) + second);
+    EXPECT_EQ(tfile->delTeM("265641400", false, ';'), 0);
+    EXPECT_EQ(readCsv(), withHeader(zahnarzt));
+    writeCsv(std::string(zahnarzt) + second);
+    wxArrayString copies;
+    copies.Add("14.12.2026 09:30;14.12.2026 10:00;Kopie;\r\n");
+    EXPECT_EQ(tfile->saveCopyLi(&copies, ';'), 1);
+    EXPECT_EQ(readCsv(), withHeader(std::string(zahnarzt)
+                                    + "265640930;14.12.2026 09:30;14.12.2026 10:00;Kopie;\r\n" + second));
+}
+
+// One line in another encoding (pasted from an old file) is read as Windows-1252; the
+// UTF-8 lines around it stay as they are, and the next save writes all of it as UTF-8.
+TEST_F(TFile, OneStrayByteChangesOnlyItsLine)
+{
+    writeCsv(withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;M\xc3\xbcller;;;;;;;;;\r\n"
+                        "265641000;14.12.2026 10:00;14.12.2026 11:00;B\xe4" "cker \x80 5;;;;;;;;;\r\n"));
+    agdTeTable day(11);
+    ASSERT_EQ(tfile->readTeLi("265640000", "265642359", &day, ';'), 2);
+    EXPECT_EQ(day.getCell(0, 2), wxString(L"M\u00fcller"));
+    EXPECT_EQ(day.getCell(1, 2), wxString(L"B\u00e4cker \u20ac 5"));
+    ASSERT_EQ(save(record("14.12.2026 08:00", "14.12.2026 09:00", "Post")), 11);
+    EXPECT_EQ(readCsv(), withHeader("265640800;14.12.2026 08:00;14.12.2026 09:00;Post;;;;;;;;;\r\n"
+                                    "265640930;14.12.2026 09:30;14.12.2026 10:00;M\xc3\xbcller;;;;;;;;;\r\n"
+                                    "265641000;14.12.2026 10:00;14.12.2026 11:00;B\xc3\xa4" "cker \xe2\x82\xac 5;;;;;;;;;\r\n"));
+}
+
+// The key holds two digits of the year: a start outside 2010..2099 would replace the
+// appointment of another century, or sort out of order. It is refused, nothing is written.
+TEST_F(TFile, StartsOutsideTheYearsOfTheKeyAreRefused)
+{
+    const std::string old = withHeader("262651000;15.06.2026 10:00;15.06.2026 11:00;Heute;;;;;;;;;\r\n");
+    for (const char* start : {"15.06.2126 10:00", "31.12.2009 23:59", "01.01.2100 00:00",
+                              "15.6.26 10:00", "Montag"}) {
+        SCOPED_TRACE(start);
+        writeCsv(old);
+        wxRemoveFile(csv + ".bak");
+        const wxArrayString r = record(start, start, "Anderes Jahrhundert");
+        EXPECT_EQ(tfile->saveTeLi(wxString::Format("%u", tF->sortNumber(start)), &r, true, ';'), 0);
+        EXPECT_NE(tfile->getError(), "");
+        wxArrayString copies;
+        copies.Add("16.06.2026 10:00;16.06.2026 11:00;gut;\r\n");
+        copies.Add(wxString(start) + ";" + start + ";Kopie;\r\n");
+        EXPECT_EQ(tfile->saveCopyLi(&copies, ';'), 0);
+        EXPECT_NE(tfile->getError(), "");
+        EXPECT_EQ(readCsv(), old);
+        EXPECT_FALSE(wxFileName::FileExists(csv + ".bak"));
+        EXPECT_FALSE(wxFileName::FileExists(csv + ".neu"));
+    }
+    EXPECT_NE(tfile->getError().Find("Montag"), wxNOT_FOUND);
+    const wxArrayString late = record("15.06.2126 10:00", "15.06.2126 11:00", "x");
+    save(late);
+    EXPECT_NE(tfile->getError().Find(L"2010 bis 2099"), wxNOT_FOUND);
+    EXPECT_NE(tfile->getError().Find("15.06.2126 10:00"), wxNOT_FOUND);
+    // An eight-digit key (a start in 2009) would delete other years' appointments.
+    EXPECT_EQ(tfile->delTeM("95812359", true, ';'), -1);
+    EXPECT_NE(tfile->getError(), "");
+    EXPECT_EQ(readCsv(), old);
+
+    // The first and the last minute the key tells apart.
+    writeCsv(withHeader(""));
+    EXPECT_EQ(save(record("01.01.2010 00:00", "01.01.2010 01:00", "Erster")), 11);
+    EXPECT_EQ(save(record("31.12.2099 23:59", "31.12.2099 23:59", "Letzter")), 11);
+    EXPECT_EQ(readCsv(), withHeader("100010000;01.01.2010 00:00;01.01.2010 01:00;Erster;;;;;;;;;\r\n"
+                                    "995812359;31.12.2099 23:59;31.12.2099 23:59;Letzter;;;;;;;;;\r\n"));
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "base/safe_write.h"
+#include "support/syscall_faults.h"
+#include "support/test_env.h"
+
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using SafeWriteTest = ZkTest;
+
+std::string native(const wxString& path)
+{
+    return std::string(path.fn_str());
+}
+
+mode_t modeOf(const wxString& path)
+{
+    struct stat st {};
+    return ::stat(path.fn_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool isLink(const wxString& path)
+{
+    struct stat st {};
+    return ::lstat(path.fn_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string linkText(const wxString& path)
+{
+    char buf[4096];
+    const ssize_t n = ::readlink(path.fn_str(), buf, sizeof buf);
+    return n > 0 ? std::string(buf, (size_t)n) : std::string();
+}
+
+// Position of the first recorded call equal to `call`, or -1.
+long indexOf(const std::vector<std::string>& calls, const std::string& call)
+{
+    const auto it = std::find(calls.begin(), calls.end(), call);
+    return it == calls.end() ? -1 : (long)(it - calls.begin());
+}
+
+TEST_F(SafeWriteTest, ReplacesAndKeepsThePreviousVersion)
+{
+    const wxString target = env.at("a.csv");
+    ASSERT_TRUE(agdSafeWrite(target, "eins\r\n", true));
+    EXPECT_FALSE(wxFileName::FileExists(target + ".bak"));   // nothing to keep the first time
+    ASSERT_TRUE(agdSafeWrite(target, "zwei\r\n", true));
+    ASSERT_TRUE(agdSafeWrite(target, "drei\r\n", true));
+    EXPECT_EQ(zkReadBytes(target), "drei\r\n");
+    EXPECT_EQ(zkReadBytes(target + ".bak"), "zwei\r\n");
+    EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
+    ASSERT_TRUE(agdSafeWrite(target, "", false));
+    EXPECT_EQ(zkReadBytes(target), "");
+    EXPECT_EQ(zkReadBytes(target + ".bak"), "zwei\r\n");
+}
+
+// The new content is on the disk before it takes the old file's place, and the rename
+// itself is made to last; the file keeps its mode whatever the umask says.
+TEST_F(SafeWriteTest, FlushesBeforeTheRenameAndKeepsTheMode)
+{
+    const mode_t oldMask = ::umask(022);
+    for (const mode_t mode : {0640, 0600, 0664, 0751}) {
+        SCOPED_TRACE(mode);
+        const wxString target = env.at("a.csv");
+        zkWriteBytes(target, "alt\r\n");
+        ASSERT_EQ(::chmod(target.fn_str(), mode), 0);
+        ZkSyscallFaults faults;
+        ASSERT_TRUE(agdSafeWrite(target, "neu\r\n", true));
+        const auto& calls = faults.calls();
+        const long flushed = indexOf(calls, "fsync " + native(target) + ".neu");
+        const long renamed = indexOf(calls, "rename " + native(target) + ".neu " + native(target));
+        const long dirSynced = indexOf(calls, "fsync " + native(env.root));
+        EXPECT_GE(flushed, 0);
+        EXPECT_GT(renamed, flushed);
+        EXPECT_GT(dirSynced, renamed);
+        EXPECT_EQ(modeOf(target), mode);
+        EXPECT_EQ(zkReadBytes(target), "neu\r\n");
+        EXPECT_EQ(zkReadBytes(target + ".bak"), "alt\r\n");
+    }
+    ::umask(oldMask);
+}
+
+TEST_F(SafeWriteTest, BackupIsACopyWhereHardLinksAreImpossible)
+{
+    const wxString target = env.at("a.csv");
+    zkWriteBytes(target, "alt\r\n");
+    zkWriteBytes(target + ".bak", "noch \xc3\xa4lter\r\n");
+    ::chmod(target.fn_str(), 0640);
+    ZkSyscallFaults faults;
+    faults.failLink(EPERM);   // as on FAT and some network shares
+    ASSERT_TRUE(agdSafeWrite(target, "neu\r\n", true));
+    EXPECT_GE(indexOf(faults.calls(), "link " + native(target) + " " + native(target) + ".bak"), 0);
+    EXPECT_EQ(zkReadBytes(target), "neu\r\n");
+    EXPECT_EQ(zkReadBytes(target + ".bak"), "alt\r\n");
+    EXPECT_EQ(modeOf(target + ".bak"), 0640u);
+    EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
+}
+
+TEST_F(SafeWriteTest, FailedRenameLeavesTheFileAndNoNewFile)
+{
+    const wxString target = env.at("a.csv");
+    zkWriteBytes(target, "alt\r\n");
+    ZkSyscallFaults faults;
+    faults.failRename(EIO);
+    wxString error;
+    EXPECT_FALSE(agdSafeWrite(target, "neu\r\n", false, &error));
+    EXPECT_NE(error.Find(target), wxNOT_FOUND) << error;
+    EXPECT_EQ(zkReadBytes(target), "alt\r\n");
+    EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
+}
+
+TEST_F(SafeWriteTest, FailedWriteLeavesTheOldFileAlone)
+{
+    const wxString target = env.at("a.csv");
+    const std::string old(3000, 'x');
+    zkWriteBytes(target, old);
+    zkWriteBytes(target + ".bak", "alt");
+
+    // A file size limit makes every write past 4 KiB fail, as a full disk does.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    wxString error;
+    const bool ok = agdSafeWrite(target, std::string(100000, 'y'), true, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(zkReadBytes(target), old);
+    EXPECT_EQ(zkReadBytes(target + ".bak"), "alt");
+    EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
+}
+
+TEST_F(SafeWriteTest, MissingDirectoryNameOrNoFileIsAFailure)
+{
+    wxString error;
+    EXPECT_FALSE(agdSafeWrite(env.at("fehlt/a.csv"), "x", true, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(agdSafeWrite(wxString(), "x", true, &error));
+    EXPECT_FALSE(error.empty());
+    const wxString dir = env.at("ordner");
+    wxFileName::Mkdir(dir, 0700);
+    error.clear();
+    EXPECT_FALSE(agdSafeWrite(dir, "x", true, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(wxFileName::DirExists(dir));
+    EXPECT_FALSE(wxFileName::Exists(dir + ".neu"));
+}
+
+// Data files kept in a synced folder through links: the link stays, the file it points
+// to is replaced, and ".neu" and ".bak" lie beside that file.
+TEST_F(SafeWriteTest, LinkedFileIsReplacedBehindTheLink)
+{
+    wxFileName::Mkdir(env.at("sync/Adressen"), 0700, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(env.at("daten/Adressen"), 0700, wxPATH_MKDIR_FULL);
+    const wxString real = env.at("sync/Adressen/Adressen.csv");
+    const wxString middle = env.at("sync/aktuell.csv");
+    const wxString link = env.at("daten/Adressen/Adressen.csv");
+    zkWriteBytes(real, "eins\r\n");
+    ::chmod(real.fn_str(), 0640);
+    // A relative link to an absolute one, as a user's folders grow.
+    ASSERT_EQ(::symlink("Adressen/Adressen.csv", middle.fn_str()), 0);
+    ASSERT_EQ(::symlink(middle.fn_str(), link.fn_str()), 0);
+    const std::string linkBefore = linkText(link), middleBefore = linkText(middle);
+
+    ASSERT_TRUE(agdSafeWrite(link, "zwei\r\n", true));
+    ASSERT_TRUE(agdSafeWrite(link, "drei\r\n", true));
+
+    EXPECT_TRUE(isLink(link));
+    EXPECT_TRUE(isLink(middle));
+    EXPECT_EQ(linkText(link), linkBefore);
+    EXPECT_EQ(linkText(middle), middleBefore);
+    EXPECT_EQ(zkReadBytes(real), "drei\r\n");
+    EXPECT_EQ(zkReadBytes(real + ".bak"), "zwei\r\n");
+    EXPECT_EQ(modeOf(real), 0640u);
+    EXPECT_FALSE(wxFileName::Exists(real + ".neu"));
+    for (const wxString& beside : {link + ".bak", link + ".neu", middle + ".bak", middle + ".neu"})
+        EXPECT_FALSE(wxFileName::Exists(beside)) << beside;
+}
+
+TEST_F(SafeWriteTest, LinkToAMissingFileCreatesItAndALoopIsRefused)
+{
+    const wxString link = env.at("a.csv");
+    ASSERT_EQ(::symlink("neu/b.csv", link.fn_str()), 0);
+    wxFileName::Mkdir(env.at("neu"), 0700);
+    ASSERT_TRUE(agdSafeWrite(link, "eins\r\n", true));
+    EXPECT_TRUE(isLink(link));
+    EXPECT_EQ(zkReadBytes(env.at("neu/b.csv")), "eins\r\n");
+
+    const wxString loop = env.at("kreis.csv");
+    ASSERT_EQ(::symlink("kreis.csv", loop.fn_str()), 0);
+    wxString error;
+    EXPECT_FALSE(agdSafeWrite(loop, "x", true, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(isLink(loop));
+    EXPECT_FALSE(wxFileName::Exists(loop + ".neu"));
+}
+
+} // namespace

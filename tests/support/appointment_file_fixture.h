@@ -1,0 +1,74 @@
+#ifndef ZK_TESTS_SUPPORT_APPOINTMENT_FILE_FIXTURE_H
+#define ZK_TESTS_SUPPORT_APPOINTMENT_FILE_FIXTURE_H
+
+#include "address/data/address_file.h"
+#include "base/settings.h"
+#include "base/app_context.h"
+#include "appointments/data/appointment_file.h"
+#include "appointments/data/appointment_helper.h"
+#include "support/test_env.h"
+
+#include <wx/arrstr.h>
+#include <wx/filename.h>
+
+#include <string>
+
+// A data directory with its appointment file object, as the "Termine" page sets it up:
+// agdF->file holds the directory, tF the appointment helper.
+class ZkTFileTest : public ZkTest
+{
+protected:
+    void SetUp() override
+    {
+        agdF->file = new agdFile(new agdConf);
+        agdF->conf = agdF->file->conf;
+        ASSERT_TRUE(agdF->file->newDB(env.dataDir));
+        tF = new agdTFu(env.dataDir);
+        tfile = tF->file;
+        csv = env.dataDir + "/Termine/Meine/Termine.csv";
+    }
+    void TearDown() override
+    {
+        delete tF;
+        tF = nullptr;
+        delete agdF->file;
+        agdF->file = nullptr;
+        agdF->conf = nullptr;
+    }
+
+    // The file's bytes, with the header that every rewrite keeps.
+    static std::string withHeader(const std::string& lines)
+    {
+        return std::string("TNB;von;bis;Termin;betrifft;Sy.;wo;Ort;PLZ;Stra\xc3\x9f" "e;Land;"
+                           "Bemerkung;\r\n")
+               + lines;
+    }
+    void writeCsv(const std::string& bytes)
+    {
+        wxFileName::Mkdir(env.dataDir + "/Termine/Meine", 0777, wxPATH_MKDIR_FULL);
+        zkWriteBytes(csv, bytes);
+    }
+    std::string readCsv() const { return zkReadBytes(csv); }
+
+    // An eleven-field record with start, end and subject; the rest empty.
+    static wxArrayString record(const wxString& von, const wxString& bis, const wxString& termin)
+    {
+        wxArrayString r;
+        r.Add(von);
+        r.Add(bis);
+        r.Add(termin);
+        for (int i = 3; i < agdTFieldCount; ++i)
+            r.Add(wxString());
+        return r;
+    }
+    // Saves a record under the key of its start, as the windows do.
+    int save(const wxArrayString& r)
+    {
+        return tfile->saveTeLi(wxString::Format("%u", tF->sortNumber(r[0])), &r, true, ';');
+    }
+
+    agdTFile* tfile = nullptr;
+    wxString csv;
+};
+
+#endif

@@ -1,0 +1,34 @@
+#ifndef ZK_TESTS_SUPPORT_MODAL_ANSWERS_H
+#define ZK_TESTS_SUPPORT_MODAL_ANSWERS_H
+
+// Answers for modal dialogs that wx/testing.h has no ready expectation for.
+#include <gtest/gtest.h>
+#include <wx/dirdlg.h>
+#include <wx/testing.h>
+
+// Answers a directory dialog with `path`, or cancels it when `path` is empty.
+class ZkExpectDir : public wxExpectModalBase<wxDirDialog, ZkExpectDir>
+{
+public:
+    explicit ZkExpectDir(const wxString& p, const wxString& message = wxString())
+        : path(p), msg(message) {}
+
+protected:
+    int OnInvoked(wxDirDialog* dlg) const override
+    {
+        if (!msg.empty()) {
+            EXPECT_EQ(dlg->GetMessage(), msg);
+        }
+        if (path.empty())
+            return wxID_CANCEL;
+        // The native dialog takes only existing folders; set the answer itself.
+        dlg->wxDirDialogBase::SetPath(path);
+        return wxID_OK;
+    }
+
+private:
+    wxString path;
+    wxString msg;
+};
+
+#endif

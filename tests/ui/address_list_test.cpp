@@ -1,0 +1,379 @@
+#include "address/ui/fill_column_dialog.h"
+#include "base/settings.h"
+#include "ui/window_ids.h"
+#include "support/address_page_fixture.h"
+#include "support/modal_answers.h"
+
+#include <wx/choice.h>
+#include <wx/msgdlg.h>
+#include <wx/testing.h>
+
+#include <algorithm>
+
+namespace {
+
+// Rows: 0 mark "M" name "Müller"; 1 no mark "Hans Müller"; 2 mark "m" name "müller";
+// 3 mark "MM", no name.
+class AdrList : public ZkAdrPageTest
+{
+protected:
+    void SetUp() override
+    {
+        start(zkAdrFile({
+            {"ARN0000000004", "M", {{5, "M\xc3\xbcller"}}},
+            {"ARN0000000002", "", {{5, "Hans M\xc3\xbcller"}}},
+            {"ARN0000000009", "m", {{5, "m\xc3\xbcller"}}},
+            {"ARN0000000001", "MM", {}},
+        }));
+    }
+    std::vector<long> checked() const
+    {
+        std::vector<long> out;
+        for (long r = 0; r < list->GetItemCount(); ++r)
+            if (list->IsItemChecked(r))
+                out.push_back(r);
+        return out;
+    }
+};
+
+using Rows = std::vector<long>;
+
+TEST_F(AdrList, FindSelectsAndChecksWholeCellMatches)
+{
+    const struct {
+        const wchar_t* pattern;
+        short column;
+        Rows hits;
+    } cases[] = {
+        {L"*", 1, {0, 2, 3}},             // any mark, an empty one never matches
+        {L"M", 1, {0}},                   // case and whole cell
+        {L"M*", 1, {0, 3}},
+        {L"?", 1, {0, 2}},
+        {L"m\u00fcller", 7, {2}},
+        {L"*M\u00fcller*", 7, {0, 1}},
+        {L"* ", 0, {0, 1, 2, 3}},         // the trailing blank goes, "*" stays
+        {L"nichts", 7, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(wxString(c.pattern).utf8_str().data());
+        list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        const long first = list->findSome(c.pattern, c.column);
+        EXPECT_EQ(selected(), c.hits);
+        EXPECT_EQ(checked(), c.hits);
+        EXPECT_EQ(first, c.hits.empty() ? 0 : c.hits[0]);
+    }
+    EXPECT_TRUE(list->HasCheckBoxes());
+    ASSERT_TRUE(zkPress(panel, ID_LV_MARK));
+    EXPECT_FALSE(list->HasCheckBoxes());
+}
+
+TEST_F(AdrList, StarOnReferenceNumberDoesNothingAndHandSelectionStays)
+{
+    select({3});
+    EXPECT_EQ(list->findSome("*", 0), 0);
+    EXPECT_FALSE(list->HasCheckBoxes());
+    EXPECT_EQ(selected(), Rows({3}));
+
+    // The button takes pattern and column from the filter row: "*" on "Markierung".
+    list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+    select({1});
+    ASSERT_TRUE(zkPress(panel, ID_LV_FIND));
+    EXPECT_EQ(selected(), Rows({0, 1, 2, 3}));
+    EXPECT_EQ(checked(), Rows({0, 2, 3}));
+    EXPECT_TRUE(list->GetItemState(0, wxLIST_STATE_FOCUSED));
+}
+
+// The fill dialog confirmed as it opens: column "Markierung", text "M".
+struct AcceptDial : wxExpectModalBase<agdDial, AcceptDial>
+{
+    bool withReplace;
+    explicit AcceptDial(bool r) : withReplace(r) {}
+    int OnInvoked(agdDial* dlg) const override
+    {
+        EXPECT_EQ(dlg->replaceField() != nullptr, withReplace);
+        return wxID_OK;
+    }
+};
+
+TEST_F(AdrList, FillPutsTheMarkIntoEmptyCellsOnly)
+{
+    wxTEST_DIALOG(zkPress(panel, ID_LV_FILL), AcceptDial(false));
+    EXPECT_EQ(cell(0, 1), "M");
+    EXPECT_EQ(cell(1, 1), "M");
+    EXPECT_EQ(cell(2, 1), "m");
+    EXPECT_EQ(cell(3, 1), "MM");
+    EXPECT_TRUE(panel->isModified());
+
+    list->fillList("Neu  ", 7);
+    EXPECT_EQ(cell(3, 7), "Neu");
+    EXPECT_EQ(cell(0, 7), L"M\u00fcller");
+}
+
+TEST_F(AdrList, ReplaceEmptiesMarksOfMatchesAndOfHandSelectedRows)
+{
+    select({3});
+    wxTEST_DIALOG(zkPress(panel, ID_LV_REPLACE), AcceptDial(true));
+    EXPECT_EQ(cell(0, 1), "");
+    EXPECT_EQ(cell(1, 1), "");
+    EXPECT_EQ(cell(2, 1), "m");
+    EXPECT_EQ(cell(3, 1), "");
+    EXPECT_TRUE(panel->isModified());
+
+    // The reference column changes its text, never the number behind it.
+    list->repSel("X", 0);
+    EXPECT_EQ(cell(0, 0), "X");
+    EXPECT_EQ(data(0), 4);
+}
+
+TEST_F(AdrList, DeleteWithNothingSelectedChangesNothing)
+{
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+    EXPECT_EQ(list->GetItemCount(), 4);
+    EXPECT_FALSE(panel->isModified());
+}
+
+// Six addresses in number order, every cell telling its row apart.
+ZkAdr deletable(int k)
+{
+    const std::string n = std::to_string(k);
+    return {"ARN000000000" + n, k % 2 ? "M" : "",
+            {{0, "Kunde"}, {1, "Firma " + n}, {5, "Name " + n}, {6, "Stra\xc3\x9f" "e " + n},
+             {17, "Notiz " + n}}};
+}
+
+class AdrDelete : public ZkAdrPageTest
+{
+protected:
+    void SetUp() override
+    {
+        start(zkAdrFile({deletable(1), deletable(2), deletable(3), deletable(4), deletable(5),
+                         deletable(6)}));
+    }
+};
+
+TEST_F(AdrDelete, DeletingKeepsEveryOtherRowExactly)
+{
+    const struct {
+        const char* what;
+        std::vector<long> doomed;   // rows selected; the first one has the focus
+        long focus;                 // focused row afterwards
+    } cases[] = {
+        {"first", {0}, 0},
+        {"middle", {2}, 2},
+        {"last", {5}, 4},
+        {"scattered", {1, 3, 4}, 1},
+        {"all", {0, 1, 2, 3, 4, 5}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stop();
+        SetUp();
+        const std::string before = zkReadBytes(csvPath());
+        for (long r : c.doomed)
+            list->Select(r, true);
+        list->Focus(c.doomed[0]);
+        ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+
+        std::vector<int> kept;
+        for (int k = 1; k <= 6; ++k)
+            if (std::find(c.doomed.begin(), c.doomed.end(), k - 1) == c.doomed.end())
+                kept.push_back(k);
+        ASSERT_EQ(list->GetItemCount(), (int)kept.size());
+        std::string expected = zkAdrHeader();
+        for (size_t r = 0; r < kept.size(); ++r) {
+            const ZkAdr a = deletable(kept[r]);
+            expected += zkAdrLine(a);
+            EXPECT_EQ(data(r), kept[r]);
+            EXPECT_EQ(cell(r, 0), a.ref);
+            EXPECT_EQ(cell(r, 1), a.mark);
+            for (int col = 2; col < 20; ++col) {
+                const auto it = a.fields.find(col - 2);
+                EXPECT_EQ(cell(r, col), wxString::FromUTF8(it == a.fields.end() ? "" : it->second))
+                    << r << "/" << col;
+            }
+        }
+        EXPECT_TRUE(selected().empty());
+        EXPECT_EQ(list->GetFocusedItem(), c.focus);
+        EXPECT_TRUE(panel->isModified());
+
+        // What the user acts on next: "zeige" brings the first row that is left.
+        if (!kept.empty()) {
+            select({0});
+            ASSERT_TRUE(zkPress(panel, ID_SHOW));
+            EXPECT_EQ(value(ID_AE_REFNR), deletable(kept[0]).ref);
+            EXPECT_EQ(value(ID_AE_FIELD0 + 5), "Name " + std::to_string(kept[0]));
+        }
+        ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+        EXPECT_EQ(zkReadBytes(csvPath()), expected);
+        EXPECT_EQ(zkReadBytes(csvPath() + ".bak"), before);
+    }
+}
+
+TEST_F(AdrDelete, DeletionIsSavedLikeAnyChange)
+{
+    const std::string without2 = zkAdrFile({deletable(1), deletable(3), deletable(4),
+                                            deletable(5), deletable(6)});
+    // Leaving the program.
+    select({1});
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+    stop();
+    EXPECT_EQ(zkReadBytes(csvPath()), without2);
+
+    // Forgetting the directory.
+    SetUp();
+    select({0});
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+    menu(ID_DELBASE);
+    EXPECT_EQ(zkReadBytes(csvPath()), zkAdrFile({deletable(2), deletable(3), deletable(4),
+                                                 deletable(5), deletable(6)}));
+    EXPECT_FALSE(panel->isModified());
+
+    // Every address deleted: what is left is an empty address book.
+    stop();
+    SetUp();
+    select({0, 1, 2, 3, 4, 5});
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+    stop();
+    EXPECT_EQ(zkReadBytes(csvPath()), zkAdrHeader());
+    startPlain();
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000001");
+}
+
+TEST_F(AdrList, SaveSortsByNumberAndWritesTheFile)
+{
+    list->lstUpdate("kurz\tX\t", -1, false);   // no number: gets the next one
+    list->lstUpdate("ARN0000000000\t\t", -1, false);
+    EXPECT_EQ(data(4), 10);
+    EXPECT_EQ(data(5), 10);
+    EXPECT_EQ(cell(5, 0), "ARN0000000010");
+    EXPECT_EQ(list->lstUpdate("ARN0000000003\tK\tFirma\t", -1, true), 20);
+    EXPECT_EQ(data(6), 10);
+
+    // Rows read from the file whose reference is not 13 characters long carry 0.
+    list->setCell(4, 0, "kurz");
+    list->setRowData(4, 0);
+    ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+    const long order[] = {0, 1, 2, 4, 9, 10, 10};
+    for (long r = 0; r < 7; ++r)
+        EXPECT_EQ(data(r), order[r]) << r;
+    const std::string file = zkReadBytes(csvPath());
+    EXPECT_NE(file.find("\r\nkurz;X;"), std::string::npos);
+    EXPECT_LT(file.find("ARN0000000001;MM;"), file.find("ARN0000000002;;"));
+}
+
+TEST_F(AdrList, ChangedListIsSavedAtExit)
+{
+    const std::string before = zkReadBytes(csvPath());
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));   // nothing selected: nothing to save
+    stop();
+    EXPECT_EQ(zkReadBytes(csvPath()), before);
+
+    SetUp();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    wxTEST_DIALOG(zkPress(panel, ID_LV_FILL), AcceptDial(false));
+    stop();
+    const std::string after = zkReadBytes(csvPath());
+    EXPECT_NE(after.find("ARN0000000002;M;"), std::string::npos);
+    EXPECT_LT(after.find("ARN0000000001;"), after.find("ARN0000000002;"));
+
+    // "ändern" is a change as well.
+    SetUp();
+    wxTEST_DIALOG(zkPress(panel, ID_LV_REPLACE), AcceptDial(true));
+    stop();
+    const std::string replaced = zkReadBytes(csvPath());
+    EXPECT_NE(replaced.find("ARN0000000002;;"), std::string::npos);
+    EXPECT_NE(replaced.find("ARN0000000004;;"), std::string::npos);
+    EXPECT_NE(replaced.find("ARN0000000009;m;"), std::string::npos);
+}
+
+TEST_F(AdrList, LeavingTheDataDirectorySavesPendingChanges)
+{
+    wxTEST_DIALOG(zkPress(panel, ID_LV_FILL), AcceptDial(false));
+    menu(ID_DELBASE);
+    EXPECT_NE(zkReadBytes(csvPath()).find("ARN0000000002;M;"), std::string::npos);
+    EXPECT_FALSE(panel->isModified());   // nothing left to warn about at the end
+}
+
+TEST_F(AdrList, NewDirectoryCarriesTheAddressBookOver)
+{
+    const std::string book = zkReadBytes(csvPath());
+    menu(ID_DELBASE);
+
+    // A new directory without an address book gets a copy of the previous one.
+    const wxString fresh = env.at("neu");
+    wxTEST_DIALOG(menu(ID_NEWBASE), ZkExpectDir(fresh));
+    const wxString freshCsv = fresh + "/Adressen/Adressen.csv";
+    EXPECT_EQ(zkReadBytes(freshCsv), book);
+    EXPECT_EQ(zkReadBytes(csvPath()), book);
+    EXPECT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(agdF->file->maxrow, 10);
+    EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000010");
+    wxString stored;
+    agdF->conf->agdReadPath(stored);
+    EXPECT_EQ(stored, freshCsv);
+
+    // A directory with its own address book keeps it, and so does the previous one.
+    menu(ID_DELBASE);
+    const wxString other = env.at("andere");
+    wxFileName::Mkdir(other + "/Adressen", 0777, wxPATH_MKDIR_FULL);
+    const std::string own = zkAdrFile({{"ARN0000000020", "", {{5, "Eigen"}}}});
+    zkWriteBytes(other + "/Adressen/Adressen.csv", own);
+    wxTEST_DIALOG(menu(ID_NEWBASE), ZkExpectDir(other));
+    EXPECT_EQ(zkReadBytes(other + "/Adressen/Adressen.csv"), own);
+    EXPECT_EQ(zkReadBytes(freshCsv), book);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(cell(0, 7), "Eigen");
+    EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000021");
+    agdF->conf->agdReadPath(stored);
+    EXPECT_EQ(stored, other + "/Adressen/Adressen.csv");
+}
+
+TEST_F(AdrList, CellsGiveBackWhatWasPutIn)
+{
+    std::wstring odd = L"x";
+    odd += (wchar_t)0xD800;   // a lone surrogate half from a damaged file
+    odd += (wchar_t)0;
+    odd += L"\u00df\u20ac";
+    if (sizeof(wchar_t) == 4) {
+        odd += (wchar_t)0x1F600;
+        odd += (wchar_t)0x7FFFFFFF;
+    }
+    const wxString texts[] = {"", "a", wxString(odd), wxString(std::wstring(100000, L'\u00e4'))};
+    const int row = list->addRow();
+    for (int col : {19, 0, 7, 1}) {
+        for (const wxString& t : texts) {
+            list->setCell(row, col, t);
+            EXPECT_EQ(list->getCell(row, col), t) << col;
+        }
+        list->setCell(row, col, texts[2]);
+    }
+    EXPECT_EQ(list->getCell(row, 19), texts[2]);
+    EXPECT_EQ(list->getCell(row, 2), "");
+    EXPECT_EQ(list->getCell(row, 7), texts[2]);
+}
+
+TEST_F(AdrList, CarryOverThatCannotBeWrittenIsReported)
+{
+    menu(ID_DELBASE);
+    const wxString blocked = env.at("blockiert");
+    wxFileName::Mkdir(blocked, 0777, wxPATH_MKDIR_FULL);
+    zkWriteBytes(blocked + "/Adressen", "kein Verzeichnis");   // "Adressen" cannot be made
+    wxString shown;
+    struct Catch : wxExpectModalBase<wxMessageDialog, Catch>
+    {
+        wxString* shown;
+        explicit Catch(wxString* s) : shown(s) {}
+        int OnInvoked(wxMessageDialog* dlg) const override
+        {
+            *shown = dlg->GetMessage();
+            return wxID_OK;
+        }
+    };
+    wxTEST_DIALOG(menu(ID_NEWBASE), ZkExpectDir(blocked), Catch(&shown));
+    EXPECT_TRUE(shown.StartsWith(L"Die Adressen aus \"" + csvPath() + "\"")) << shown;
+    EXPECT_EQ(list->GetItemCount(), 4);   // the list keeps the addresses
+    EXPECT_EQ(zkReadBytes(blocked + "/Adressen"), "kein Verzeichnis");
+}
+
+} // namespace

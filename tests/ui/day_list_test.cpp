@@ -1,0 +1,311 @@
+#include "support/calendar_fixture.h"
+#include "support/calendar_dialog_answers.h"
+
+#include "appointments/data/appointment_columns.h"
+
+#include <wx/dir.h>
+
+namespace {
+
+using CalDayList = CalTest;
+using Rows = std::vector<std::string>;
+
+const std::string post = zkTeLine("14.12.2030 08:00", "14.12.2030 08:30", "Post");
+const std::string zahn = zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Zahnarzt", "Meier");
+const std::string bank = zkTeLine("14.12.2030 14:00", "14.12.2030 14:30", "Bank");
+const std::string next = zkTeLine("15.12.2030 09:00", "15.12.2030 09:30", "Morgen");
+const std::string old = zkTeLine("13.12.2030 09:00", "13.12.2030 09:30", "Gestern");
+
+TEST_F(CalDayList, ShowsTheChosenDaysInStartOrder)
+{
+    const wxString today = wxDateTime::Today().Format("%d.%m.%Y");
+    const std::string now = zkTeLine(std::string((today + " 12:00").utf8_str()),
+                                     std::string((today + " 13:00").utf8_str()), "Heute");
+    start(zkTeFile({post, zahn, bank, next, old, now}));
+    // At start: today's appointments.
+    EXPECT_EQ(rows(), Rows({std::string((today + " 12:00").utf8_str()) + "|Heute"}));
+
+    showDay(14, wxDateTime::Dec, 2030);
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
+                            "14.12.2030 14:00|Bank"}));
+    EXPECT_EQ(list()->getRowData(1), 305641000u);
+    EXPECT_EQ(list()->GetItemText(1, 3), "Meier");
+
+    // "Tagestermine" loads the calendar's day; a "bis" before "von" lists nothing.
+    page->left()->calendar()->SetDate(wxDateTime(15, wxDateTime::Dec, 2030));
+    zkPress(page->left(), 235);
+    EXPECT_EQ(rows(), Rows({"15.12.2030 09:00|Morgen"}));
+    days()->vonCtl()->SetValue(wxDateTime(16, wxDateTime::Dec, 2030));
+    zkPress(days(), agdTeWin::ID_SHOW);
+    EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(CalDayList, EnterANewAppointment)
+{
+    start(zkTeFile({post, zahn}));
+    showDay(14, wxDateTime::Dec, 2030);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                  ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"));
+    EXPECT_EQ(fileText(),
+              zkTeFile({post, zahn, zkTeLine("14.12.2030 09:00", "14.12.2030 09:30", "Friseur")}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 09:00|Friseur",
+                            "14.12.2030 10:00|Zahnarzt"}));
+
+    // "Abbruch" changes nothing.
+    const std::string before = fileText();
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT), ZkFillEntry("", "", "Anders").cancel());
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(rows().size(), 3u);
+}
+
+TEST_F(CalDayList, ChangeInPlaceAndMoveToAnotherTime)
+{
+    start(zkTeFile({post, zahn, bank}));
+    showDay(14, wxDateTime::Dec, 2030);
+
+    // Without a selection "ändern" opens nothing.
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE), ZkNoDialog().Optional());
+
+    select(1);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
+                  ZkFillEntry("", "", "Zahnarzt Dr. Weh").expectStart("14.12.2030 10:00"));
+    EXPECT_EQ(fileText(),
+              zkTeFile({post, bank,
+                        zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Zahnarzt Dr. Weh", "Meier")}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt Dr. Weh",
+                            "14.12.2030 14:00|Bank"}));
+    EXPECT_EQ(list()->GetFirstSelected(), 1);
+
+    // The start moved from 08:00 to 11:00: the old line goes, the row moves.
+    select(0);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
+                  ZkFillEntry("14.12.2030 11:00", "14.12.2030 11:30", ""));
+    EXPECT_EQ(fileText(),
+              zkTeFile({bank,
+                        zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Zahnarzt Dr. Weh", "Meier"),
+                        zkTeLine("14.12.2030 11:00", "14.12.2030 11:30", "Post")}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 10:00|Zahnarzt Dr. Weh", "14.12.2030 11:00|Post",
+                            "14.12.2030 14:00|Bank"}));
+}
+
+TEST_F(CalDayList, DeleteOneOrEverythingUpToAMinute)
+{
+    start(zkTeFile({old, post, zahn, bank, next}));
+    showDay(14, wxDateTime::Dec, 2030);
+
+    select(1);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL), ZkDelAnswer("14.12.2030 10:00", false));
+    EXPECT_EQ(fileText(), zkTeFile({old, post, bank, next}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 14:00|Bank"}));
+
+    // Nothing selected: the "von" day at 00:00, everything up to it; here moved to 08:00.
+    list()->Select(list()->GetFirstSelected(), false);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL),
+                  ZkDelAnswer("14.12.2030 00:00", true).choose(14, wxDateTime::Dec, 2030, 8, 0, true));
+    EXPECT_EQ(fileText(), zkTeFile({bank, next}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 14:00|Bank"}));
+
+    // A single delete of a minute other than the selected row's: the list follows the file.
+    select(0);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL),
+                  ZkDelAnswer("14.12.2030 14:00", false).choose(15, wxDateTime::Dec, 2030, 9, 0, false));
+    EXPECT_EQ(fileText(), zkTeFile({bank}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 14:00|Bank"}));
+}
+
+TEST_F(CalDayList, AsksBeforeReplacingAnotherAppointment)
+{
+    start(zkTeFile({post, zahn}));
+    showDay(14, wxDateTime::Dec, 2030);
+    const std::string before = fileText();
+    const wxString named = "14.12.2030 10:00 Zahnarzt (Meier)";
+
+    // "Nein": nothing is written, the list stays.
+    wxString shown;
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                  ZkFillEntry("14.12.2030 10:00", "14.12.2030 10:30", "Friseur"),
+                  ZkAnswerMessage("Termin", wxID_NO, &shown));
+    EXPECT_NE(shown.Find(named), wxNOT_FOUND) << shown.utf8_str();
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt"}));
+
+    // Moving another appointment onto that minute asks too.
+    select(0);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
+                  ZkFillEntry("14.12.2030 10:00", "14.12.2030 10:30", ""),
+                  ZkAnswerMessage("Termin", wxID_NO));
+    EXPECT_EQ(fileText(), before);
+
+    // "Ja": the other appointment is replaced in the file and in the list.
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                  ZkFillEntry("14.12.2030 10:00", "14.12.2030 10:30", "Friseur"),
+                  ZkAnswerMessage("Termin", wxID_YES));
+    EXPECT_EQ(fileText(), zkTeFile({post, zkTeLine("14.12.2030 10:00", "14.12.2030 10:30", "Friseur")}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Friseur"}));
+
+    // Changing an appointment within its own minute asks nothing.
+    select(1);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE), ZkFillEntry("", "", "Friseur Kurz"));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Friseur Kurz"}));
+}
+
+TEST_F(CalDayList, AppointmentsSharingAMinuteAreNotDroppedUnasked)
+{
+    const std::string copy = zkTeLine("14.12.2030 10:00", "14.12.2030 10:30", "Kopie");
+    start(zkTeFile({zahn, copy}));
+    showDay(14, wxDateTime::Dec, 2030);
+    ASSERT_EQ(rows(), Rows({"14.12.2030 10:00|Kopie", "14.12.2030 10:00|Zahnarzt"}));
+    const std::string before = fileText();
+
+    // Moving one of them away, or changing it in place, rewrites the whole minute.
+    for (const char* start : {"14.12.2030 12:00", ""}) {
+        select(1);
+        wxString shown;
+        wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE), ZkFillEntry(start, "", "Neu"),
+                      ZkAnswerMessage("Termin", wxID_NO, &shown));
+        EXPECT_NE(shown.Find("14.12.2030 10:00 Kopie"), wxNOT_FOUND) << start;
+        EXPECT_EQ(shown.Find("Zahnarzt"), wxNOT_FOUND) << start;
+        EXPECT_EQ(fileText(), before) << start;
+    }
+    select(1);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE), ZkFillEntry("", "", "Neu"),
+                  ZkAnswerMessage("Termin", wxID_YES));
+    EXPECT_EQ(fileText(),
+              zkTeFile({zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Neu", "Meier")}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 10:00|Neu"}));
+}
+
+TEST_F(CalDayList, SelectionStaysOnTheAppointmentTheUserWasOn)
+{
+    start(zkTeFile({post, zahn, bank}));
+    showDay(14, wxDateTime::Dec, 2030);
+    // The selected row, its start and subject, and the row the keyboard goes on from.
+    auto selectedRow = [&]() -> std::string {
+        const long r = list()->GetFirstSelected();
+        if (r < 0)
+            return "";
+        EXPECT_EQ(list()->GetFocusedItem(), r);
+        return rows()[r];
+    };
+
+    // A new appointment sorts above the selected one.
+    select(2);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                  ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 09:00|Friseur",
+                            "14.12.2030 10:00|Zahnarzt", "14.12.2030 14:00|Bank"}));
+    EXPECT_EQ(selectedRow(), "14.12.2030 14:00|Bank");
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
+                  ZkFillEntry("", "", "").expectStart("14.12.2030 14:00").cancel());
+
+    // A changed appointment that moves keeps the selection at its new place.
+    select(0);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
+                  ZkFillEntry("14.12.2030 11:00", "14.12.2030 11:30", ""));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 09:00|Friseur", "14.12.2030 10:00|Zahnarzt",
+                            "14.12.2030 11:00|Post", "14.12.2030 14:00|Bank"}));
+    EXPECT_EQ(selectedRow(), "14.12.2030 11:00|Post");
+
+    // A new appointment that replaces another one: the list is read again, and the
+    // selection stays with the appointment it was on.
+    select(3);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                  ZkFillEntry("14.12.2030 10:00", "14.12.2030 10:30", "Schuster"),
+                  ZkAnswerMessage("Termin", wxID_YES));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 09:00|Friseur", "14.12.2030 10:00|Schuster",
+                            "14.12.2030 11:00|Post", "14.12.2030 14:00|Bank"}));
+    EXPECT_EQ(selectedRow(), "14.12.2030 14:00|Bank");
+
+    // Deleting another minute than the selected row's keeps that row selected; deleting
+    // the selected appointment leaves nothing selected.
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL),
+                  ZkDelAnswer("14.12.2030 14:00", false).choose(14, wxDateTime::Dec, 2030, 9, 0, false));
+    EXPECT_EQ(selectedRow(), "14.12.2030 14:00|Bank");
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL), ZkDelAnswer("14.12.2030 14:00", false));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 10:00|Schuster", "14.12.2030 11:00|Post"}));
+    EXPECT_EQ(list()->GetFirstSelected(), -1);
+}
+
+TEST_F(CalDayList, EntryFormStartsEmptyAfterAChange)
+{
+    start(zkTeFile({post, zahn}));
+    showDay(14, wxDateTime::Dec, 2030);
+    wxArrayString empty;
+    empty.Add(wxString(), agdTFieldCount);
+    for (bool cancelChange : {false, true}) {
+        select(1);
+        ZkFillEntry change("", "", "Zahnarzt Dr. Weh");
+        wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
+                      cancelChange ? change.cancel() : change);
+        wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                      ZkFillEntry("", "", "").expectShown(empty).cancel());
+    }
+}
+
+TEST_F(CalDayList, ReplaceQuestionNamesTheAppointmentThatGoes)
+{
+    // Two appointments of the same start and end; a new one at that minute replaces
+    // the first of them in the file, whichever name sorts first.
+    const std::string kopie = zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Kopie", "Meier");
+    // Alike but for the remark.
+    const std::string raum1 = "305641000;14.12.2030 10:00;14.12.2030 11:00;Zahnarzt;Meier;;;;;;;Raum 1;\r\n";
+    const std::string raum2 = "305641000;14.12.2030 10:00;14.12.2030 11:00;Zahnarzt;Meier;;;;;;;Raum 2;\r\n";
+    const std::string header = zkTeFile({});
+    const std::string neu = zkTeLine("14.12.2030 10:00", "14.12.2030 10:30", "Friseur");
+    const struct { std::string first, second; const char* named; const char* kept; } cases[] = {
+        {zahn, kopie, "Zahnarzt", "Kopie"},
+        {kopie, zahn, "Kopie", "Zahnarzt"},
+        {raum2, raum1, "Raum 2", "Raum 1"},
+    };
+    start(zkTeFile({post}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        zkWriteBytes(termine, header + c.first + c.second);
+        showDay(14, wxDateTime::Dec, 2030);
+        wxString shown;
+        wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                      ZkFillEntry("14.12.2030 10:00", "14.12.2030 10:30", "Friseur"),
+                      ZkAnswerMessage("Termin", wxID_YES, &shown));
+        EXPECT_NE(shown.Find(c.named), wxNOT_FOUND) << shown.utf8_str();
+        EXPECT_EQ(shown.Find(c.kept), wxNOT_FOUND) << shown.utf8_str();
+        EXPECT_EQ(fileText(), header + neu + c.second);
+        ASSERT_EQ(list()->GetItemCount(), 2);
+        EXPECT_EQ(list()->GetItemText(0, 2), "Friseur");
+        EXPECT_NE((list()->GetItemText(1, 2) + list()->GetItemText(1, 10)).Find(c.kept), wxNOT_FOUND);
+    }
+}
+
+TEST_F(CalDayList, WithoutDataDirectoryNothingIsShownAsStored)
+{
+    start(std::string(), false);
+    wxString shown;
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                  ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"),
+                  ZkAnswerMessage("Termin", wxID_OK, &shown));
+    EXPECT_NE(shown.Find("Datenverzeichnis"), wxNOT_FOUND);
+    EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(CalDayList, FailedWritesAreReportedAndTheListStays)
+{
+    start(zkTeFile({post, zahn}));
+    showDay(14, wxDateTime::Dec, 2030);
+    const std::string before = fileText();
+    // The new content cannot be written next to the file.
+    ASSERT_TRUE(wxFileName::Mkdir(termine + ".neu"));
+
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                  ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"),
+                  ZkAnswerMessage("Termin", wxID_OK));
+    select(1);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
+                  ZkFillEntry("14.12.2030 12:00", "14.12.2030 12:30", ""),
+                  ZkAnswerMessage("Termin", wxID_OK));
+    select(0);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL), ZkDelAnswer("14.12.2030 08:00", false),
+                  ZkAnswerMessage("Termin", wxID_OK));
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt"}));
+}
+
+} // namespace

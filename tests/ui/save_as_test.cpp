@@ -1,0 +1,92 @@
+#include "address/data/address_fields.h"
+#include "address/data/address_file.h"
+#include "address/data/address_row_table.h"
+#include "app/application.h"
+#include "app/main_frame.h"
+#include "base/app_context.h"
+#include "ui/window_ids.h"
+#include "support/dialog_answers.h"
+#include "support/file_dialog_answers.h"
+#include "support/test_env.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+// "Adressen speichern als..": the frame's save of the address list under a chosen name.
+class AdrDlgSaveAs : public ZkTest
+{
+protected:
+    void SetUp() override
+    {
+        env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\n");
+        wxFileName::Mkdir(env.dataDir, 0700);
+        frame = agdStartUp(adr);
+        frame->useDataDir(env.dataDir);
+        own = agdF->file->list;
+        agdF->file->list = &rows;
+        std::vector<wxString> cells(20);
+        cells[0] = "ARN0000000001";
+        cells[2] = "Kunde";
+        rows.addRow(cells, 1);
+    }
+    void TearDown() override
+    {
+        agdF->file->list = own;
+        frame->Destroy();
+        wxTheApp->ProcessPendingEvents();
+        agdShutDown(adr);
+    }
+    void saveAs()
+    {
+        wxCommandEvent ev(wxEVT_MENU, ID_SAVEAS);
+        frame->GetEventHandler()->ProcessEvent(ev);
+    }
+
+    agdAdr* adr = nullptr;
+    agdFrame* frame = nullptr;
+    agdRows* own = nullptr;
+    agdRowTable rows;
+};
+
+TEST_F(AdrDlgSaveAs, WritesTheListUnderTheChosenNameAndKeepsTheOwnPath)
+{
+    const wxString ownPath = agdF->file->path;
+    const wxString target = env.at("kopie.csv");
+    zkWriteBytes(target, "vorher");
+    wxString offered;
+    wxTEST_DIALOG(saveAs(), ZkExpectFile(target, &offered));
+    EXPECT_EQ(offered, "Adressen");
+    const std::string text = zkReadBytes(target);
+    EXPECT_EQ(text.compare(0, 9, "Ref.Nr.;M"), 0);
+    EXPECT_NE(text.find("ARN0000000001;;Kunde;"), std::string::npos);
+    EXPECT_EQ(zkReadBytes(target + ".bak"), "vorher");
+    EXPECT_EQ(agdF->file->path, ownPath);
+    EXPECT_FALSE(wxFileName::FileExists(ownPath));
+
+    // Cancelled: nothing is written.
+    const wxString other = env.at("andere.csv");
+    wxTEST_DIALOG(saveAs(), ZkExpectFile(wxString()));
+    EXPECT_FALSE(wxFileName::FileExists(other));
+}
+
+TEST_F(AdrDlgSaveAs, FailedSaveTellsTheUserAndLeavesTheFile)
+{
+    // Where the new content would go first stands a directory: the write cannot start.
+    const wxString target = env.at("kopie.csv");
+    zkWriteBytes(target, "vorher");
+    wxFileName::Mkdir(target + ".neu", 0700);
+    wxString message, caption;
+    wxTEST_DIALOG(saveAs(), ZkExpectFile(target),
+                  ZkAnswer<wxMessageDialog>([&](wxMessageDialog* d) {
+                      message = d->GetMessage();
+                      caption = d->GetCaption();
+                  }));
+    EXPECT_EQ(caption, "Fehler");
+    EXPECT_NE(message.Find("nicht gespeichert"), wxNOT_FOUND);
+    EXPECT_EQ(zkReadBytes(target), "vorher");
+}
+
+} // namespace
