@@ -1,3 +1,4 @@
+// agdApp: the application, start-up and shut-down of the program's long-lived objects.
 #ifndef ZK_APP_APPLICATION_H
 #define ZK_APP_APPLICATION_H
 

@@ -1,3 +1,4 @@
+// agdUseGermanLocale: switches the program to German where the system offers it.
 #ifndef ZK_APP_GERMAN_LOCALE_H
 #define ZK_APP_GERMAN_LOCALE_H
 

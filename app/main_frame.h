@@ -1,3 +1,4 @@
+// agdFrame: the main window, its menu commands and the notebook of the two pages.
 #ifndef ZK_APP_MAIN_FRAME_H
 #define ZK_APP_MAIN_FRAME_H
 

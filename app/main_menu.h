@@ -1,3 +1,4 @@
+// agdMenuBar: the main menu "&Datei", "&Bearbeiten", "&Info".
 #ifndef ZK_APP_MAIN_MENU_H
 #define ZK_APP_MAIN_MENU_H
 

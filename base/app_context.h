@@ -1,3 +1,4 @@
+// agdFu, agdF: the application context that every window reaches, and the field scanner.
 #ifndef ZK_BASE_APP_CONTEXT_H
 #define ZK_BASE_APP_CONTEXT_H
 

@@ -1,3 +1,4 @@
+// agdMainIcon: the program's icon, drawn for it and compiled in.
 #ifndef ZK_RESOURCES_APP_ICON_H
 #define ZK_RESOURCES_APP_ICON_H
 

@@ -1,3 +1,4 @@
+// agdFitWidth, agdFitAtLeast: windows grow to what GTK needs to show all their text.
 #ifndef ZK_UI_FIT_H
 #define ZK_UI_FIT_H
 

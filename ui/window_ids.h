@@ -1,3 +1,4 @@
+// agdSharedId: the window and menu numbers that several windows share.
 #ifndef ZK_UI_WINDOW_IDS_H
 #define ZK_UI_WINDOW_IDS_H
 

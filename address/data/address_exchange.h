@@ -1,3 +1,4 @@
+// agdExData: one address on its way between the entry form and the address list.
 #ifndef ZK_ADDRESS_DATA_ADDRESS_EXCHANGE_H
 #define ZK_ADDRESS_DATA_ADDRESS_EXCHANGE_H
 

@@ -1,3 +1,4 @@
+// agdLiob, stLiob, agdAdr: the address field table and the reference-number rules.
 #ifndef ZK_ADDRESS_DATA_ADDRESS_FIELDS_H
 #define ZK_ADDRESS_DATA_ADDRESS_FIELDS_H
 

@@ -1,3 +1,4 @@
+// agdFile: the data directory and "Adressen.csv", loaded into and saved from the address rows.
 #ifndef ZK_ADDRESS_DATA_ADDRESS_FILE_H
 #define ZK_ADDRESS_DATA_ADDRESS_FILE_H
 

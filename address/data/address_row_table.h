@@ -1,3 +1,4 @@
+// agdRowTable: address rows in plain memory, where there is no list control.
 #ifndef ZK_ADDRESS_DATA_ADDRESS_ROW_TABLE_H
 #define ZK_ADDRESS_DATA_ADDRESS_ROW_TABLE_H
 

@@ -1,3 +1,4 @@
+// agdRows: what the address file needs of the rows it loads and saves.
 #ifndef ZK_ADDRESS_DATA_ADDRESS_ROWS_H
 #define ZK_ADDRESS_DATA_ADDRESS_ROWS_H
 

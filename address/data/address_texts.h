@@ -1,3 +1,4 @@
+// agdWBr: an address as ordered (label, value) pairs, and its text forms.
 #ifndef ZK_ADDRESS_DATA_ADDRESS_TEXTS_H
 #define ZK_ADDRESS_DATA_ADDRESS_TEXTS_H
 

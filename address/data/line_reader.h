@@ -1,3 +1,4 @@
+// agdLineReader: a text file handed out one decoded line at a time.
 #ifndef ZK_ADDRESS_DATA_LINE_READER_H
 #define ZK_ADDRESS_DATA_LINE_READER_H
 

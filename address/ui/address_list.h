@@ -1,3 +1,4 @@
+// agdList: the address list control, the address book in memory.
 #ifndef ZK_ADDRESS_UI_ADDRESS_LIST_H
 #define ZK_ADDRESS_UI_ADDRESS_LIST_H
 

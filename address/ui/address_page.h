@@ -1,3 +1,4 @@
+// agdPanel: the "Adressen" page, entry window beside the list panel.
 #ifndef ZK_ADDRESS_UI_ADDRESS_PAGE_H
 #define ZK_ADDRESS_UI_ADDRESS_PAGE_H
 

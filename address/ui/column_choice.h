@@ -1,3 +1,4 @@
+// agdColCmb: the choice of one of the address list's columns.
 #ifndef ZK_ADDRESS_UI_COLUMN_CHOICE_H
 #define ZK_ADDRESS_UI_COLUMN_CHOICE_H
 

@@ -1,3 +1,4 @@
+// agdAEScl: the scrolled entry form with one row per address field.
 #ifndef ZK_ADDRESS_UI_ENTRY_FORM_H
 #define ZK_ADDRESS_UI_ENTRY_FORM_H
 

@@ -1,3 +1,4 @@
+// agdAEWin: the entry window, reference prefix, "speichern" and the entry form.
 #ifndef ZK_ADDRESS_UI_ENTRY_WINDOW_H
 #define ZK_ADDRESS_UI_ENTRY_WINDOW_H
 

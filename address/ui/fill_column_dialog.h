@@ -1,3 +1,4 @@
+// agdDial: the dialog that fills or replaces the text of one list column.
 #ifndef ZK_ADDRESS_UI_FILL_COLUMN_DIALOG_H
 #define ZK_ADDRESS_UI_FILL_COLUMN_DIALOG_H
 

@@ -1,3 +1,4 @@
+// agdLVLi: the list panel, filter and bulk-edit buttons above the address list.
 #ifndef ZK_ADDRESS_UI_LIST_PANEL_H
 #define ZK_ADDRESS_UI_LIST_PANEL_H
 

@@ -1,3 +1,4 @@
+// agdMailTo: hands an e-mail address to the desktop's mail program.
 #ifndef ZK_ADDRESS_UI_MAIL_LAUNCHER_H
 #define ZK_ADDRESS_UI_MAIL_LAUNCHER_H
 

@@ -1,3 +1,4 @@
+// agdSCDia: "Adresse einfügen", overwrite the address of that number or make a new one.
 #ifndef ZK_ADDRESS_UI_OVERWRITE_DIALOG_H
 #define ZK_ADDRESS_UI_OVERWRITE_DIALOG_H
 

@@ -1,3 +1,4 @@
+// agdTypDia: the dialog that picks the address type for "Typ".
 #ifndef ZK_ADDRESS_UI_TYPE_DIALOG_H
 #define ZK_ADDRESS_UI_TYPE_DIALOG_H
 

@@ -1,3 +1,4 @@
+// agdTLiob, stTLiob: the appointment column table (names, kinds, list widths).
 #ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_COLUMNS_H
 #define ZK_APPOINTMENTS_DATA_APPOINTMENT_COLUMNS_H
 

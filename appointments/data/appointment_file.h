@@ -1,3 +1,4 @@
+// agdTFile: "Termine.csv", every query and every update of the appointment file.
 #ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_FILE_H
 #define ZK_APPOINTMENTS_DATA_APPOINTMENT_FILE_H
 

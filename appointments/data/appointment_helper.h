@@ -1,3 +1,4 @@
+// agdTFu, tF: the appointment helper that owns the appointment file object.
 #ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_HELPER_H
 #define ZK_APPOINTMENTS_DATA_APPOINTMENT_HELPER_H
 

@@ -1,3 +1,4 @@
+// agdTeTable: appointment rows in plain memory, where there is no list control.
 #ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_ROW_TABLE_H
 #define ZK_APPOINTMENTS_DATA_APPOINTMENT_ROW_TABLE_H
 

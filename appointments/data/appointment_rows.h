@@ -1,3 +1,4 @@
+// agdTeRows: what the appointment queries need of a report list.
 #ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_ROWS_H
 #define ZK_APPOINTMENTS_DATA_APPOINTMENT_ROWS_H
 

@@ -1,3 +1,4 @@
+// agdTBuf: an appointment file in memory and the rules of its lines and fields.
 #ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_TEXT_H
 #define ZK_APPOINTMENTS_DATA_APPOINTMENT_TEXT_H
 

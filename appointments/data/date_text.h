@@ -1,3 +1,4 @@
+// agdSortNumber, getSorStr, stGetDate, stGetTime, strTi: date texts and key texts of appointments.
 #ifndef ZK_APPOINTMENTS_DATA_DATE_TEXT_H
 #define ZK_APPOINTMENTS_DATA_DATE_TEXT_H
 

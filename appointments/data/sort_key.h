@@ -1,3 +1,4 @@
+// agdStrictKey: the sort number of a start text, computed from its digits.
 #ifndef ZK_APPOINTMENTS_DATA_SORT_KEY_H
 #define ZK_APPOINTMENTS_DATA_SORT_KEY_H
 

@@ -1,3 +1,4 @@
+// agdTakenBy: the appointments that storing under a start minute would replace.
 #ifndef ZK_APPOINTMENTS_DATA_TAKEN_MINUTE_H
 #define ZK_APPOINTMENTS_DATA_TAKEN_MINUTE_H
 

@@ -1,3 +1,4 @@
+// agdTeLi: the report list of appointments or free intervals.
 #ifndef ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
 #define ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
 

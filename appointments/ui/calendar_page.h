@@ -1,3 +1,4 @@
+// agdTePan: the "Termine" page, navigation panel and the book of four windows.
 #ifndef ZK_APPOINTMENTS_UI_CALENDAR_PAGE_H
 #define ZK_APPOINTMENTS_UI_CALENDAR_PAGE_H
 

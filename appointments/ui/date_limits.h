@@ -1,3 +1,4 @@
+// agdFirstTeDay, agdLimitTeDays, agdAtTime: the days the date controls offer, and wall-clock times.
 #ifndef ZK_APPOINTMENTS_UI_DATE_LIMITS_H
 #define ZK_APPOINTMENTS_UI_DATE_LIMITS_H
 

@@ -1,3 +1,4 @@
+// agdDateData, agdDD: the date range shared by the windows of the "Termine" page.
 #ifndef ZK_APPOINTMENTS_UI_DATE_RANGE_H
 #define ZK_APPOINTMENTS_UI_DATE_RANGE_H
 

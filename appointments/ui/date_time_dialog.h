@@ -1,3 +1,4 @@
+// agdTeDiaU: "Datum", the date-and-time dialog for a start or an end.
 #ifndef ZK_APPOINTMENTS_UI_DATE_TIME_DIALOG_H
 #define ZK_APPOINTMENTS_UI_DATE_TIME_DIALOG_H
 

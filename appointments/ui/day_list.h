@@ -1,3 +1,4 @@
+// agdTeWin: the day list ("Tagestermine") with its entry, change and delete buttons.
 #ifndef ZK_APPOINTMENTS_UI_DAY_LIST_H
 #define ZK_APPOINTMENTS_UI_DAY_LIST_H
 

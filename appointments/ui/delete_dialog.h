@@ -1,3 +1,4 @@
+// agdDelDia: "Termin löschen", one start minute or everything up to it.
 #ifndef ZK_APPOINTMENTS_UI_DELETE_DIALOG_H
 #define ZK_APPOINTMENTS_UI_DELETE_DIALOG_H
 

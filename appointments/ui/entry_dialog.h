@@ -1,3 +1,4 @@
+// agdTDial: "Termin eingeben /ändern", the entry dialog of the day list.
 #ifndef ZK_APPOINTMENTS_UI_ENTRY_DIALOG_H
 #define ZK_APPOINTMENTS_UI_ENTRY_DIALOG_H
 

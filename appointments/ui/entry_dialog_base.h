@@ -1,3 +1,4 @@
+// agdTDialBase: what the appointment entry dialogs share, one row per column.
 #ifndef ZK_APPOINTMENTS_UI_ENTRY_DIALOG_BASE_H
 #define ZK_APPOINTMENTS_UI_ENTRY_DIALOG_BASE_H
 

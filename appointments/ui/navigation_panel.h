@@ -1,3 +1,4 @@
+// agdLeft: the navigation panel, month calendar, window buttons and day limits.
 #ifndef ZK_APPOINTMENTS_UI_NAVIGATION_PANEL_H
 #define ZK_APPOINTMENTS_UI_NAVIGATION_PANEL_H
 

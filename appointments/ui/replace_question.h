@@ -1,3 +1,4 @@
+// agdMayTakeMinute: asks before an appointment replaces others of its minute.
 #ifndef ZK_APPOINTMENTS_UI_REPLACE_QUESTION_H
 #define ZK_APPOINTMENTS_UI_REPLACE_QUESTION_H
 

@@ -1,3 +1,4 @@
+// agdFDial: the entry dialog for a free slot or a listed appointment.
 #ifndef ZK_APPOINTMENTS_UI_SLOT_ENTRY_DIALOG_H
 #define ZK_APPOINTMENTS_UI_SLOT_ENTRY_DIALOG_H
 

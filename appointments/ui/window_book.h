@@ -1,3 +1,4 @@
+// agdBook, agdDateTarget, swin: the book of the four windows of the "Termine" page.
 #ifndef ZK_APPOINTMENTS_UI_WINDOW_BOOK_H
 #define ZK_APPOINTMENTS_UI_WINDOW_BOOK_H
 
