@@ -5,13 +5,13 @@
 agdSafeFile::agdSafeFile(const wxString& target)
 {
     if (target.empty()) {
-        lastFailure = L"Kein Dateiname";
+        refusal = L"Kein Dateiname";
         return;
     }
     const agdResult found = agdSafeFileSys::resolve(target, real);
     if (found.failed()) {
         real.clear();
-        lastFailure = found.reason();
+        refusal = found.reason();
         return;
     }
     neu = real + ".neu";
@@ -27,28 +27,25 @@ agdSafeFile::~agdSafeFile()
 agdResult agdSafeFile::write(const std::string& content)
 {
     if (real.empty())
-        return agdResult::failure(lastFailure);
+        return agdResult::failure(refusal);
     if (written) {
         agdSafeFileSys::remove(neu);
         written = false;
     }
     const agdResult r = agdSafeFileSys::writeNew(real, neu, content);
     written = r.done();
-    lastFailure = r.reason();
     return r;
 }
 
 agdResult agdSafeFile::commit(bool backup)
 {
     if (!written)
-        return agdResult::failure(lastFailure.empty() ? real + L": nichts geschrieben" : lastFailure);
+        return agdResult::failure(real.empty() ? refusal : real + L": nichts geschrieben");
     // The file is still intact here, so the copy is of the last good version.
     if (backup)
         agdSafeFileSys::keepCopy(real, bak);
     written = false; // from here on ".neu" is either in place or removed by replace
-    const agdResult r = agdSafeFileSys::replace(neu, real);
-    lastFailure = r.reason();
-    return r;
+    return agdSafeFileSys::replace(neu, real);
 }
 
 agdResult agdSafeWrite(const wxString& target, const std::string& content, bool backup)

@@ -36,6 +36,7 @@ public:
     // With `backup`, keeps the present file as ".bak" (replacing an older one); then puts
     // the new file in its place.
     agdResult commit(bool backup);
+
     // The file that is replaced: the target with the links at its end followed.
     const wxString& file() const { return real; }
 
@@ -43,7 +44,7 @@ private:
     wxString real;
     wxString neu;
     wxString bak;
-    wxString lastFailure; // why the target cannot be written, or the last write failed
+    wxString refusal; // why there is no file to write (no name, a loop of links)
     bool written = false; // ".neu" holds content that is not yet in place
 };
 

@@ -30,8 +30,9 @@ wxEND_EVENT_TABLE()
 // only without a data directory: for an appointment just typed in, that is said too.
 static void stWriteFailed(const wxString& what, const agdResult& result)
 {
-    const wxString reason = result.failed() ? result.reason()
-                                            : wxString(L"Es ist kein Datenverzeichnis gew\u00e4hlt.");
+    const wxString reason = result.failed()
+                                ? result.reason()
+                                : wxString(L"Es ist kein Datenverzeichnis gew\u00e4hlt.");
     agdShowFailure(what + "\n" + reason);
 }
 

@@ -34,7 +34,8 @@ void expectEveryReaderGivesBack(agdTFile* tfile, const std::vector<wxString>& va
         r.Add("14.12.2026 23:00");
         for (int f = 2; f < agdTFieldCount; ++f)
             r.Add(f == 2 || f == 3 || f == 10 ? values[i] : wxString(f == 6 ? "Ort" : ""));
-        ASSERT_TRUE(zkDone(tfile->saveTeLi(wxString::Format("%u", agdSortNumber(r[0])), &r, true, ';'), 11));
+        const wxString key = wxString::Format("%u", agdSortNumber(r[0]));
+        ASSERT_TRUE(zkDone(tfile->saveTeLi(key, &r, true, ';'), 11));
         records.push_back(r);
     }
     const size_t n = records.size();

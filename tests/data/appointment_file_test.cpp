@@ -254,7 +254,8 @@ TEST_F(TFile, DeleteOneMinuteOrEverythingUpToIt)
                                     "260010001;01.01.2026 00:01;01.01.2026 01:00;Danach;;;;;;;;;\r\n"));
 
     writeCsv(withHeader(lines));
-    EXPECT_TRUE(zkDone(tfile->delTeM("265640930", false, ';'), 0)); // no such key: rewritten, backed up
+    // No such key: rewritten, backed up.
+    EXPECT_TRUE(zkDone(tfile->delTeM("265640930", false, ';'), 0));
     EXPECT_EQ(zkReadBytes(csv + ".bak"), withHeader(lines));
     EXPECT_TRUE(zkDone(tfile->delTeM("260010000", true, ';'), 1));
     EXPECT_EQ(readCsv(), withHeader("260010001;01.01.2026 00:01;01.01.2026 01:00;Danach;;;;;;;;;\r\n"));

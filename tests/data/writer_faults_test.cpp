@@ -176,7 +176,8 @@ protected:
             {"agdWriteVors", adrConf, [conf] { return conf->agdWriteVors("AB"); }},
             {"agdSetMaxr", adrConf, [conf] { return conf->agdSetMaxr(4711); }},
             {"agdWriteTPath", zkpConf, [conf] { return conf->agdWriteTPath("/neu"); }},
-            {"agdWriteTLimits", zkpConf, [conf] { return conf->agdWriteTLimits("08:00", "17:00"); }},
+            {"agdWriteTLimits", zkpConf,
+             [conf] { return conf->agdWriteTLimits("08:00", "17:00"); }},
             {"agdWriteTWUnit", zkpConf, [conf] { return conf->agdWriteTWUnit("15"); }},
             {"agdWriteSi", zkpConf, [conf] { return conf->agdWriteSi("/woanders"); }},
         };
