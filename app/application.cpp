@@ -6,10 +6,10 @@
 #include "app/main_frame.h"
 #include "base/app_context.h"
 #include "app/german_locale.h"
+#include "ui/messages.h"
 
 #include <wx/dir.h>
 #include <wx/image.h>
-#include <wx/msgdlg.h>
 
 #include <cstdio>
 
@@ -49,8 +49,7 @@ agdFrame* agdStartUp(agdAdr*& adr)
     wxString dir;
     conf->agdReadTPath(dir);
     if (!dir.empty() && !wxDir::Exists(dir)) {
-        wxMessageBox(L"Verzeichnis: \"" + dir + L"\" existiert nicht mehr!", "Orvik",
-                     wxOK | wxCENTRE);
+        agdShowNotice(L"Verzeichnis: \"" + dir + L"\" existiert nicht mehr!", "Orvik");
         dir.clear();
     }
     file->setDB(dir);
@@ -73,14 +72,13 @@ void agdShutDown(agdAdr*& adr)
 {
     agdFile* file = agdCoFi;
     if (file) {
-        wxString error, prefixError;
-        bool stored = file->conf->agdSetMaxr(file->maxrow, &error);
-        if (!file->conf->agdWriteVors(file->prefix, &prefixError) && stored) {
-            stored = false;
-            error = prefixError;
-        }
-        if (!stored)
-            wxMessageBox(agdConf::writeFailText(error), "Fehler", wxOK | wxCENTRE);
+        // Both are written whatever becomes of the first; the first failure is told.
+        agdResult stored = file->conf->agdSetMaxr(file->maxrow);
+        const agdResult prefixStored = file->conf->agdWriteVors(file->prefix);
+        if (!stored.failed())
+            stored = prefixStored;
+        if (stored.failed())
+            agdShowFailure(agdConf::writeFailText(stored.reason()));
         delete file;
     }
     agdCoFi = nullptr;

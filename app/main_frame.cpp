@@ -10,12 +10,12 @@
 #include "app/main_menu.h"
 #include "appointments/ui/calendar_page.h"
 #include "resources/app_icon.h"
+#include "ui/messages.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
-#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -78,15 +78,16 @@ void agdFrame::OnQuit(wxCommandEvent&)
 
 void agdFrame::useDataDir(const wxString& dir)
 {
-    wxString settingsError;
-    agdF->file->newDB(dir, &settingsError);
+    // A directory that cannot be made is taken all the same; only a failure to store it
+    // in the settings is told.
+    const agdResult made = agdF->file->newDB(dir);
     setFileName(dir);
     menu->enaDelB(true);
     if (agdF->entryWin)
         agdF->entryWin->newText();
     tePage->dataDirChanged();
-    if (!settingsError.empty())
-        wxMessageBox(agdConf::writeFailText(settingsError), "Fehler", wxOK | wxCENTRE);
+    if (made.failed())
+        agdShowFailure(agdConf::writeFailText(made.reason()));
 }
 
 void agdFrame::OnNewBase(wxCommandEvent&)
@@ -105,16 +106,15 @@ void agdFrame::OnDelBase(wxCommandEvent&)
     // Once the entry is gone the list has no file to go to: unsaved changes go now.
     if (agdF->listPanel)
         agdF->listPanel->leaveFile();
-    wxString settingsError;
-    const bool stored = agdF->file->delDB(&settingsError);
+    const agdResult forgotten = agdF->file->delDB();
     // The appointment side takes its directory from here: once forgotten, no window may
     // show or change the old directory's appointments.
     agdF->file->setDB(wxEmptyString);
     tePage->dataDirChanged();
     menu->enaDelB(false);
     setFileName(wxEmptyString);
-    if (!stored)
-        wxMessageBox(agdConf::writeFailText(settingsError), "Fehler", wxOK | wxCENTRE);
+    if (forgotten.failed())
+        agdShowFailure(agdConf::writeFailText(forgotten.reason()));
 }
 
 void agdFrame::OnImport(wxCommandEvent& event)
@@ -131,9 +131,9 @@ void agdFrame::OnSave(wxCommandEvent&)
                                                file->name, nullptr);
     if (target.empty())
         return;
-    wxString error;
-    if (file->saveCSVFile(&target, &error) < 0)
-        wxMessageBox(agdFile::saveFailText(error), "Fehler", wxOK | wxCENTRE);
+    const agdResult saved = file->saveCSVFile(&target);
+    if (saved.failed())
+        agdShowFailure(agdFile::saveFailText(saved.reason()));
 }
 
 void agdFrame::OnXMLFi(wxCommandEvent& event)

@@ -5,11 +5,13 @@
 agdSafeFile::agdSafeFile(const wxString& target)
 {
     if (target.empty()) {
-        reason = L"Kein Dateiname";
+        refusal = L"Kein Dateiname";
         return;
     }
-    if (!agdSafeFileSys::resolve(target, real, reason)) {
+    const agdResult found = agdSafeFileSys::resolve(target, real);
+    if (found.failed()) {
         real.clear();
+        refusal = found.reason();
         return;
     }
     neu = real + ".neu";
@@ -22,40 +24,33 @@ agdSafeFile::~agdSafeFile()
         agdSafeFileSys::remove(neu);
 }
 
-bool agdSafeFile::write(const std::string& content)
+agdResult agdSafeFile::write(const std::string& content)
 {
     if (real.empty())
-        return false;
+        return agdResult::failure(refusal);
     if (written) {
         agdSafeFileSys::remove(neu);
         written = false;
     }
-    reason.clear();
-    if (!agdSafeFileSys::writeNew(real, neu, content, reason))
-        return false;
-    written = true;
-    return true;
+    const agdResult r = agdSafeFileSys::writeNew(real, neu, content);
+    written = r.done();
+    return r;
 }
 
-bool agdSafeFile::commit(bool backup)
+agdResult agdSafeFile::commit(bool backup)
 {
-    if (!written) {
-        if (reason.empty())
-            reason = real + L": nichts geschrieben";
-        return false;
-    }
+    if (!written)
+        return agdResult::failure(real.empty() ? refusal : real + L": nichts geschrieben");
     // The file is still intact here, so the copy is of the last good version.
     if (backup)
         agdSafeFileSys::keepCopy(real, bak);
     written = false; // from here on ".neu" is either in place or removed by replace
-    return agdSafeFileSys::replace(neu, real, reason);
+    return agdSafeFileSys::replace(neu, real);
 }
 
-bool agdSafeWrite(const wxString& target, const std::string& content, bool backup, wxString* error)
+agdResult agdSafeWrite(const wxString& target, const std::string& content, bool backup)
 {
     agdSafeFile out(target);
-    const bool ok = out.write(content) && out.commit(backup);
-    if (error)
-        *error = ok ? wxString() : out.error();
-    return ok;
+    const agdResult r = out.write(content);
+    return r.done() ? out.commit(backup) : r;
 }

@@ -4,6 +4,8 @@
 #ifndef ZK_BASE_SAFE_WRITE_H
 #define ZK_BASE_SAFE_WRITE_H
 
+#include "base/result.h"
+
 #include <string>
 #include <wx/string.h>
 
@@ -12,8 +14,11 @@
 // points to is replaced, with its ".neu" and ".bak" beside it.
 //
 //     agdSafeFile out(target);
-//     if (!out.write(bytes) || !out.commit(true))
-//         report(out.error());
+//     agdResult r = out.write(bytes);
+//     if (r.done())
+//         r = out.commit(true);
+//     if (r.failed())
+//         report(r.reason());
 //
 // What was written but not committed is removed when the object goes.
 class agdSafeFile
@@ -26,13 +31,12 @@ public:
 
     // Writes the whole new content to the ".neu" file and flushes it. Refuses when the
     // file exists and may not be written (a rename would replace it all the same).
-    bool write(const std::string& content);
+    // A failure's reason is a short German text naming the file.
+    agdResult write(const std::string& content);
     // With `backup`, keeps the present file as ".bak" (replacing an older one); then puts
     // the new file in its place.
-    bool commit(bool backup);
+    agdResult commit(bool backup);
 
-    // Why write or commit failed: a short German text naming the file.
-    const wxString& error() const { return reason; }
     // The file that is replaced: the target with the links at its end followed.
     const wxString& file() const { return real; }
 
@@ -40,14 +44,12 @@ private:
     wxString real;
     wxString neu;
     wxString bak;
-    wxString reason;
+    wxString refusal; // why there is no file to write (no name, a loop of links)
     bool written = false; // ".neu" holds content that is not yet in place
 };
 
 // Replaces `target` by `content` (see agdSafeFile); with `backup` an existing target is
-// kept as ".bak". Returns false, with the reason in `error`, when the target was not
-// replaced.
-bool agdSafeWrite(const wxString& target, const std::string& content, bool backup,
-                  wxString* error = nullptr);
+// kept as ".bak". Fails, with the reason, when the target was not replaced.
+agdResult agdSafeWrite(const wxString& target, const std::string& content, bool backup);
 
 #endif

@@ -1,8 +1,10 @@
 // agdSafeFileSys: the platform's part of agdSafeFile, one implementation per platform
-// (safe_write_posix.cpp, safe_write_win.cpp). Every failure comes back as a short
-// German text naming the file.
+// (safe_write_posix.cpp, safe_write_win.cpp). Every failure's reason is a short German
+// text naming the file.
 #ifndef ZK_BASE_SAFE_WRITE_PLATFORM_H
 #define ZK_BASE_SAFE_WRITE_PLATFORM_H
+
+#include "base/result.h"
 
 #include <string>
 #include <wx/string.h>
@@ -10,14 +12,13 @@
 namespace agdSafeFileSys {
 
 // The file that a write to `path` reaches: symbolic links at its end followed (a link to
-// a file that does not exist yet gives that file). False for a loop of links.
-bool resolve(const wxString& path, wxString& file, wxString& error);
+// a file that does not exist yet gives that file). Fails for a loop of links.
+agdResult resolve(const wxString& path, wxString& file);
 
 // Writes `content` to `neu` and flushes it to disk; `neu` gets the mode of `file` where
 // that exists. Refuses when `file` exists and is no plain file or may not be written.
 // On failure nothing of `neu` is left.
-bool writeNew(const wxString& file, const wxString& neu, const std::string& content,
-              wxString& error);
+agdResult writeNew(const wxString& file, const wxString& neu, const std::string& content);
 
 // Replaces `bak` by the present content of `file` (a hard link where the file system has
 // them, else a copy). Does nothing when `file` does not exist; a failure only costs the
@@ -26,7 +27,7 @@ void keepCopy(const wxString& file, const wxString& bak);
 
 // Puts `neu` in the place of `file` in one step and makes that last. On failure `file` is
 // as it was and `neu` is gone.
-bool replace(const wxString& neu, const wxString& file, wxString& error);
+agdResult replace(const wxString& neu, const wxString& file);
 
 // Removes a file; a missing one is no error.
 void remove(const wxString& path);

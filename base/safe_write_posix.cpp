@@ -106,7 +106,7 @@ bool copyFile(const std::string& src, const std::string& dst, mode_t mode)
 
 namespace agdSafeFileSys {
 
-bool resolve(const wxString& path, wxString& file, wxString& error)
+agdResult resolve(const wxString& path, wxString& file)
 {
     std::string cur = native(path);
     // The kernel gives up after 40 links; so does this.
@@ -114,15 +114,14 @@ bool resolve(const wxString& path, wxString& file, wxString& error)
         struct stat st {};
         if (::lstat(cur.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             file = fromNative(cur);
-            return true;
+            return agdResult::success();
         }
         std::vector<char> buf((size_t)(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
         ssize_t n;
         while ((n = ::readlink(cur.c_str(), buf.data(), buf.size())) == (ssize_t)buf.size())
             buf.resize(buf.size() * 2);
         if (n < 0) {
-            error = reason(fromNative(cur), errno);
-            return false;
+            return agdResult::failure(reason(fromNative(cur), errno));
         }
         std::string to(buf.data(), (size_t)n);
         // A relative link is relative to the directory that holds it.
@@ -130,25 +129,21 @@ bool resolve(const wxString& path, wxString& file, wxString& error)
             to = dirOf(cur) + "/" + to;
         cur = to;
     }
-    error = reason(path, ELOOP);
-    return false;
+    return agdResult::failure(reason(path, ELOOP));
 }
 
-bool writeNew(const wxString& file, const wxString& neu, const std::string& content,
-              wxString& error)
+agdResult writeNew(const wxString& file, const wxString& neu, const std::string& content)
 {
     const std::string target = native(file);
     const std::string tmp = native(neu);
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
-        error = file + L": keine Datei";
-        return false;
+        return agdResult::failure(file + L": keine Datei");
     }
     // A rename would silently replace a file that the user made read-only.
     if (exists && ::access(target.c_str(), W_OK) != 0) {
-        error = reason(file, errno);
-        return false;
+        return agdResult::failure(reason(file, errno));
     }
     mode_t mode = st.st_mode & 07777;
     if (!exists) {
@@ -160,8 +155,7 @@ bool writeNew(const wxString& file, const wxString& neu, const std::string& cont
 
     const int fd = createFresh(tmp, 0600);
     if (fd < 0) {
-        error = reason(neu, errno);
-        return false;
+        return agdResult::failure(reason(neu, errno));
     }
     bool ok = writeAll(fd, content.data(), content.size());
     int err = errno;
@@ -182,10 +176,9 @@ bool writeNew(const wxString& file, const wxString& neu, const std::string& cont
     }
     if (!ok) {
         ::unlink(tmp.c_str());
-        error = reason(file, err);
-        return false;
+        return agdResult::failure(reason(file, err));
     }
-    return true;
+    return agdResult::success();
 }
 
 void keepCopy(const wxString& file, const wxString& bak)
@@ -202,18 +195,17 @@ void keepCopy(const wxString& file, const wxString& bak)
         ::unlink(copy.c_str());
 }
 
-bool replace(const wxString& neu, const wxString& file, wxString& error)
+agdResult replace(const wxString& neu, const wxString& file)
 {
     const std::string tmp = native(neu);
     const std::string target = native(file);
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        error = reason(file, err);
-        return false;
+        return agdResult::failure(reason(file, err));
     }
     syncDir(target);
-    return true;
+    return agdResult::success();
 }
 
 void remove(const wxString& path)

@@ -30,17 +30,16 @@ bool exists(const wxString& path, DWORD* attributes = nullptr)
 
 namespace agdSafeFileSys {
 
-bool resolve(const wxString& path, wxString& file, wxString& error)
+agdResult resolve(const wxString& path, wxString& file)
 {
     file = path;
     DWORD a = 0;
     if (!exists(path, &a) || !(a & FILE_ATTRIBUTE_REPARSE_POINT))
-        return true;
+        return agdResult::success();
     HANDLE h = ::CreateFileW(path.wc_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        error = reason(path, ::GetLastError());
-        return false;
+        return agdResult::failure(reason(path, ::GetLastError()));
     }
     std::vector<wchar_t> buf(MAX_PATH + 1);
     DWORD n = ::GetFinalPathNameByHandleW(h, buf.data(), (DWORD)buf.size(), FILE_NAME_NORMALIZED);
@@ -51,8 +50,7 @@ bool resolve(const wxString& path, wxString& file, wxString& error)
     const DWORD err = ::GetLastError();
     ::CloseHandle(h);
     if (n == 0 || n >= buf.size()) {
-        error = reason(path, err);
-        return false;
+        return agdResult::failure(reason(path, err));
     }
     wxString real(buf.data(), n);
     // The call answers in the long form; the short one is what every other call takes.
@@ -61,28 +59,24 @@ bool resolve(const wxString& path, wxString& file, wxString& error)
     else if (real.StartsWith(L"\\\\?\\"))
         real = real.Mid(4);
     file = real;
-    return true;
+    return agdResult::success();
 }
 
-bool writeNew(const wxString& file, const wxString& neu, const std::string& content,
-              wxString& error)
+agdResult writeNew(const wxString& file, const wxString& neu, const std::string& content)
 {
     DWORD a = 0;
     const bool there = exists(file, &a);
     if (there && (a & FILE_ATTRIBUTE_DIRECTORY)) {
-        error = file + L": keine Datei";
-        return false;
+        return agdResult::failure(file + L": keine Datei");
     }
     // A replace would silently overwrite a file that the user made read-only.
     if (there && (a & FILE_ATTRIBUTE_READONLY)) {
-        error = reason(file, ERROR_ACCESS_DENIED);
-        return false;
+        return agdResult::failure(reason(file, ERROR_ACCESS_DENIED));
     }
     HANDLE h = ::CreateFileW(neu.wc_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        error = reason(neu, ::GetLastError());
-        return false;
+        return agdResult::failure(reason(neu, ::GetLastError()));
     }
     bool ok = true;
     size_t done = 0;
@@ -100,10 +94,9 @@ bool writeNew(const wxString& file, const wxString& neu, const std::string& cont
     }
     if (!ok) {
         ::DeleteFileW(neu.wc_str());
-        error = reason(file, err ? err : ERROR_WRITE_FAULT);
-        return false;
+        return agdResult::failure(reason(file, err ? err : ERROR_WRITE_FAULT));
     }
-    return true;
+    return agdResult::success();
 }
 
 void keepCopy(const wxString& file, const wxString& bak)
@@ -116,16 +109,15 @@ void keepCopy(const wxString& file, const wxString& bak)
         ::DeleteFileW(bak.wc_str());
 }
 
-bool replace(const wxString& neu, const wxString& file, wxString& error)
+agdResult replace(const wxString& neu, const wxString& file)
 {
     if (!::MoveFileExW(neu.wc_str(), file.wc_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD err = ::GetLastError();
         ::DeleteFileW(neu.wc_str());
-        error = reason(file, err);
-        return false;
+        return agdResult::failure(reason(file, err));
     }
-    return true;
+    return agdResult::success();
 }
 
 void remove(const wxString& path)

@@ -52,9 +52,9 @@ int agdConf::agdReadPath(wxString& path)
     return (int)path.length();
 }
 
-bool agdConf::agdWritePath(const wxString& path, wxString* error)
+agdResult agdConf::agdWritePath(const wxString& path)
 {
-    return adrStore.write({{"path", path}}, error);
+    return adrStore.write({{"path", path}});
 }
 
 int agdConf::agdReadVors(wxString& prefix)
@@ -63,9 +63,9 @@ int agdConf::agdReadVors(wxString& prefix)
     return (int)prefix.length();
 }
 
-bool agdConf::agdWriteVors(const wxString& prefix, wxString* error)
+agdResult agdConf::agdWriteVors(const wxString& prefix)
 {
-    return adrStore.write({{"prefix", prefix}}, error);
+    return adrStore.write({{"prefix", prefix}});
 }
 
 long agdConf::agdGetMaxr()
@@ -78,9 +78,9 @@ long agdConf::agdGetMaxr()
     return value;
 }
 
-bool agdConf::agdSetMaxr(long maxrow, wxString* error)
+agdResult agdConf::agdSetMaxr(long maxrow)
 {
-    return adrStore.write({{"maxrow", wxString::Format("%ld", maxrow)}}, error);
+    return adrStore.write({{"maxrow", wxString::Format("%ld", maxrow)}});
 }
 
 int agdConf::agdReadTPath(wxString& path)
@@ -89,9 +89,9 @@ int agdConf::agdReadTPath(wxString& path)
     return (int)path.length();
 }
 
-bool agdConf::agdWriteTPath(const wxString& path, wxString* error)
+agdResult agdConf::agdWriteTPath(const wxString& path)
 {
-    return zkpStore.write({{"path", path}}, error);
+    return zkpStore.write({{"path", path}});
 }
 
 void agdConf::agdReadTLimits(wxString& of, wxString& until)
@@ -100,9 +100,9 @@ void agdConf::agdReadTLimits(wxString& of, wxString& until)
     until = readText(zkpStore, "until", "20:00");
 }
 
-bool agdConf::agdWriteTLimits(const wxString& of, const wxString& until, wxString* error)
+agdResult agdConf::agdWriteTLimits(const wxString& of, const wxString& until)
 {
-    return zkpStore.write({{"of", of}, {"until", until}}, error);
+    return zkpStore.write({{"of", of}, {"until", until}});
 }
 
 void agdConf::agdReadTWUnit(wxString& unit)
@@ -110,9 +110,9 @@ void agdConf::agdReadTWUnit(wxString& unit)
     unit = readText(zkpStore, "wline", "60");
 }
 
-bool agdConf::agdWriteTWUnit(const wxString& unit, wxString* error)
+agdResult agdConf::agdWriteTWUnit(const wxString& unit)
 {
-    return zkpStore.write({{"wline", unit}}, error);
+    return zkpStore.write({{"wline", unit}});
 }
 
 void agdConf::agdReadSi(wxString& path)
@@ -120,7 +120,7 @@ void agdConf::agdReadSi(wxString& path)
     path = readText(zkpStore, "sipath", wxEmptyString);
 }
 
-bool agdConf::agdWriteSi(const wxString& path, wxString* error)
+agdResult agdConf::agdWriteSi(const wxString& path)
 {
-    return zkpStore.write({{"sipath", path}}, error);
+    return zkpStore.write({{"sipath", path}});
 }

@@ -4,33 +4,34 @@
 #ifndef ZK_BASE_SETTINGS_H
 #define ZK_BASE_SETTINGS_H
 
+#include "base/result.h"
 #include "base/settings_file.h"
 
 #include <wx/string.h>
 
-// Every writer stores its value at once, through the safe write, and returns false with
-// a German reason in `error` when the settings file was left as it was.
+// Every writer stores its value at once, through the safe write, and fails with the
+// reason when the settings file was left as it was.
 class agdConf
 {
 public:
     agdConf();
 
     int agdReadPath(wxString& path);
-    bool agdWritePath(const wxString& path, wxString* error = nullptr);
+    agdResult agdWritePath(const wxString& path);
     int agdReadVors(wxString& prefix);
-    bool agdWriteVors(const wxString& prefix, wxString* error = nullptr);
+    agdResult agdWriteVors(const wxString& prefix);
     long agdGetMaxr();
-    bool agdSetMaxr(long maxrow, wxString* error = nullptr);
+    agdResult agdSetMaxr(long maxrow);
 
     int agdReadTPath(wxString& path);
-    bool agdWriteTPath(const wxString& path, wxString* error = nullptr);
+    agdResult agdWriteTPath(const wxString& path);
     void agdReadTLimits(wxString& of, wxString& until);
     // Both keys in one write: the working day is never stored half.
-    bool agdWriteTLimits(const wxString& of, const wxString& until, wxString* error = nullptr);
+    agdResult agdWriteTLimits(const wxString& of, const wxString& until);
     void agdReadTWUnit(wxString& unit);
-    bool agdWriteTWUnit(const wxString& unit, wxString* error = nullptr);
+    agdResult agdWriteTWUnit(const wxString& unit);
     void agdReadSi(wxString& path);
-    bool agdWriteSi(const wxString& path, wxString* error = nullptr);
+    agdResult agdWriteSi(const wxString& path);
 
     // The message that tells the user a setting was not stored, with the writer's reason.
     static wxString writeFailText(const wxString& reason);

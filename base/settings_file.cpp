@@ -227,17 +227,12 @@ bool agdConfFile::read(const wxString& key, wxString& value) const
     return true;
 }
 
-bool agdConfFile::write(const Entries& entries, wxString* error)
+agdResult agdConfFile::write(const Entries& entries)
 {
-    wxString dummy;
-    wxString& reason = error ? *error : dummy;
-    reason.clear();
     // The file as it is now, so that whatever was put there since the start stays.
     std::string bytes;
-    if (readFile(local, bytes) == Read::Unreadable) {
-        reason = local + L": die Datei kann nicht gelesen werden";
-        return false;
-    }
+    if (readFile(local, bytes) == Read::Unreadable)
+        return agdResult::unreadable(local);
     Parsed p = parse(bytes);
     std::string eol = "\n";
     for (const Line& l : p.lines)
@@ -273,9 +268,9 @@ bool agdConfFile::write(const Entries& entries, wxString* error)
         wxLogNull quiet;
         wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
     }
-    if (!agdSafeWrite(local, out, false, &reason))
-        return false;
-    for (const auto& e : entries)
-        values[e.first] = e.second;
-    return true;
+    const agdResult written = agdSafeWrite(local, out, false);
+    if (written.done())
+        for (const auto& e : entries)
+            values[e.first] = e.second;
+    return written;
 }

@@ -3,6 +3,8 @@
 #ifndef ZK_BASE_SETTINGS_FILE_H
 #define ZK_BASE_SETTINGS_FILE_H
 
+#include "base/result.h"
+
 #include <wx/string.h>
 
 #include <map>
@@ -27,9 +29,8 @@ public:
     using Entries = std::vector<std::pair<wxString, wxString>>;
     // Stores the pairs in one rewrite of the file, as it is on disk now: a key's line is
     // replaced in place, a new key is added after the others. Creates the file's folder
-    // when it is missing. Returns false, with a German reason in `error`, when the file
-    // was left as it was.
-    bool write(const Entries& entries, wxString* error = nullptr);
+    // when it is missing. Fails, with the reason, when the file was left as it was.
+    agdResult write(const Entries& entries);
 
     const wxString& path() const { return local; }
 

@@ -53,29 +53,27 @@ wxString agdFile::setFile(const wxString& file)
     return name;
 }
 
-bool agdFile::newDB(const wxString& dir, wxString* settingsError)
+agdResult agdFile::newDB(const wxString& dir)
 {
-    if (settingsError)
-        settingsError->clear();
     db = dir;
     wxLogNull quiet; // failures are reported through the result, not a log window
     const wxString full = wxFileName(dir).GetFullPath();
     if (!wxFileName::DirExists(full) && !wxFileName::Mkdir(full, 0777))
-        return false;
+        return agdResult::refusedQuietly();
     for (const wchar_t* sub : agdDataSubdirs) {
         const wxString subDir = wxFileName(dir, sub).GetFullPath();
         if (!wxFileName::DirExists(subDir))
             wxFileName::Mkdir(subDir, 0777);
     }
-    conf->agdWriteTPath(dir, settingsError);
+    const agdResult stored = conf->agdWriteTPath(dir);
     setDB(dir);
     maxrow = 1;
-    return true;
+    return stored;
 }
 
-bool agdFile::delDB(wxString* settingsError)
+agdResult agdFile::delDB()
 {
-    const bool stored = conf->agdWriteTPath(wxEmptyString, settingsError);
+    const agdResult stored = conf->agdWriteTPath(wxEmptyString);
     maxrow = 0;
     setFile(wxEmptyString);
     return stored;
@@ -245,16 +243,12 @@ int agdFile::readCSVFile(const wxString* file)
     return loadRows(text, *list);
 }
 
-bool agdFile::mayReplace(const wxString& target, wxString* error) const
+agdResult agdFile::mayReplace(const wxString& target) const
 {
     const wxString full = wxFileName(target).GetFullPath();
     if (unreadable.empty() || unreadable != full || !wxFileName::Exists(full))
-        return true;
-    if (error)
-        *error = wxString::Format(L"Die Datei \u201e%s\u201c konnte nicht gelesen werden und wird "
-                                  L"deshalb nicht \u00fcberschrieben.",
-                                  full);
-    return false;
+        return agdResult::success();
+    return agdResult::unreadable(full);
 }
 
 std::string agdFile::csvText(const agdRows& rows) const
@@ -283,22 +277,21 @@ std::string agdFile::csvText(const agdRows& rows) const
     return out;
 }
 
-int agdFile::saveCSVFile(const wxString* file, wxString* error)
+agdResult agdFile::saveCSVFile(const wxString* file)
 {
-    if (error)
-        error->clear();
     if (!list)
-        return 0;
+        return agdResult::refusedQuietly();
     const int count = list->rowCount();
     if (count <= 0)
-        return 0;
+        return agdResult::refusedQuietly();
     const wxString chosen = file ? *file : path;
     if (chosen.empty())
-        return 0;
+        return agdResult::refusedQuietly();
     const wxString target = wxFileName(chosen).GetFullPath();
-    if (!mayReplace(target, error) || !agdSafeWrite(target, csvText(*list), true, error))
-        return -1;
-    return count;
+    agdResult r = mayReplace(target);
+    if (r.done())
+        r = agdSafeWrite(target, csvText(*list), true);
+    return r.done() ? agdResult::success(count) : r;
 }
 
 wxString agdFile::saveFailText(const wxString& reason)

@@ -2,6 +2,8 @@
 #ifndef ZK_ADDRESS_DATA_ADDRESS_FILE_H
 #define ZK_ADDRESS_DATA_ADDRESS_FILE_H
 
+#include "base/result.h"
+
 #include <wx/string.h>
 
 #include <string>
@@ -23,12 +25,12 @@ public:
     const wxString& getDB() const { return db; }
     void setDB(const wxString& dir);
     wxString setFile(const wxString& file);
-    // newDB returns false when the directory cannot be created; a data directory that
-    // could not be stored in the settings is in use all the same, with the reason in
-    // `settingsError`. delDB returns false, with the reason, when the settings still name
-    // the directory.
-    bool newDB(const wxString& dir, wxString* settingsError = nullptr);
-    bool delDB(wxString* settingsError = nullptr);
+    // newDB refuses quietly when the directory cannot be created (then only `db` has
+    // changed). It fails only when the directory could not be stored in the settings:
+    // the directory is in use all the same, and the reason is the settings writer's.
+    // delDB fails, with the reason, when the settings still name the directory.
+    agdResult newDB(const wxString& dir);
+    agdResult delDB();
 
     // Loads the named file (or `path` when null) into `list`, replacing its rows, and sets
     // `maxrow` past the highest reference number. Returns the number of lines in the file;
@@ -36,14 +38,13 @@ public:
     int readCSVFile(const wxString* file = nullptr);
     // Writes the rows of `list` to the named file (or `path` when null), keeping the old
     // file as ".bak". The file is replaced in one step: on failure it stays as it was.
-    // Returns the number of rows written; 0 when there is nothing to write (no rows, no
-    // list or no file name: then nothing is touched); -1 when writing failed, with a German
-    // reason in `error`.
-    int saveCSVFile(const wxString* file = nullptr, wxString* error = nullptr);
+    // Done with the number of rows written; a quiet refusal when there is nothing to
+    // write (no rows, no list or no file name: then nothing is touched).
+    agdResult saveCSVFile(const wxString* file = nullptr);
 
-    // False, with a German reason, when `target` is a file that was there but could not
-    // be read: the rows in memory are not what it holds.
-    bool mayReplace(const wxString& target, wxString* error) const;
+    // Fails when `target` is a file that was there but could not be read: the rows in
+    // memory are not what it holds.
+    agdResult mayReplace(const wxString& target) const;
 
     // The message that tells the user a save failed, with the reason saveCSVFile gave.
     static wxString saveFailText(const wxString& reason);

@@ -6,9 +6,9 @@
 #include "address/ui/overwrite_dialog.h"
 #include "base/app_context.h"
 #include "base/safe_write.h"
+#include "ui/messages.h"
 
 #include <wx/filename.h>
-#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -225,7 +225,7 @@ bool agdList::refuseRef(const wxString& reason)
 {
     if (reason.empty())
         return false;
-    wxMessageBox(reason + L"\nDie Adresse wurde nicht gespeichert.", "Adressen", wxOK | wxCENTRE);
+    agdShowFailure(reason + L"\nDie Adresse wurde nicht gespeichert.");
     return true;
 }
 
@@ -265,7 +265,7 @@ int agdList::insMitTest(agdExData& record)
     return 1;
 }
 
-int agdList::sort()
+agdResult agdList::sort()
 {
     // Selection and focus go with their rows, as they would in a list that sorts its items.
     for (Row& r : rows)
@@ -292,27 +292,26 @@ int agdList::sort()
     if (agdF->file->path.empty()) {
         // No data directory: there is no file to write. Say so rather than let the
         // user believe the addresses are kept.
-        if (!rows.empty())
-            wxMessageBox(L"Die Adressen wurden nicht gespeichert: es ist kein "
-                         L"Datenverzeichnis gew\u00e4hlt.",
-                         "Fehler", wxOK | wxCENTRE);
-        return rows.empty() ? 0 : -1;
+        if (rows.empty())
+            return agdResult::refusedQuietly();
+        const agdResult refused = agdResult::failure(
+            L"Die Adressen wurden nicht gespeichert: es ist kein Datenverzeichnis gew\u00e4hlt.");
+        agdShowFailure(refused.reason());
+        return refused;
     }
-    wxString error;
-    int written;
+    agdResult written = agdResult::refusedQuietly();
     if (rows.empty() && emptied) {
         // Every address was deleted: the file becomes an empty address book. A list
         // that is empty for another reason (no file was there to load) leaves it alone.
         const wxString target = wxFileName(agdF->file->path).GetFullPath();
-        written = agdF->file->mayReplace(target, &error)
-                          && agdSafeWrite(target, agdF->file->csvText(*this), true, &error)
-                      ? 0
-                      : -1;
+        written = agdF->file->mayReplace(target);
+        if (written.done())
+            written = agdSafeWrite(target, agdF->file->csvText(*this), true);
     } else {
-        written = agdF->file->saveCSVFile(nullptr, &error);
+        written = agdF->file->saveCSVFile(nullptr);
     }
-    if (written < 0)
-        wxMessageBox(agdFile::saveFailText(error), "Fehler", wxOK | wxCENTRE);
+    if (written.failed())
+        agdShowFailure(agdFile::saveFailText(written.reason()));
     return written;
 }
 

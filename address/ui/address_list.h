@@ -3,6 +3,7 @@
 #define ZK_ADDRESS_UI_ADDRESS_LIST_H
 
 #include "address/data/address_rows.h"
+#include "base/result.h"
 
 #include <wx/listctrl.h>
 
@@ -42,11 +43,11 @@ public:
     // number, or a next number that does not fit after the prefix, is refused with a
     // message, and nothing is stored.
     int insMitTest(agdExData& record);
-    // Sorts by reference number and saves the address file. Returns the rows written,
-    // 0 when there was nothing to write (or "löschen" took every row: then the file is
-    // written as an empty address book), -1 when the rows could not be saved (the user
-    // has been told; also when there is no data directory).
-    int sort();
+    // Sorts by reference number and saves the address file. Done with the rows written
+    // (none when "löschen" took every row: then the file is written as an empty address
+    // book); a quiet refusal when there was nothing to write; a failure when the rows
+    // could not be saved (the user has been told; also when there is no data directory).
+    agdResult sort();
     long findSome(const wxString& pattern, short column);
     void repSel(const wxString& text, int column);
     void fillList(const wxString& text, short column);

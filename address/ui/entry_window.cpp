@@ -10,12 +10,12 @@
 #include "base/app_context.h"
 #include "ui/window_ids.h"
 #include "base/safe_write.h"
+#include "ui/messages.h"
 
 #include <wx/button.h>
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -111,21 +111,18 @@ void agdAEWin::newText()
         // loaded as it is, and the previous one stays where it was.
         if (!wxFileName::Exists(now)) {
             std::string bytes;
-            wxString reason;
-            if (!readWhole(previous, bytes))
-                reason = L"Die bisherige Adressdatei ist nicht lesbar.";
-            else if (!agdSafeWrite(now, bytes, false, &reason) && reason.empty())
-                reason = L"Schreiben fehlgeschlagen.";
-            if (!reason.empty())
-                wxMessageBox(L"Die Adressen aus \"" + previous +
-                                 L"\" wurden nicht in das neue Verzeichnis \u00fcbernommen.\n" +
-                                 reason,
-                             "Adressen", wxOK | wxCENTRE);
+            const agdResult copied = readWhole(previous, bytes)
+                ? agdSafeWrite(now, bytes, false)
+                : agdResult::failure(L"Die bisherige Adressdatei ist nicht lesbar.");
+            if (copied.failed())
+                agdShowFailure(L"Die Adressen aus \"" + previous +
+                               L"\" wurden nicht in das neue Verzeichnis \u00fcbernommen.\n" +
+                               copied.reason());
         }
     }
-    wxString error;
-    if (!file->conf->agdWritePath(now, &error))
-        wxMessageBox(agdConf::writeFailText(error), "Fehler", wxOK | wxCENTRE);
+    const agdResult stored = file->conf->agdWritePath(now);
+    if (stored.failed())
+        agdShowFailure(agdConf::writeFailText(stored.reason()));
     if (agdF->listPanel)
         agdF->listPanel->Load();
     scl->setRefNr(0);
@@ -150,8 +147,7 @@ void agdAEWin::OnECall(wxCommandEvent&)
     if (mail.empty())
         return;
     if (!agdMailTo::launch(mail))
-        wxMessageBox(L"Das E-Mail-Programm konnte nicht gestartet werden.", "Email",
-                     wxOK | wxCENTRE);
+        agdShowFailure(L"Das E-Mail-Programm konnte nicht gestartet werden.");
 }
 
 void agdAEWin::OnVors(wxCommandEvent&)

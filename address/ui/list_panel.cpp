@@ -87,7 +87,7 @@ agdLVLi::~agdLVLi()
 void agdLVLi::saveChanges()
 {
     if (modified && agdF->file && agdF->file->list == lst)
-        lst->sort();
+        (void)lst->sort(); // a failure has been shown by the list
 }
 
 void agdLVLi::leaveFile()
@@ -95,7 +95,7 @@ void agdLVLi::leaveFile()
     if (!modified || !agdF->file || agdF->file->list != lst || agdF->file->path.empty())
         return;
     // Once written, the changes belong to that file; the list starts afresh without one.
-    if (lst->sort() >= 0)
+    if (!lst->sort().failed())
         modified = false;
 }
 
@@ -132,7 +132,7 @@ void agdLVLi::OnShow(wxCommandEvent& event)
 
 void agdLVLi::OnSort(wxCommandEvent&)
 {
-    lst->sort();
+    (void)lst->sort(); // a failure has been shown by the list
 }
 
 void agdLVLi::OnMark(wxCommandEvent&)

@@ -622,30 +622,32 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list
     return total;
 }
 
-int agdTFile::saveTeLi(const wxString& key, const wxArrayString* fields, bool backup, char sep)
+agdResult agdTFile::saveTeLi(const wxString& key, const wxArrayString* fields, bool backup,
+                             char sep)
 {
     return putRecord(key, fields, backup, sep, false);
 }
 
-int agdTFile::replaceMinute(const wxString& key, const wxArrayString* fields, char sep)
+agdResult agdTFile::replaceMinute(const wxString& key, const wxArrayString* fields, char sep)
 {
     return putRecord(key, fields, true, sep, true);
 }
 
-int agdTFile::putRecord(const wxString& key, const wxArrayString* fields, bool backup, char sep,
-                        bool wholeMinute)
+agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, bool backup,
+                              char sep, bool wholeMinute)
 {
-    error.clear();
     wxString path;
     // An empty key would match the first appointment of the file and replace it.
     if (!fields || fields->GetCount() < 2 || key.empty() || !strPfad(path))
-        return 0;
-    if (!checkStart((*fields)[0]))
-        return 0;
+        return agdResult::refusedQuietly();
+    const agdResult start = checkStart((*fields)[0]);
+    if (start.failed())
+        return start;
     agdTBuf buf;
     bool exists;
-    if (!loadForUpdate(buf, path, &exists))
-        return 0;
+    const agdResult loaded = loadForUpdate(buf, path, &exists);
+    if (loaded.failed())
+        return loaded;
     const std::string k = utf8(key);
 
     std::string line = k;
@@ -686,26 +688,28 @@ int agdTFile::putRecord(const wxString& key, const wxArrayString* fields, bool b
     while (exists && buf.next(l))
         copyLine(out, l);
 
-    if (!agdSafeWrite(path, out, backup, &error))
-        return 0;
-    return (int)fields->GetCount();
+    const agdResult written = agdSafeWrite(path, out, backup);
+    return written.done() ? agdResult::success((int)fields->GetCount()) : written;
 }
 
-int agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
+agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
 {
-    error.clear();
     wxString path;
     if (!lines || lines->IsEmpty() || !strPfad(path))
-        return 0;
+        return agdResult::refusedQuietly();
     for (const wxString& entry : *lines) {
+        if (entry.empty())
+            continue;
         const int p = entry.Find(wxUniChar(sep));
-        if (!entry.empty() && !checkStart(p == wxNOT_FOUND ? entry : entry.Left(p)))
-            return 0;
+        const agdResult start = checkStart(p == wxNOT_FOUND ? entry : entry.Left(p));
+        if (start.failed())
+            return start;
     }
     agdTBuf buf;
     bool exists;
-    if (!loadForUpdate(buf, path, &exists))
-        return 0;
+    const agdResult loaded = loadForUpdate(buf, path, &exists);
+    if (loaded.failed())
+        return loaded;
 
     std::string out;
     out.reserve(buf.size() + lines->GetCount() * 128 + 128);
@@ -744,31 +748,28 @@ int agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
         pending = buf.next(l);
     }
     if (written == 0)
-        return 0;
-    if (!agdSafeWrite(path, out, true, &error))
-        return 0;
-    return written;
+        return agdResult::refusedQuietly();
+    const agdResult saved = agdSafeWrite(path, out, true);
+    return saved.done() ? agdResult::success(written) : saved;
 }
 
-int agdTFile::delTeM(const wxString& key, bool all, char sep)
+agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
 {
-    error.clear();
     wxString path;
     // An empty key is the beginning of every line: it would delete them all.
     if (key.empty() || !strPfad(path))
-        return 0;
+        return agdResult::refusedQuietly();
     // Only a nine-digit key (a start from 2010 to 2099) compares with the file's keys as
     // numbers do; a shorter one would delete appointments of other years.
-    if (!nineDigits(key)) {
-        error = yearsText();
-        return -1;
-    }
+    if (!nineDigits(key))
+        return agdResult::failure(yearsText());
     agdTBuf buf;
     bool exists;
-    if (!loadForUpdate(buf, path, &exists))
-        return -1;
+    const agdResult loaded = loadForUpdate(buf, path, &exists);
+    if (loaded.failed())
+        return loaded;
     if (!exists)
-        return 0;
+        return agdResult::refusedQuietly();
     const std::string k = utf8(key);
     std::string out;
     out.reserve(buf.size());
@@ -789,9 +790,8 @@ int agdTFile::delTeM(const wxString& key, bool all, char sep)
         }
         copyLine(out, l);
     }
-    if (!agdSafeWrite(path, out, true, &error))
-        return -1;
-    return earlier;
+    const agdResult saved = agdSafeWrite(path, out, true);
+    return saved.done() ? agdResult::success(earlier) : saved;
 }
 
 wxString agdTFile::recordText(const wxArrayString& fields, char sep)
@@ -803,27 +803,23 @@ wxString agdTFile::recordText(const wxArrayString& fields, char sep)
     return agdTBuf::toWx(line.data(), line.size());
 }
 
-bool agdTFile::loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists)
+agdResult agdTFile::loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists)
 {
     const int state = buf.load(path);
     *exists = state == agdTBuf::Loaded;
-    if (state != agdTBuf::Unreadable)
-        return true;
     // Taken for missing, it would be replaced by a file of the one new appointment.
-    error = wxString(L"\"Termine.csv\" kann nicht gelesen werden: ") + path;
-    return false;
+    return state == agdTBuf::Unreadable ? agdResult::unreadable(path) : agdResult::success();
 }
 
-bool agdTFile::checkStart(const wxString& start)
+agdResult agdTFile::checkStart(const wxString& start)
 {
     const int year = agdStartYear(start);
     if (year >= 2010 && year <= 2099)
-        return true;
+        return agdResult::success();
     if (year == 0)
-        error = wxString::Format(L"Der Beginn \u201e%s\u201c ist kein Datum mit Uhrzeit.", start);
-    else
-        error = yearsText() + wxString::Format(L" (Beginn: %s)", start);
-    return false;
+        return agdResult::failure(
+            wxString::Format(L"Der Beginn \u201e%s\u201c ist kein Datum mit Uhrzeit.", start));
+    return agdResult::failure(yearsText() + wxString::Format(L" (Beginn: %s)", start));
 }
 
 void agdTFile::getSorStrOfLine(wxString& out, const wxString& line, char sep)

@@ -2,6 +2,8 @@
 #ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_FILE_H
 #define ZK_APPOINTMENTS_DATA_APPOINTMENT_FILE_H
 
+#include "base/result.h"
+
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -58,52 +60,51 @@ public:
     int getFTArray(wxArrayString* out, const wxString& from, const wxString& to, char sep);
     static void insFtLine(agdTeRows* list, const wxString& interval);
 
+    // The updates. Each is done or fails as a whole: a failure's reason is German, for a
+    // message to the user. Without a data directory (and for an empty key) they refuse
+    // quietly.
+    //
     // Writes the record `fields` (at least two) under `key`, replacing the first
-    // appointment with the same key. Returns the number of fields, 0 when the file was
-    // not changed (a start outside 2010..2099 or a file that cannot be read is refused,
-    // with the reason in getError()).
-    int saveTeLi(const wxString& key, const wxArrayString* fields, bool backup, char sep);
+    // appointment with the same key; done with the number of fields. Fewer fields refuse
+    // quietly; a start outside 2010..2099 and a file that cannot be read are failures.
+    agdResult saveTeLi(const wxString& key, const wxArrayString* fields, bool backup, char sep);
     // Writes `fields` under `key` in place of every appointment of that minute, in one
     // rewrite: when it fails, all of them are still there.
-    int replaceMinute(const wxString& key, const wxArrayString* fields, char sep);
+    agdResult replaceMinute(const wxString& key, const wxArrayString* fields, char sep);
     // Merges lines "start;end;...;\r\n" (ascending starts) behind the appointments of the
-    // same minute. Returns the number of lines, 0 when the file was not changed.
-    int saveCopyLi(const wxArrayString* lines, char sep);
+    // same minute; done with the number of lines, a quiet refusal when none was given.
+    agdResult saveCopyLi(const wxArrayString* lines, char sep);
     // Deletes the appointments of key `key` (nine digits), with `all` also every earlier
-    // one. Returns the number of earlier ones deleted; -1 when the file could not be read
-    // or rewritten, or the key is refused.
-    int delTeM(const wxString& key, bool all, char sep);
+    // one; done with the number of earlier ones deleted. Without a file it refuses
+    // quietly; a key of other length fails.
+    agdResult delTeM(const wxString& key, bool all, char sep);
 
     // Key text of the start text that opens `line` (up to its first separator).
     void getSorStrOfLine(wxString& out, const wxString& line, char sep);
 
     // Whether `start` may begin a stored appointment: a date and time from 2010 to 2099
-    // (the years the sort key tells apart); otherwise false with the reason in getError().
-    bool checkStart(const wxString& start);
+    // (the years the sort key tells apart); otherwise a failure that says why.
+    agdResult checkStart(const wxString& start);
 
     // A record as the writers store its fields ("f0;f1;...;" and CR LF; awkward values in
     // the escape form): the form of the entries of saveCopyLi.
     static wxString recordText(const wxArrayString& fields, char sep);
-
-    // Why the last update failed (German, for a message to the user); empty after success.
-    const wxString& getError() const { return error; }
 
     // Working-day limits of the free-interval query (only hour and minute count).
     wxDateTime dtanf;
     wxDateTime dtende;
 
 private:
-    int putRecord(const wxString& key, const wxArrayString* fields, bool backup, char sep,
-                  bool wholeMinute);
+    agdResult putRecord(const wxString& key, const wxArrayString* fields, bool backup, char sep,
+                        bool wholeMinute);
     bool dayLimits(int* startMinute, int* endMinute);
     // Reads the program's own file into `buf`; false without a data directory or file.
     bool loadOwn(agdTBuf& buf);
-    // Reads `path` for a rewrite; false, with the reason in `error`, when the file is there
-    // but cannot be read. `exists`: whether there was a file.
-    bool loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists);
+    // Reads `path` for a rewrite; fails when the file is there but cannot be read.
+    // `exists`: whether there was a file.
+    static agdResult loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists);
 
     wxString db;
-    wxString error;
     // Minutes of the day of dtanf and dtende, computed when those change.
     wxDateTime limitsFrom[2];
     int limitMinutes[2] = {0, 0};

@@ -10,10 +10,10 @@
 #include "appointments/ui/delete_dialog.h"
 #include "appointments/ui/appointment_list.h"
 #include "appointments/ui/replace_question.h"
+#include "ui/messages.h"
 
 #include <wx/button.h>
 #include <wx/datectrl.h>
-#include <wx/msgdlg.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -26,13 +26,14 @@ wxBEGIN_EVENT_TABLE(agdTeWin, wxPanel)
     EVT_BUTTON(agdTeWin::ID_COPY,   agdTeWin::OnTCopy)
 wxEND_EVENT_TABLE()
 
-// Tells the user that the appointment file was left as it was.
-static void stWriteFailed(const wxString& what)
+// Tells the user that the appointment file was left as it was. The file refuses quietly
+// only without a data directory: for an appointment just typed in, that is said too.
+static void stWriteFailed(const wxString& what, const agdResult& result)
 {
-    wxString reason = tF && tF->file ? tF->file->getError() : wxString();
-    if (reason.empty())
-        reason = L"Es ist kein Datenverzeichnis gew\u00e4hlt.";
-    wxMessageBox(what + "\n" + reason, "Termin", wxOK | wxCENTRE);
+    const wxString reason = result.failed()
+                                ? result.reason()
+                                : wxString(L"Es ist kein Datenverzeichnis gew\u00e4hlt.");
+    agdShowFailure(what + "\n" + reason);
 }
 
 agdTeWin::agdTeWin(wxSimplebook* b, int id)
@@ -147,8 +148,9 @@ bool agdTeWin::storeRecord(bool change, const wxString& oldKey, const wxArrayStr
     if (!tF || !tF->file || record->GetCount() < 2)
         return false;
     // Before any question or delete: a start the file cannot store changes nothing.
-    if (!tF->file->checkStart((*record)[0])) {
-        stWriteFailed(L"Der Termin wurde nicht gespeichert.");
+    const agdResult start = tF->file->checkStart((*record)[0]);
+    if (start.failed()) {
+        stWriteFailed(L"Der Termin wurde nicht gespeichert.", start);
         return false;
     }
     const wxString key = getSorStr((*record)[0]);
@@ -170,17 +172,21 @@ bool agdTeWin::storeRecord(bool change, const wxString& oldKey, const wxArrayStr
     const bool wholeMinute = change && key == oldKey && !lost.IsEmpty();
     // The new line goes in first, so that a failure on the way never loses the
     // appointment: at worst it is stored twice.
-    const int stored = wholeMinute ? file->replaceMinute(key, record, ';')
-                                   : file->saveTeLi(key, record, true, ';');
-    if (stored <= 0) {
-        stWriteFailed(L"Der Termin wurde nicht gespeichert.");
+    const agdResult stored = wholeMinute ? file->replaceMinute(key, record, ';')
+                                         : file->saveTeLi(key, record, true, ';');
+    if (!stored.done()) {
+        stWriteFailed(L"Der Termin wurde nicht gespeichert.", stored);
         return false;
     }
-    if (change && key != oldKey && file->delTeM(oldKey, false, ';') < 0) {
-        stWriteFailed(L"Der Termin ist unter der neuen Zeit gespeichert, "
-                      L"unter der alten aber nicht gel\u00f6scht worden.");
-        loadKeeping(keep);
-        return true;
+    if (change && key != oldKey) {
+        const agdResult deleted = file->delTeM(oldKey, false, ';');
+        if (deleted.failed()) {
+            stWriteFailed(L"Der Termin ist unter der neuen Zeit gespeichert, "
+                          L"unter der alten aber nicht gel\u00f6scht worden.",
+                          deleted);
+            loadKeeping(keep);
+            return true;
+        }
     }
     if (lost.IsEmpty())
         list->insLine(record, change);
@@ -211,8 +217,9 @@ bool agdTeWin::deleteAt(const wxString& text, bool all)
         return false;
     wxArrayString keep;
     list->readLine(&keep);
-    if (tF->file->delTeM(getSorStr(text), all, ';') < 0) {
-        stWriteFailed(L"Es wurde nichts gel\u00f6scht.");
+    const agdResult deleted = tF->file->delTeM(getSorStr(text), all, ';');
+    if (deleted.failed()) {
+        stWriteFailed(L"Es wurde nichts gel\u00f6scht.", deleted);
         return false;
     }
     // The chosen minute may be another than the selected row's, and it may hold more

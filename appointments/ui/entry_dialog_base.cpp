@@ -1,12 +1,12 @@
 #include "appointments/ui/entry_dialog_base.h"
 
 #include "ui/fit.h"
+#include "ui/messages.h"
 #include "appointments/ui/date_time_dialog.h"
 #include "appointments/data/appointment_helper.h"
 
 #include <wx/button.h>
 #include <wx/gbsizer.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -137,5 +137,5 @@ void agdTDialBase::OnPlausi(wxCommandEvent&)
         EndModal(wxID_OK);
         return;
     }
-    wxMessageBox(L"Terminende muss sp\u00e4ter sein!", "Datum", wxOK | wxCENTRE);
+    agdShowNotice(L"Terminende muss sp\u00e4ter sein!", "Datum");
 }

@@ -5,10 +5,10 @@
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/date_limits.h"
 #include "appointments/data/date_text.h"
+#include "ui/messages.h"
 
 #include <wx/button.h>
 #include <wx/calctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/timectrl.h>
@@ -114,8 +114,8 @@ void agdLeft::OnSave(wxCommandEvent&)
 {
     if (!agdF || !agdF->conf)
         return;
-    wxString error;
-    if (!agdF->conf->agdWriteTLimits(anfPicker->GetValue().Format("%H:%M"),
-                                     endPicker->GetValue().Format("%H:%M"), &error))
-        wxMessageBox(agdConf::writeFailText(error), "Fehler", wxOK | wxCENTRE);
+    const agdResult stored = agdF->conf->agdWriteTLimits(anfPicker->GetValue().Format("%H:%M"),
+                                                         endPicker->GetValue().Format("%H:%M"));
+    if (stored.failed())
+        agdShowFailure(agdConf::writeFailText(stored.reason()));
 }

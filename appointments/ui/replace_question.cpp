@@ -1,8 +1,7 @@
 #include "appointments/ui/replace_question.h"
 
 #include "appointments/data/taken_minute.h"
-
-#include <wx/msgdlg.h>
+#include "ui/messages.h"
 
 bool agdMayTakeMinute(const wxString& key, const wxString& oldKey, const wxArrayString& old,
                       wxArrayString* lostOut)
@@ -18,5 +17,5 @@ bool agdMayTakeMinute(const wxString& key, const wxString& oldKey, const wxArray
     for (const wxString& one : lost)
         text += "\n" + one;
     text += L"\n\nTrotzdem speichern?";
-    return wxMessageBox(text, "Termin", wxYES_NO | wxNO_DEFAULT | wxCENTRE | wxICON_QUESTION) == wxYES;
+    return agdAskYesNo(text, "Termin");
 }

@@ -169,9 +169,11 @@ void BM_Save(benchmark::State& state)
     agdFile& file = theFile();
     file.list = &rows;
     const wxString target = wxString::FromUTF8((dir + "/save.csv").c_str());
-    for (auto _ : state)
-        if (file.saveCSVFile(&target) != state.range(0))
+    for (auto _ : state) {
+        const agdResult saved = file.saveCSVFile(&target);
+        if (!saved.done() || saved.count() != state.range(0))
             state.SkipWithError("save failed");
+    }
     file.list = nullptr;
 }
 
@@ -241,7 +243,7 @@ int peakChild(const std::string& kind, const wxString& path)
     const long base = statusKb("VmRSS:");
     if (kind == "save") {
         const wxString target = path + ".out";
-        file.saveCSVFile(&target);
+        (void)file.saveCSVFile(&target);
     } else {
         file.readCSVFile(&path);
     }

@@ -164,7 +164,7 @@ void opSaveTeLi()
     wxArrayString r;
     for (const char* f : {"15.06.2020 10:00", "15.06.2020 11:00", "Neu", "", "", "", "", "", "", "", ""})
         r.Add(f);
-    if (tF->file->saveTeLi(key("15.06.2020 10:00"), &r, true, ';') == 0)
+    if (!tF->file->saveTeLi(key("15.06.2020 10:00"), &r, true, ';').done())
         abort();
 }
 
@@ -173,13 +173,13 @@ void opSaveCopyLi()
     wxArrayString copies;
     for (int d = 0; d < 10; ++d)
         copies.Add(wxString::Format("%02d.06.2020 09:00;%02d.06.2020 10:00;Kopie;;;;;;;;;\r\n", 16 + d, 16 + d));
-    if (tF->file->saveCopyLi(&copies, ';') == 0)
+    if (!tF->file->saveCopyLi(&copies, ';').done())
         abort();
 }
 
 void opDelTeM()
 {
-    if (tF->file->delTeM(key("17.06.2020 11:00"), false, ';') < 0)
+    if (tF->file->delTeM(key("17.06.2020 11:00"), false, ';').failed())
         abort();
 }
 

@@ -173,7 +173,8 @@ void BM_SortAndSave(benchmark::State& state)
         state.PauseTiming();
         page.list->load();   // shuffled again, as read
         state.ResumeTiming();
-        if (page.list->sort() <= 0)
+        const agdResult saved = page.list->sort();
+        if (!saved.done() || saved.count() == 0)
             state.SkipWithError("not saved");
         wxYield();
     }

@@ -1,6 +1,7 @@
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
 #include "support/address_file_fixture.h"
+#include "support/result_checks.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -77,7 +78,7 @@ TEST_F(AdrFile, SaveWritesHeaderAndRowsAsUtf8WithCrLf)
 {
     file.path = env.at("Adressen.csv");
     addRow({"ARN0000000001", "M", "Kunde", L"M\u00fcller; S\u00f6hne", "", "", "", "", L"Stra\u00dfe"}, 1);
-    EXPECT_EQ(file.saveCSVFile(), 1);
+    EXPECT_TRUE(zkDone(file.saveCSVFile(), 1));
     EXPECT_EQ(zkReadBytes(file.path),
               header() + "ARN0000000001;M;Kunde;\"M\xc3\xbcller; S\xc3\xb6hne\";;;;;Stra\xc3\x9f" "e;" +
                   std::string(11, ';') + "\r\n");
@@ -87,25 +88,25 @@ TEST_F(AdrFile, EmptyListWritesNothingAndBakKeepsTheStateBeforeTheLastSave)
 {
     file.path = env.at("Adressen.csv");
     const wxString bak = file.path + ".bak";
-    EXPECT_EQ(file.saveCSVFile(), 0);
+    EXPECT_TRUE(zkQuiet(file.saveCSVFile()));
     EXPECT_FALSE(wxFileName::FileExists(file.path));
 
     addRow({"ARN0000000001", "", "eins"}, 1);
-    ASSERT_EQ(file.saveCSVFile(), 1);
+    ASSERT_TRUE(zkDone(file.saveCSVFile(), 1));
     const std::string first = zkReadBytes(file.path);
     EXPECT_FALSE(wxFileName::FileExists(bak));
     rows.setCell(0, 2, "zwei");
-    ASSERT_EQ(file.saveCSVFile(), 1);
+    ASSERT_TRUE(zkDone(file.saveCSVFile(), 1));
     const std::string second = zkReadBytes(file.path);
     EXPECT_EQ(zkReadBytes(bak), first);
     rows.setCell(0, 2, "drei");
-    ASSERT_EQ(file.saveCSVFile(), 1);
+    ASSERT_TRUE(zkDone(file.saveCSVFile(), 1));
     EXPECT_EQ(zkReadBytes(bak), second);
     EXPECT_FALSE(wxFileName::FileExists(file.path + ".neu"));
 
     const std::string third = zkReadBytes(file.path);
     rows.delAllRows();
-    EXPECT_EQ(file.saveCSVFile(), 0);
+    EXPECT_TRUE(zkQuiet(file.saveCSVFile()));
     EXPECT_EQ(zkReadBytes(file.path), third);
     EXPECT_EQ(zkReadBytes(bak), second);
 }
@@ -119,11 +120,9 @@ TEST_F(AdrFile, SaveWithoutAnyFileNameWritesNothingAnywhere)
     const wxString before = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(work));
     addRow({"ARN0000000001"}, 1);
-    wxString error;
-    EXPECT_EQ(file.saveCSVFile(nullptr, &error), 0);
+    EXPECT_TRUE(zkQuiet(file.saveCSVFile(nullptr)));
     const wxString empty;
-    EXPECT_EQ(file.saveCSVFile(&empty, &error), 0);
-    EXPECT_TRUE(error.empty());
+    EXPECT_TRUE(zkQuiet(file.saveCSVFile(&empty)));
     wxSetWorkingDirectory(before);
     wxDir dir(work);
     wxString any;
@@ -137,7 +136,7 @@ TEST_F(AdrFile, Latin1FileReadsIntactAndIsSavedBackAsUtf8)
     zkWriteBytes(file.path, "Kopf\r\nARN0000000003;;;;;;;;Stra\xdf" "e;" + std::string(11, ';') + "\r\n");
     file.readCSVFile();
     EXPECT_EQ(cell(0, 8), L"Stra\u00dfe");
-    ASSERT_EQ(file.saveCSVFile(), 1);
+    ASSERT_TRUE(zkDone(file.saveCSVFile(), 1));
     EXPECT_NE(zkReadBytes(file.path).find("ARN0000000003;;;;;;;;Stra\xc3\x9f" "e;"), std::string::npos);
     EXPECT_EQ(zkReadBytes(file.path).compare(0, 3, "Ref"), 0); // no byte-order mark
 }
@@ -261,7 +260,7 @@ TEST_F(AdrFile, FirstLineIsSkippedOnlyWhenItIsAHeader)
         EXPECT_EQ(cell(c.rows - 1, 2), "Lieferant");
         if (c.rows == 2) {
             EXPECT_EQ(cell(0, 2), "Kunde");
-            ASSERT_EQ(file.saveCSVFile(), 2);
+            ASSERT_TRUE(zkDone(file.saveCSVFile(), 2));
             EXPECT_EQ(zkReadBytes(file.path), header() + c.first + "ARN0000000003;;Lieferant;" + fill18.substr(1) + "\r\n");
         }
     }
@@ -277,7 +276,7 @@ TEST_F(AdrFile, OneStrayByteChangesOnlyItsLine)
     ASSERT_EQ(file.readCSVFile(), 3);
     EXPECT_EQ(cell(0, 3), wxString(L"M\u00fcller"));
     EXPECT_EQ(cell(1, 3), wxString(L"B\u00e4ckerei \u20ac"));
-    ASSERT_EQ(file.saveCSVFile(), 2);
+    ASSERT_TRUE(zkDone(file.saveCSVFile(), 2));
     EXPECT_EQ(zkReadBytes(file.path), header() + "ARN0000000001;;;M\xc3\xbcller;" + fill18.substr(2) + "\r\n"
                                           + "ARN0000000002;;;B\xc3\xa4" "ckerei \xe2\x82\xac;" + fill18.substr(2) + "\r\n");
 }
@@ -304,12 +303,13 @@ TEST_F(AdrFile, UnreadableFileIsNotReplacedByWhatTheListHolds)
         if (file.readCSVFile() != 0)
             _exit(1);
         addRow({"ARN0000000002", "", "Kunde", "Neu"}, 2);
-        wxString error;
-        if (file.saveCSVFile(nullptr, &error) != -1 || error.Find("Adressen.csv") == wxNOT_FOUND)
+        const agdResult refused = file.saveCSVFile(nullptr);
+        if (!refused.failed() || refused.reason() != agdResult::unreadable(path).reason())
             _exit(2);
         // Saved under another name the rows are welcome.
         const wxString other = path + ".kopie.csv";
-        if (file.saveCSVFile(&other, &error) != 1)
+        const agdResult saved = file.saveCSVFile(&other);
+        if (!saved.done() || saved.count() != 1)
             _exit(3);
         _exit(0);
     }

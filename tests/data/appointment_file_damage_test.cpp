@@ -35,20 +35,24 @@ std::string manyLines(int n)
     return s;
 }
 
-// Every update refused: 0 (or -1 for the delete), a reason for the user. None of them
-// makes the file smaller, so none fits where the old file does not.
-int tryAllUpdates(agdTFile* file)
+// Every update fails, telling the user that `csv` could not be read. None of them makes
+// the file smaller, so none fits where the old file does not.
+int tryAllUpdates(agdTFile* file, const wxString& csv)
 {
+    const wxString unreadable = agdResult::unreadable(csv).reason();
     wxArrayString r;
     for (const char* f : {"14.12.2026 11:00", "14.12.2026 12:00", "Neu"})
         r.Add(f);
     wxArrayString copies;
     copies.Add("21.12.2026 11:00;21.12.2026 12:00;Kopie;\r\n");
-    if (file->saveTeLi("265641100", &r, true, ';') != 0 || file->getError().empty())
+    const agdResult saved = file->saveTeLi("265641100", &r, true, ';');
+    if (!saved.failed() || saved.reason() != unreadable)
         return 1;
-    if (file->saveCopyLi(&copies, ';') != 0 || file->getError().empty())
+    const agdResult copied = file->saveCopyLi(&copies, ';');
+    if (!copied.failed() || copied.reason() != unreadable)
         return 2;
-    if (file->delTeM("100010000", false, ';') != -1 || file->getError().empty())
+    const agdResult deleted = file->delTeM("100010000", false, ';');
+    if (!deleted.failed() || deleted.reason() != unreadable)
         return 3;
     return 0;
 }
@@ -59,8 +63,7 @@ TEST_F(TFileSafe, UnreadableFileIsNeitherReplacedNorTakenForMissing)
 {
     // Something other than a file in its place.
     ASSERT_TRUE(wxFileName::Mkdir(csv, 0777, wxPATH_MKDIR_FULL));
-    EXPECT_EQ(tryAllUpdates(tfile), 0);
-    EXPECT_NE(tfile->getError().Find("Termine.csv"), wxNOT_FOUND);
+    EXPECT_EQ(tryAllUpdates(tfile, csv), 0);
     EXPECT_TRUE(wxFileName::DirExists(csv));
     EXPECT_FALSE(wxFileName::Exists(csv + ".neu"));
     EXPECT_FALSE(wxFileName::Exists(csv + ".bak"));
@@ -78,7 +81,7 @@ TEST_F(TFileSafe, UnreadableFileIsNeitherReplacedNorTakenForMissing)
         if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0
                                || setresuid(65534, 65534, 65534) != 0))
             return 77;
-        return tryAllUpdates(tfile);
+        return tryAllUpdates(tfile, csv);
     });
     chmod(csv.fn_str(), 0644);
     if (rc == 77)
@@ -151,7 +154,7 @@ TEST_F(TFileSafe, ForeignEncodingsAreReadAndRewrittenAsUtf8)
         agdTeTable list(11);
         ASSERT_EQ(tfile->readTeLi("265640000", "265642359", &list, ';'), 1);
         EXPECT_EQ(list.getCell(0, 2), wxString(L"M\u00fcller"));
-        save(record("14.12.2026 08:00", "14.12.2026 09:00", L"Fr\u00fch"));
+        ASSERT_TRUE(zkDone(save(record("14.12.2026 08:00", "14.12.2026 09:00", L"Fr\u00fch"))));
         EXPECT_EQ(readCsv(), withHeader("265640800;14.12.2026 08:00;14.12.2026 09:00;Fr\xc3\xbch;;;;;;;;;\r\n"
                                         + utf8Line));
         EXPECT_EQ(zkReadBytes(csv + ".bak"), bytes);

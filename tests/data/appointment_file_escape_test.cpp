@@ -34,8 +34,8 @@ void expectEveryReaderGivesBack(agdTFile* tfile, const std::vector<wxString>& va
         r.Add("14.12.2026 23:00");
         for (int f = 2; f < agdTFieldCount; ++f)
             r.Add(f == 2 || f == 3 || f == 10 ? values[i] : wxString(f == 6 ? "Ort" : ""));
-        ASSERT_EQ(tfile->saveTeLi(wxString::Format("%u", agdSortNumber(r[0])), &r, true, ';'), 11)
-            << tfile->getError();
+        const wxString key = wxString::Format("%u", agdSortNumber(r[0]));
+        ASSERT_TRUE(zkDone(tfile->saveTeLi(key, &r, true, ';'), 11));
         records.push_back(r);
     }
     const size_t n = records.size();
@@ -75,7 +75,7 @@ TEST_F(TFileEscape, AwkwardValuesComeBackFromEveryReader)
         wxArrayString r;
         for (int c = 0; c < agdTFieldCount; ++c)
             r.Add(all.getCell(row, c));
-        ASSERT_EQ(save(r), 11);
+        ASSERT_TRUE(zkDone(save(r), 11));
     }
     EXPECT_EQ(readCsv(), before);
 }
@@ -122,7 +122,7 @@ TEST_F(TFileEscape, PlainValuesAreWrittenAsBefore)
     };
     for (const auto& c : cases) {
         const wxArrayString r = record("14.12.2026 09:30", "14.12.2026 10:00", c.value);
-        ASSERT_EQ(save(r), 11);
+        ASSERT_TRUE(zkDone(save(r), 11));
         EXPECT_EQ(readCsv(), withHeader(std::string("265640930;14.12.2026 09:30;14.12.2026 10:00;")
                                         + c.written + ";;;;;;;;;\r\n"));
         // The copy dialog's entries use the same form.
@@ -142,7 +142,7 @@ TEST_F(TFileEscape, CopiesCarryAwkwardValues)
         records.back()[10] = awkward[3 + d];
         entries.Add(agdTFile::recordText(records.back(), ';'));
     }
-    ASSERT_EQ(tfile->saveCopyLi(&entries, ';'), 3);
+    ASSERT_TRUE(zkDone(tfile->saveCopyLi(&entries, ';'), 3));
     agdTeTable all(11);
     ASSERT_EQ(tfile->readCSVFile(wxString(), &all, true, ';'), 3);
     for (int i = 0; i < 3; ++i)

@@ -18,14 +18,14 @@ TEST_F(TFile, PathFollowsTheDataDirectoryChosenAfterStart)
     tfile = tF->file;
     wxString path;
     EXPECT_FALSE(tfile->strPfad(path));
-    EXPECT_EQ(save(record("14.12.2026 09:30", "14.12.2026 10:00", "Zahnarzt")), 0);
+    EXPECT_TRUE(zkQuiet(save(record("14.12.2026 09:30", "14.12.2026 10:00", "Zahnarzt"))));
     EXPECT_FALSE(wxFileName::DirExists(env.dataDir + "/Termine/Meine"));
 
     agdF->file->setDB(env.dataDir); // the user chooses a directory
     EXPECT_EQ(tfile->getDB(), env.dataDir);
     ASSERT_TRUE(tfile->strPfad(path));
     EXPECT_EQ(path, csv);
-    EXPECT_EQ(save(record("14.12.2026 09:30", "14.12.2026 10:00", "Zahnarzt")), 11);
+    EXPECT_TRUE(zkDone(save(record("14.12.2026 09:30", "14.12.2026 10:00", "Zahnarzt")), 11));
     EXPECT_EQ(readCsv(), withHeader(zahnarzt));
     EXPECT_FALSE(wxFileName::FileExists(csv + ".bak")); // nothing to back up yet
 }
@@ -39,12 +39,12 @@ TEST_F(TFile, SavePlacesReplacesAndDropsEmptyLines)
                         "265641400;14.12.2026 14:00;14.12.2026 15:00;C;;;;;;;;;   \r\n"));
     const std::string before = readCsv();
     // the same minute: the first line of that key is replaced, its copy stays
-    EXPECT_EQ(save(record("14.12.2026 09:30", "14.12.2026 11:00", "B neu")), 11);
+    EXPECT_TRUE(zkDone(save(record("14.12.2026 09:30", "14.12.2026 11:00", "B neu")), 11));
     EXPECT_EQ(zkReadBytes(csv + ".bak"), before);
     // between two, before all, after all
-    save(record("14.12.2026 12:00", "14.12.2026 12:30", "Mittag"));
-    save(record("13.12.2026 12:00", "13.12.2026 12:30", "Vortag"));
-    save(record("15.12.2026 12:00", "15.12.2026 12:30", "Folgetag"));
+    ASSERT_TRUE(zkDone(save(record("14.12.2026 12:00", "14.12.2026 12:30", "Mittag"))));
+    ASSERT_TRUE(zkDone(save(record("13.12.2026 12:00", "13.12.2026 12:30", "Vortag"))));
+    ASSERT_TRUE(zkDone(save(record("15.12.2026 12:00", "15.12.2026 12:30", "Folgetag"))));
     EXPECT_EQ(readCsv(), withHeader("265631200;13.12.2026 12:00;13.12.2026 12:30;Vortag;;;;;;;;;\r\n"
                                     "265640800;14.12.2026 08:00;14.12.2026 09:00;A;;;;;;;;;\r\n"
                                     "265640930;14.12.2026 09:30;14.12.2026 11:00;B neu;;;;;;;;;\r\n"
@@ -57,10 +57,10 @@ TEST_F(TFile, SavePlacesReplacesAndDropsEmptyLines)
     const std::string now = readCsv();
     wxArrayString one;
     one.Add("14.12.2026 09:30");
-    EXPECT_EQ(tfile->saveTeLi("265640930", &one, true, ';'), 0);
+    EXPECT_TRUE(zkQuiet(tfile->saveTeLi("265640930", &one, true, ';')));
     const wxArrayString full = record("14.12.2026 09:30", "14.12.2026 10:00", L"ohne Schl\u00fcssel");
-    EXPECT_EQ(tfile->saveTeLi("", &full, true, ';'), 0);
-    EXPECT_EQ(tfile->delTeM("", true, ';'), 0);
+    EXPECT_TRUE(zkQuiet(tfile->saveTeLi("", &full, true, ';')));
+    EXPECT_TRUE(zkQuiet(tfile->delTeM("", true, ';')));
     EXPECT_EQ(readCsv(), now);
 }
 
@@ -75,12 +75,11 @@ TEST_F(TFile, ReplacingAWholeMinute)
                         + "265640930;14.12.2026 09:30;14.12.2026 10:30;B3;;;;;;;;;\r\n" + c));
     const std::string before = readCsv();
     const wxArrayString late = record("14.12.2126 09:30", "14.12.2126 10:00", "B");
-    EXPECT_EQ(tfile->replaceMinute("265640930", &late, ';'), 0);
-    EXPECT_FALSE(tfile->getError().empty());
+    EXPECT_TRUE(zkFailed(tfile->replaceMinute("265640930", &late, ';')));
     EXPECT_EQ(readCsv(), before);
 
     const wxArrayString b = record("14.12.2026 09:30", "14.12.2026 11:00", "B neu");
-    EXPECT_EQ(tfile->replaceMinute("265640930", &b, ';'), 11);
+    EXPECT_TRUE(zkDone(tfile->replaceMinute("265640930", &b, ';'), 11));
     EXPECT_EQ(readCsv(), withHeader(a + "265640930;14.12.2026 09:30;14.12.2026 11:00;B neu;;;;;;;;;\r\n" + c));
     EXPECT_EQ(zkReadBytes(csv + ".bak"), before);
 }
@@ -91,7 +90,7 @@ TEST_F(TFile, QuotedFieldsComeBackAsWritten)
 {
     wxArrayString r = record("14.12.2026 09:30", "14.12.2026 10:00", "Meier; Sohn");
     r[10] = "\"zitiert\"";
-    ASSERT_EQ(save(r), 11);
+    ASSERT_TRUE(zkDone(save(r), 11));
     const std::string line =
         "265640930;14.12.2026 09:30;14.12.2026 10:00;\"Meier; Sohn\";;;;;;;;\"zitiert\";\r\n";
     EXPECT_EQ(readCsv(), withHeader(line));
@@ -99,7 +98,7 @@ TEST_F(TFile, QuotedFieldsComeBackAsWritten)
     wxArrayString back;
     ASSERT_TRUE(tfile->treadOneT("265640930", &back, ';'));
     EXPECT_EQ(back, r);
-    ASSERT_EQ(save(back), 11);
+    ASSERT_TRUE(zkDone(save(back), 11));
     EXPECT_EQ(readCsv(), withHeader(line));
 
     agdTeTable day(11), all(11);
@@ -114,7 +113,7 @@ TEST_F(TFile, QuotedFieldsComeBackAsWritten)
     }
     // a line break would cut the record in two: that field alone is escaped
     r[3] = "Zeile 1\r\nZeile 2";
-    ASSERT_EQ(save(r), 11);
+    ASSERT_TRUE(zkDone(save(r), 11));
     EXPECT_EQ(readCsv(), withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;\"Meier; Sohn\";"
                                     "\\~Zeile 1\\r\\nZeile 2;;;;;;;\"zitiert\";\r\n"));
     ASSERT_TRUE(tfile->treadOneT("265640930", &back, ';'));
@@ -225,7 +224,7 @@ TEST_F(TFile, CopiesMergeBehindTheSameMinute)
     wxArrayString copies;
     for (const char* d : {"14", "21", "28"})
         copies.Add(wxString::Format(L"%s.12.2026 09:30;%s.12.2026 10:00;W\u00f6chentlich;;;;;;;;;\r\n", d, d));
-    EXPECT_EQ(tfile->saveCopyLi(&copies, ';'), 3);
+    EXPECT_TRUE(zkDone(tfile->saveCopyLi(&copies, ';'), 3));
     EXPECT_EQ(readCsv(),
               withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;Da;;;;;;;;;\r\n"
                          "265640930;14.12.2026 09:30;14.12.2026 10:00;W\xc3\xb6" "chentlich;;;;;;;;;\r\n"
@@ -236,9 +235,9 @@ TEST_F(TFile, CopiesMergeBehindTheSameMinute)
     EXPECT_EQ(zkReadBytes(csv + ".bak"), before);
 
     wxArrayString none;
-    EXPECT_EQ(tfile->saveCopyLi(&none, ';'), 0);
+    EXPECT_TRUE(zkQuiet(tfile->saveCopyLi(&none, ';')));
     wxFileName::Rmdir(env.dataDir + "/Termine/Meine", wxPATH_RMDIR_RECURSIVE);
-    EXPECT_EQ(tfile->saveCopyLi(&copies, ';'), 3); // a new file gets its header
+    EXPECT_TRUE(zkDone(tfile->saveCopyLi(&copies, ';'), 3)); // a new file gets its header
     EXPECT_EQ(readCsv().substr(0, 4), "TNB;");
 }
 
@@ -250,18 +249,19 @@ TEST_F(TFile, DeleteOneMinuteOrEverythingUpToIt)
                               "260010000;01.01.2026 00:00;01.01.2026 01:00;Kopie;;;;;;;;;\r\n"
                               "260010001;01.01.2026 00:01;01.01.2026 01:00;Danach;;;;;;;;;\r\n";
     writeCsv(withHeader(lines));
-    EXPECT_EQ(tfile->delTeM("260010000", false, ';'), 0);
+    EXPECT_TRUE(zkDone(tfile->delTeM("260010000", false, ';'), 0));
     EXPECT_EQ(readCsv(), withHeader("255000800;01.01.2025 08:00;01.01.2025 09:00;Alt;;;;;;;;;\r\n"
                                     "260010001;01.01.2026 00:01;01.01.2026 01:00;Danach;;;;;;;;;\r\n"));
 
     writeCsv(withHeader(lines));
-    EXPECT_EQ(tfile->delTeM("265640930", false, ';'), 0); // no such key: rewritten, backed up
+    // No such key: rewritten, backed up.
+    EXPECT_TRUE(zkDone(tfile->delTeM("265640930", false, ';'), 0));
     EXPECT_EQ(zkReadBytes(csv + ".bak"), withHeader(lines));
-    EXPECT_EQ(tfile->delTeM("260010000", true, ';'), 1);
+    EXPECT_TRUE(zkDone(tfile->delTeM("260010000", true, ';'), 1));
     EXPECT_EQ(readCsv(), withHeader("260010001;01.01.2026 00:01;01.01.2026 01:00;Danach;;;;;;;;;\r\n"));
 
     wxRemoveFile(csv);
-    EXPECT_EQ(tfile->delTeM("260010000", true, ';'), 0);
+    EXPECT_TRUE(zkQuiet(tfile->delTeM("260010000", true, ';')));
     EXPECT_FALSE(wxFileName::FileExists(csv));
 }
 
@@ -302,7 +302,7 @@ TEST_F(TFile, FreeIntervals)
     };
     for (const auto& c : cases) {
         writeCsv(withHeader(c.lines));
-        agdF->conf->agdWriteTLimits(c.of, c.until);
+        ASSERT_TRUE(zkDone(agdF->conf->agdWriteTLimits(c.of, c.until)));
         agdTeTable list(3);
         const int n = tfile->readTFLi(c.from, c.to, &list, ';');
         ASSERT_EQ(n, (int)c.expect.size()) << c.name;
@@ -319,7 +319,7 @@ TEST_F(TFile, FreeIntervals)
 TEST_F(TFile, LongGapGivesTwentyIntervals)
 {
     writeCsv(withHeader(""));
-    agdF->conf->agdWriteTLimits("07:00", "20:00");
+    ASSERT_TRUE(zkDone(agdF->conf->agdWriteTLimits("07:00", "20:00")));
     agdTeTable list(3);
     EXPECT_EQ(tfile->readTFLi("15.12.2026 00:00", "15.02.2027 00:00", &list, ';'), 20);
     EXPECT_EQ(list.getCell(19, 0), "03.01.2027 07:00");
@@ -350,22 +350,22 @@ TEST_F(TFile, FileWithoutHeaderKeepsItsFirstAppointment)
     slots.Add("265641000");
     EXPECT_EQ(tfile->readTeWDay(&slots, ';'), 1);
     EXPECT_EQ(slots[0], "09:30 Zahnarzt");
-    agdF->conf->agdWriteTLimits("07:00", "20:00");
+    ASSERT_TRUE(zkDone(agdF->conf->agdWriteTLimits("07:00", "20:00")));
     EXPECT_EQ(tfile->readTFLi("14.12.2026 00:00", "14.12.2026 12:00", &free, ';'), 2);
     EXPECT_EQ(free.getCell(0, 1), "14.12.2026 09:30");
     EXPECT_EQ(free.getCell(1, 0), "14.12.2026 10:00");
 
     // Every writer keeps the first line and puts a header above it.
     const std::string early = "265640800;14.12.2026 08:00;14.12.2026 08:30;Fr\xc3\xbch;;;;;;;;;\r\n";
-    ASSERT_EQ(save(record("14.12.2026 08:00", "14.12.2026 08:30", L"Fr\u00fch")), 11);
+    ASSERT_TRUE(zkDone(save(record("14.12.2026 08:00", "14.12.2026 08:30", L"Fr\u00fch")), 11));
     EXPECT_EQ(readCsv(), withHeader(early + zahnarzt + second));
     writeCsv(std::string(zahnarzt) + second);
-    EXPECT_EQ(tfile->delTeM("265641400", false, ';'), 0);
+    EXPECT_TRUE(zkDone(tfile->delTeM("265641400", false, ';'), 0));
     EXPECT_EQ(readCsv(), withHeader(zahnarzt));
     writeCsv(std::string(zahnarzt) + second);
     wxArrayString copies;
     copies.Add("14.12.2026 09:30;14.12.2026 10:00;Kopie;\r\n");
-    EXPECT_EQ(tfile->saveCopyLi(&copies, ';'), 1);
+    EXPECT_TRUE(zkDone(tfile->saveCopyLi(&copies, ';'), 1));
     EXPECT_EQ(readCsv(), withHeader(std::string(zahnarzt)
                                     + "265640930;14.12.2026 09:30;14.12.2026 10:00;Kopie;\r\n" + second));
 }
@@ -380,7 +380,7 @@ TEST_F(TFile, OneStrayByteChangesOnlyItsLine)
     ASSERT_EQ(tfile->readTeLi("265640000", "265642359", &day, ';'), 2);
     EXPECT_EQ(day.getCell(0, 2), wxString(L"M\u00fcller"));
     EXPECT_EQ(day.getCell(1, 2), wxString(L"B\u00e4cker \u20ac 5"));
-    ASSERT_EQ(save(record("14.12.2026 08:00", "14.12.2026 09:00", "Post")), 11);
+    ASSERT_TRUE(zkDone(save(record("14.12.2026 08:00", "14.12.2026 09:00", "Post")), 11));
     EXPECT_EQ(readCsv(), withHeader("265640800;14.12.2026 08:00;14.12.2026 09:00;Post;;;;;;;;;\r\n"
                                     "265640930;14.12.2026 09:30;14.12.2026 10:00;M\xc3\xbcller;;;;;;;;;\r\n"
                                     "265641000;14.12.2026 10:00;14.12.2026 11:00;B\xc3\xa4" "cker \xe2\x82\xac 5;;;;;;;;;\r\n"));
@@ -397,31 +397,31 @@ TEST_F(TFile, StartsOutsideTheYearsOfTheKeyAreRefused)
         writeCsv(old);
         wxRemoveFile(csv + ".bak");
         const wxArrayString r = record(start, start, "Anderes Jahrhundert");
-        EXPECT_EQ(tfile->saveTeLi(wxString::Format("%u", tF->sortNumber(start)), &r, true, ';'), 0);
-        EXPECT_NE(tfile->getError(), "");
+        const agdResult saved =
+            tfile->saveTeLi(wxString::Format("%u", tF->sortNumber(start)), &r, true, ';');
+        EXPECT_TRUE(zkFailed(saved));
+        EXPECT_EQ(tfile->checkStart(start).reason(), saved.reason());
         wxArrayString copies;
         copies.Add("16.06.2026 10:00;16.06.2026 11:00;gut;\r\n");
         copies.Add(wxString(start) + ";" + start + ";Kopie;\r\n");
-        EXPECT_EQ(tfile->saveCopyLi(&copies, ';'), 0);
-        EXPECT_NE(tfile->getError(), "");
+        EXPECT_EQ(tfile->saveCopyLi(&copies, ';').reason(), saved.reason());
         EXPECT_EQ(readCsv(), old);
         EXPECT_FALSE(wxFileName::FileExists(csv + ".bak"));
         EXPECT_FALSE(wxFileName::FileExists(csv + ".neu"));
     }
-    EXPECT_NE(tfile->getError().Find("Montag"), wxNOT_FOUND);
+    EXPECT_NE(tfile->checkStart("Montag").reason().Find("Montag"), wxNOT_FOUND);
     const wxArrayString late = record("15.06.2126 10:00", "15.06.2126 11:00", "x");
-    save(late);
-    EXPECT_NE(tfile->getError().Find(L"2010 bis 2099"), wxNOT_FOUND);
-    EXPECT_NE(tfile->getError().Find("15.06.2126 10:00"), wxNOT_FOUND);
+    const agdResult refused = save(late);
+    EXPECT_NE(refused.reason().Find(L"2010 bis 2099"), wxNOT_FOUND);
+    EXPECT_NE(refused.reason().Find("15.06.2126 10:00"), wxNOT_FOUND);
     // An eight-digit key (a start in 2009) would delete other years' appointments.
-    EXPECT_EQ(tfile->delTeM("95812359", true, ';'), -1);
-    EXPECT_NE(tfile->getError(), "");
+    EXPECT_TRUE(zkFailed(tfile->delTeM("95812359", true, ';')));
     EXPECT_EQ(readCsv(), old);
 
     // The first and the last minute the key tells apart.
     writeCsv(withHeader(""));
-    EXPECT_EQ(save(record("01.01.2010 00:00", "01.01.2010 01:00", "Erster")), 11);
-    EXPECT_EQ(save(record("31.12.2099 23:59", "31.12.2099 23:59", "Letzter")), 11);
+    EXPECT_TRUE(zkDone(save(record("01.01.2010 00:00", "01.01.2010 01:00", "Erster")), 11));
+    EXPECT_TRUE(zkDone(save(record("31.12.2099 23:59", "31.12.2099 23:59", "Letzter")), 11));
     EXPECT_EQ(readCsv(), withHeader("100010000;01.01.2010 00:00;01.01.2010 01:00;Erster;;;;;;;;;\r\n"
                                     "995812359;31.12.2099 23:59;31.12.2099 23:59;Letzter;;;;;;;;;\r\n"));
 }

@@ -1,5 +1,6 @@
 #include "address/data/address_file.h"
 #include "base/settings.h"
+#include "support/result_checks.h"
 #include "support/test_env.h"
 
 #include <wx/dir.h>
@@ -15,7 +16,7 @@ TEST_F(DataDirTest, NewDbCreatesExactlyTheMissingSubdirectories)
     zkWriteBytes(env.dataDir + "/Termine/Termine.csv", "x");
     agdFile file(new agdConf);
     file.maxrow = 17;
-    ASSERT_TRUE(file.newDB(env.dataDir));
+    ASSERT_TRUE(zkDone(file.newDB(env.dataDir)));
     for (int i = 0; i < agdDataSubdirCount; ++i)
         EXPECT_TRUE(wxDir::Exists(env.dataDir + "/" + agdDataSubdirs[i])) << agdDataSubdirs[i];
     EXPECT_EQ(zkReadBytes(env.dataDir + "/Termine/Termine.csv"), "x");
@@ -28,11 +29,11 @@ TEST_F(DataDirTest, NewDbCreatesExactlyTheMissingSubdirectories)
     EXPECT_EQ(stored, env.dataDir);
 }
 
-TEST_F(DataDirTest, NewDbWithoutParentFailsAndChangesOnlyDb)
+TEST_F(DataDirTest, NewDbWithoutParentRefusesQuietlyAndChangesOnlyDb)
 {
     agdFile file(new agdConf);
     const wxString dir = env.at("fehlt/daten");
-    EXPECT_FALSE(file.newDB(dir));
+    EXPECT_TRUE(zkQuiet(file.newDB(dir)));
     EXPECT_EQ(file.getDB(), dir);
     EXPECT_TRUE(file.path.empty());
     wxString stored;
@@ -42,8 +43,8 @@ TEST_F(DataDirTest, NewDbWithoutParentFailsAndChangesOnlyDb)
 TEST_F(DataDirTest, DelDbForgetsSettingAndFileButKeepsDb)
 {
     agdFile file(new agdConf);
-    ASSERT_TRUE(file.newDB(env.dataDir));
-    file.delDB();
+    ASSERT_TRUE(zkDone(file.newDB(env.dataDir)));
+    EXPECT_TRUE(zkDone(file.delDB()));
     EXPECT_EQ(file.getDB(), env.dataDir);
     EXPECT_TRUE(file.path.empty());
     EXPECT_TRUE(file.name.empty());

@@ -1,4 +1,5 @@
 #include "base/safe_write.h"
+#include "support/result_checks.h"
 #include "support/syscall_faults.h"
 #include "support/test_env.h"
 
@@ -49,14 +50,14 @@ long indexOf(const std::vector<std::string>& calls, const std::string& call)
 TEST_F(SafeWriteTest, ReplacesAndKeepsThePreviousVersion)
 {
     const wxString target = env.at("a.csv");
-    ASSERT_TRUE(agdSafeWrite(target, "eins\r\n", true));
+    ASSERT_TRUE(zkDone(agdSafeWrite(target, "eins\r\n", true)));
     EXPECT_FALSE(wxFileName::FileExists(target + ".bak"));   // nothing to keep the first time
-    ASSERT_TRUE(agdSafeWrite(target, "zwei\r\n", true));
-    ASSERT_TRUE(agdSafeWrite(target, "drei\r\n", true));
+    ASSERT_TRUE(zkDone(agdSafeWrite(target, "zwei\r\n", true)));
+    ASSERT_TRUE(zkDone(agdSafeWrite(target, "drei\r\n", true)));
     EXPECT_EQ(zkReadBytes(target), "drei\r\n");
     EXPECT_EQ(zkReadBytes(target + ".bak"), "zwei\r\n");
     EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
-    ASSERT_TRUE(agdSafeWrite(target, "", false));
+    ASSERT_TRUE(zkDone(agdSafeWrite(target, "", false)));
     EXPECT_EQ(zkReadBytes(target), "");
     EXPECT_EQ(zkReadBytes(target + ".bak"), "zwei\r\n");
 }
@@ -72,7 +73,7 @@ TEST_F(SafeWriteTest, FlushesBeforeTheRenameAndKeepsTheMode)
         zkWriteBytes(target, "alt\r\n");
         ASSERT_EQ(::chmod(target.fn_str(), mode), 0);
         ZkSyscallFaults faults;
-        ASSERT_TRUE(agdSafeWrite(target, "neu\r\n", true));
+        ASSERT_TRUE(zkDone(agdSafeWrite(target, "neu\r\n", true)));
         const auto& calls = faults.calls();
         const long flushed = indexOf(calls, "fsync " + native(target) + ".neu");
         const long renamed = indexOf(calls, "rename " + native(target) + ".neu " + native(target));
@@ -95,7 +96,7 @@ TEST_F(SafeWriteTest, BackupIsACopyWhereHardLinksAreImpossible)
     ::chmod(target.fn_str(), 0640);
     ZkSyscallFaults faults;
     faults.failLink(EPERM);   // as on FAT and some network shares
-    ASSERT_TRUE(agdSafeWrite(target, "neu\r\n", true));
+    ASSERT_TRUE(zkDone(agdSafeWrite(target, "neu\r\n", true)));
     EXPECT_GE(indexOf(faults.calls(), "link " + native(target) + " " + native(target) + ".bak"), 0);
     EXPECT_EQ(zkReadBytes(target), "neu\r\n");
     EXPECT_EQ(zkReadBytes(target + ".bak"), "alt\r\n");
@@ -109,9 +110,9 @@ TEST_F(SafeWriteTest, FailedRenameLeavesTheFileAndNoNewFile)
     zkWriteBytes(target, "alt\r\n");
     ZkSyscallFaults faults;
     faults.failRename(EIO);
-    wxString error;
-    EXPECT_FALSE(agdSafeWrite(target, "neu\r\n", false, &error));
-    EXPECT_NE(error.Find(target), wxNOT_FOUND) << error;
+    const agdResult r = agdSafeWrite(target, "neu\r\n", false);
+    EXPECT_TRUE(zkFailed(r));
+    EXPECT_NE(r.reason().Find(target), wxNOT_FOUND) << r.reason();
     EXPECT_EQ(zkReadBytes(target), "alt\r\n");
     EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
 }
@@ -130,13 +131,11 @@ TEST_F(SafeWriteTest, FailedWriteLeavesTheOldFileAlone)
     struct rlimit small = saved;
     small.rlim_cur = 4096;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    wxString error;
-    const bool ok = agdSafeWrite(target, std::string(100000, 'y'), true, &error);
+    const agdResult r = agdSafeWrite(target, std::string(100000, 'y'), true);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_FALSE(ok);
-    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(zkFailed(r));
     EXPECT_EQ(zkReadBytes(target), old);
     EXPECT_EQ(zkReadBytes(target + ".bak"), "alt");
     EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
@@ -144,16 +143,11 @@ TEST_F(SafeWriteTest, FailedWriteLeavesTheOldFileAlone)
 
 TEST_F(SafeWriteTest, MissingDirectoryNameOrNoFileIsAFailure)
 {
-    wxString error;
-    EXPECT_FALSE(agdSafeWrite(env.at("fehlt/a.csv"), "x", true, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(agdSafeWrite(wxString(), "x", true, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(zkFailed(agdSafeWrite(env.at("fehlt/a.csv"), "x", true)));
+    EXPECT_TRUE(zkFailed(agdSafeWrite(wxString(), "x", true)));
     const wxString dir = env.at("ordner");
     wxFileName::Mkdir(dir, 0700);
-    error.clear();
-    EXPECT_FALSE(agdSafeWrite(dir, "x", true, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(zkFailed(agdSafeWrite(dir, "x", true)));
     EXPECT_TRUE(wxFileName::DirExists(dir));
     EXPECT_FALSE(wxFileName::Exists(dir + ".neu"));
 }
@@ -174,8 +168,8 @@ TEST_F(SafeWriteTest, LinkedFileIsReplacedBehindTheLink)
     ASSERT_EQ(::symlink(middle.fn_str(), link.fn_str()), 0);
     const std::string linkBefore = linkText(link), middleBefore = linkText(middle);
 
-    ASSERT_TRUE(agdSafeWrite(link, "zwei\r\n", true));
-    ASSERT_TRUE(agdSafeWrite(link, "drei\r\n", true));
+    ASSERT_TRUE(zkDone(agdSafeWrite(link, "zwei\r\n", true)));
+    ASSERT_TRUE(zkDone(agdSafeWrite(link, "drei\r\n", true)));
 
     EXPECT_TRUE(isLink(link));
     EXPECT_TRUE(isLink(middle));
@@ -194,15 +188,13 @@ TEST_F(SafeWriteTest, LinkToAMissingFileCreatesItAndALoopIsRefused)
     const wxString link = env.at("a.csv");
     ASSERT_EQ(::symlink("neu/b.csv", link.fn_str()), 0);
     wxFileName::Mkdir(env.at("neu"), 0700);
-    ASSERT_TRUE(agdSafeWrite(link, "eins\r\n", true));
+    ASSERT_TRUE(zkDone(agdSafeWrite(link, "eins\r\n", true)));
     EXPECT_TRUE(isLink(link));
     EXPECT_EQ(zkReadBytes(env.at("neu/b.csv")), "eins\r\n");
 
     const wxString loop = env.at("kreis.csv");
     ASSERT_EQ(::symlink("kreis.csv", loop.fn_str()), 0);
-    wxString error;
-    EXPECT_FALSE(agdSafeWrite(loop, "x", true, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(zkFailed(agdSafeWrite(loop, "x", true)));
     EXPECT_TRUE(isLink(loop));
     EXPECT_FALSE(wxFileName::Exists(loop + ".neu"));
 }

@@ -1,4 +1,5 @@
 #include "base/settings_file.h"
+#include "support/result_checks.h"
 #include "support/test_env.h"
 
 #include <wx/fileconf.h>
@@ -49,7 +50,7 @@ TEST_F(ConfFileTest, ValuesAreStoredInTheFormOfWxFileConfig)
         std::remove(file().fn_str());
         {
             agdConfFile store(file(), wxString());
-            ASSERT_TRUE(store.write({{"path", value}}));
+            ASSERT_TRUE(zkDone(store.write({{"path", value}})));
             wxString back;
             ASSERT_TRUE(store.read("path", back));
             EXPECT_EQ(back, value);
@@ -97,7 +98,7 @@ TEST_F(ConfFileTest, WritingChangesOnlyTheLinesOfItsKeys)
         wxString prefix;
         store.read("prefix", prefix);
         EXPECT_EQ(prefix, wxString::FromUTF8(c.prefixRead));
-        ASSERT_TRUE(store.write({{"prefix", "AB"}, {"maxrow", "7"}}));
+        ASSERT_TRUE(zkDone(store.write({{"prefix", "AB"}, {"maxrow", "7"}})));
         EXPECT_EQ(zkReadBytes(file()), c.after);
     }
     // A value in another encoding than UTF-8 is read all the same.
@@ -119,7 +120,7 @@ TEST_F(ConfFileTest, MachineWideValuesAreDefaultsOnly)
     ASSERT_TRUE(store.read("maxrow", maxrow));
     EXPECT_EQ(prefix + maxrow, "GL2");
     EXPECT_FALSE(store.read("path", prefix));
-    ASSERT_TRUE(store.write({{"prefix", "AB"}}));
+    ASSERT_TRUE(zkDone(store.write({{"prefix", "AB"}})));
     EXPECT_EQ(zkReadBytes(global), "prefix=GL\nmaxrow=9\n");
     EXPECT_EQ(zkReadBytes(file()), "maxrow=2\nprefix=AB\n");
 }
@@ -131,7 +132,7 @@ TEST_F(ConfFileTest, WriteKeepsWhatWasAddedMeanwhile)
     zkWriteBytes(file(), "prefix=KD\n");
     agdConfFile store(file(), wxString());
     zkWriteBytes(file(), "prefix=KD\npath=/anderswo\n");
-    ASSERT_TRUE(store.write({{"prefix", "AB"}}));
+    ASSERT_TRUE(zkDone(store.write({{"prefix", "AB"}})));
     EXPECT_EQ(zkReadBytes(file()), "prefix=AB\npath=/anderswo\n");
 }
 

@@ -1,4 +1,5 @@
 #include "base/settings.h"
+#include "support/result_checks.h"
 #include "support/test_env.h"
 
 #include <wx/filename.h>
@@ -32,13 +33,13 @@ TEST_F(ConfTest, EveryKeyRoundTripsThroughItsOwnFile)
 {
     {
         agdConf conf;
-        conf.agdWritePath(L"/x/Adressen.csv");
-        conf.agdWriteVors(L"KD");
-        conf.agdSetMaxr(42);
-        conf.agdWriteTPath(L"/daten/B\u00fcro");
-        conf.agdWriteTLimits("08:15", "17:45");
-        conf.agdWriteTWUnit("30");
-        conf.agdWriteSi("/sicher");
+        EXPECT_TRUE(zkDone(conf.agdWritePath(L"/x/Adressen.csv")));
+        EXPECT_TRUE(zkDone(conf.agdWriteVors(L"KD")));
+        EXPECT_TRUE(zkDone(conf.agdSetMaxr(42)));
+        EXPECT_TRUE(zkDone(conf.agdWriteTPath(L"/daten/B\u00fcro")));
+        EXPECT_TRUE(zkDone(conf.agdWriteTLimits("08:15", "17:45")));
+        EXPECT_TRUE(zkDone(conf.agdWriteTWUnit("30")));
+        EXPECT_TRUE(zkDone(conf.agdWriteSi("/sicher")));
     }
     agdConf conf;
     wxString s, of, until;
@@ -87,8 +88,8 @@ TEST_F(ConfTest, WritingKeepsLinesItCannotRead)
     env.writeStore("Adressen", "maxrow=abc\nthis is not a setting\nprefix=KD\n");
     {
         agdConf conf;
-        conf.agdSetMaxr(7);
-        conf.agdWriteVors("AB");
+        EXPECT_TRUE(zkDone(conf.agdSetMaxr(7)));
+        EXPECT_TRUE(zkDone(conf.agdWriteVors("AB")));
     }
     const std::string text = env.readStore("Adressen");
     EXPECT_NE(text.find("this is not a setting"), std::string::npos) << text;
@@ -109,8 +110,8 @@ TEST_F(ConfTest, DamagedLineDoesNotSwallowTheNextKey)
         wxString prefix;
         EXPECT_EQ(conf.agdReadVors(prefix), 2);
         EXPECT_EQ(prefix, "KD");
-        EXPECT_TRUE(conf.agdSetMaxr(1));
-        EXPECT_TRUE(conf.agdWriteVors(prefix));
+        EXPECT_TRUE(zkDone(conf.agdSetMaxr(1)));
+        EXPECT_TRUE(zkDone(conf.agdWriteVors(prefix)));
     }
     EXPECT_EQ(env.readStore("Adressen"), damaged + "prefix=KD\nmaxrow=1\n");
 }
@@ -125,7 +126,7 @@ TEST_F(ConfTest, LinkedSettingsFileStaysALink)
     ASSERT_EQ(symlink(real.fn_str(), (env.configDir + "/ZKP.conf").fn_str()), 0);
     {
         agdConf conf;
-        ASSERT_TRUE(conf.agdWriteTLimits("09:00", "18:00"));
+        ASSERT_TRUE(zkDone(conf.agdWriteTLimits("09:00", "18:00")));
     }
     struct stat st {};
     ASSERT_EQ(lstat((env.configDir + "/ZKP.conf").fn_str(), &st), 0);
@@ -137,7 +138,7 @@ TEST_F(ConfTest, ClosingAfterAWriteDoesNotRewriteTheFile)
 {
     // Every write is saved at once; the store must not flush a second, unsafe time.
     agdConf* conf = new agdConf;
-    conf->agdWriteVors("AB");
+    EXPECT_TRUE(zkDone(conf->agdWriteVors("AB")));
     zkWriteBytes(env.configDir + "/Adressen.conf", "prefix=CD\n");
     delete conf;
     EXPECT_EQ(env.readStore("Adressen"), "prefix=CD\n");
@@ -148,7 +149,7 @@ TEST_F(ConfTest, MissingConfigDirectoryIsCreated)
     ASSERT_FALSE(wxFileName::DirExists(env.configDir));
     {
         agdConf conf;
-        conf.agdWriteVors("X");
+        EXPECT_TRUE(zkDone(conf.agdWriteVors("X")));
     }
     EXPECT_NE(env.readStore("Adressen").find("prefix=X"), std::string::npos);
 }

@@ -25,13 +25,17 @@ namespace {
 struct Outcome
 {
     bool ran = false;      // false: the child could not set the fault up (skip)
-    bool saved = false;    // the writer reported success
-    std::string reason;    // its reason, UTF-8
+    std::string shown;     // the writer's result as zkShown gives it
+    bool done() const { return shown.compare(0, 4, "done") == 0; }
+    bool failedWithReason() const
+    {
+        return shown.compare(0, 8, "failed: ") == 0 && shown.size() > 8;
+    }
 };
 
 // Runs `body` in a child process, so that limits, injected faults and a changed user stay
 // there. `body` returns false when it cannot set its fault up.
-Outcome inChild(const std::function<bool(ZkSyscallFaults& sys, bool& saved, wxString& reason)>& body)
+Outcome inChild(const std::function<bool(ZkSyscallFaults& sys, agdResult& result)>& body)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -40,13 +44,12 @@ Outcome inChild(const std::function<bool(ZkSyscallFaults& sys, bool& saved, wxSt
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        bool saved = false;
-        wxString reason;
+        agdResult result = agdResult::refusedQuietly();
         std::string msg = "-";
         {
             ZkSyscallFaults sys;   // off again before the answer is written
-            if (body(sys, saved, reason))
-                msg = std::string(saved ? "1" : "0") + std::string(reason.utf8_str());
+            if (body(sys, result))
+                msg = "+" + zkShown(result);
         }
         ssize_t off = 0;
         while (off < (ssize_t)msg.size()) {
@@ -70,8 +73,7 @@ Outcome inChild(const std::function<bool(ZkSyscallFaults& sys, bool& saved, wxSt
     if (msg.empty() || msg[0] == '-')
         return o;
     o.ran = true;
-    o.saved = msg[0] == '1';
-    o.reason = msg.substr(1);
+    o.shown = msg.substr(1);
     return o;
 }
 
@@ -145,60 +147,39 @@ protected:
     {
         const char* name;
         wxString target;
-        std::function<bool(wxString& reason)> run;   // true: reported success
+        std::function<agdResult()> run;
     };
     std::vector<Writer> writers()
     {
         agdConf* conf = agdF->conf;
-        auto settings = [conf](std::function<bool(agdConf*, wxString*)> w) {
-            return [conf, w](wxString& reason) { return w(conf, &reason); };
-        };
         return {
-            {"Adressen speichern", adrCsv,
-             [](wxString& reason) { return agdF->file->saveCSVFile(nullptr, &reason) > 0; }},
+            {"Adressen speichern", adrCsv, [] { return agdF->file->saveCSVFile(nullptr); }},
             {"saveTeLi", csv,
-             [this](wxString& reason) {
+             [this] {
                  const wxArrayString r = record("14.12.2026 11:00", "14.12.2026 12:00", L"Neu");
-                 const bool ok = tfile->saveTeLi("265641100", &r, true, ';') != 0;
-                 reason = tfile->getError();
-                 return ok;
+                 return tfile->saveTeLi("265641100", &r, true, ';');
              }},
             {"replaceMinute", csv,
-             [this](wxString& reason) {
+             [this] {
                  const wxArrayString r = record("14.12.2026 09:30", "14.12.2026 12:00", L"Neu");
-                 const bool ok = tfile->replaceMinute("265640930", &r, ';') != 0;
-                 reason = tfile->getError();
-                 return ok;
+                 return tfile->replaceMinute("265640930", &r, ';');
              }},
             {"saveCopyLi", csv,
-             [this](wxString& reason) {
+             [this] {
                  wxArrayString copies;
                  copies.Add("21.12.2026 11:00;21.12.2026 12:00;Kopie;\r\n");
                  copies.Add("28.12.2026 11:00;28.12.2026 12:00;Kopie;\r\n");
-                 const bool ok = tfile->saveCopyLi(&copies, ';') != 0;
-                 reason = tfile->getError();
-                 return ok;
+                 return tfile->saveCopyLi(&copies, ';');
              }},
-            {"delTeM", csv,
-             [this](wxString& reason) {
-                 const bool ok = tfile->delTeM("265640930", false, ';') != -1;
-                 reason = tfile->getError();
-                 return ok;
-             }},
-            {"agdWritePath", adrConf,
-             settings([](agdConf* c, wxString* e) { return c->agdWritePath("/neu/Adressen.csv", e); })},
-            {"agdWriteVors", adrConf,
-             settings([](agdConf* c, wxString* e) { return c->agdWriteVors("AB", e); })},
-            {"agdSetMaxr", adrConf,
-             settings([](agdConf* c, wxString* e) { return c->agdSetMaxr(4711, e); })},
-            {"agdWriteTPath", zkpConf,
-             settings([](agdConf* c, wxString* e) { return c->agdWriteTPath("/neu", e); })},
+            {"delTeM", csv, [this] { return tfile->delTeM("265640930", false, ';'); }},
+            {"agdWritePath", adrConf, [conf] { return conf->agdWritePath("/neu/Adressen.csv"); }},
+            {"agdWriteVors", adrConf, [conf] { return conf->agdWriteVors("AB"); }},
+            {"agdSetMaxr", adrConf, [conf] { return conf->agdSetMaxr(4711); }},
+            {"agdWriteTPath", zkpConf, [conf] { return conf->agdWriteTPath("/neu"); }},
             {"agdWriteTLimits", zkpConf,
-             settings([](agdConf* c, wxString* e) { return c->agdWriteTLimits("08:00", "17:00", e); })},
-            {"agdWriteTWUnit", zkpConf,
-             settings([](agdConf* c, wxString* e) { return c->agdWriteTWUnit("15", e); })},
-            {"agdWriteSi", zkpConf,
-             settings([](agdConf* c, wxString* e) { return c->agdWriteSi("/woanders", e); })},
+             [conf] { return conf->agdWriteTLimits("08:00", "17:00"); }},
+            {"agdWriteTWUnit", zkpConf, [conf] { return conf->agdWriteTWUnit("15"); }},
+            {"agdWriteSi", zkpConf, [conf] { return conf->agdWriteSi("/woanders"); }},
         };
     }
 
@@ -260,12 +241,12 @@ TEST_F(WriterFaults, EveryFaultLeavesEveryFileAsItWas)
             SCOPED_TRACE(w.name);
             seed();
             const std::string old = zkReadBytes(w.target);
-            const Outcome o = inChild([&](ZkSyscallFaults&, bool& saved, wxString& reason) {
-                saved = w.run(reason);
+            const Outcome o = inChild([&](ZkSyscallFaults&, agdResult& result) {
+                result = w.run();
                 return true;
             });
             ASSERT_TRUE(o.ran);
-            EXPECT_TRUE(o.saved) << o.reason;
+            EXPECT_TRUE(o.done()) << o.shown;
             EXPECT_NE(zkReadBytes(w.target), old);
         }
         for (const Fault& f : faults) {
@@ -274,10 +255,10 @@ TEST_F(WriterFaults, EveryFaultLeavesEveryFileAsItWas)
             const auto before = snapshot();
             if (f.prepare)
                 f.prepare(w.target, true);
-            const Outcome o = inChild([&](ZkSyscallFaults& sys, bool& saved, wxString& reason) {
+            const Outcome o = inChild([&](ZkSyscallFaults& sys, agdResult& result) {
                 if (!f.arm(sys))
                     return false;
-                saved = w.run(reason);
+                result = w.run();
                 return true;
             });
             if (f.prepare)
@@ -286,8 +267,7 @@ TEST_F(WriterFaults, EveryFaultLeavesEveryFileAsItWas)
                 ADD_FAILURE() << "fault could not be set up";
                 continue;
             }
-            EXPECT_FALSE(o.saved);
-            EXPECT_FALSE(o.reason.empty());
+            EXPECT_TRUE(o.failedWithReason()) << o.shown;
             EXPECT_TRUE(snapshot() == before) << "a file changed";
         }
     }
@@ -299,16 +279,16 @@ TEST_F(WriterFaults, ReadOnlyDataIsStillRead)
     seed();
     const wxString meine = env.dataDir + "/Termine/Meine";
     chmod(meine.fn_str(), 0555);
-    const Outcome o = inChild([&](ZkSyscallFaults&, bool& saved, wxString&) {
+    const Outcome o = inChild([&](ZkSyscallFaults&, agdResult& result) {
         if (!actAsOrdinaryUser())
             return false;
         agdTeTable list(11);
-        saved = tfile->readTeLi("265640000", "", &list, ';') == 2;
+        result = agdResult::success(tfile->readTeLi("265640000", "", &list, ';'));
         return true;
     });
     chmod(meine.fn_str(), 0755);
     ASSERT_TRUE(o.ran);
-    EXPECT_TRUE(o.saved);
+    EXPECT_EQ(o.shown, "done, count 2");
 }
 
 // A settings file that cannot be read is not replaced: its other lines would be lost.
@@ -317,16 +297,15 @@ TEST_F(WriterFaults, UnreadableSettingsFileIsNotReplaced)
     seed();
     const auto before = snapshot();
     chmod(adrConf.fn_str(), 0200);
-    const Outcome o = inChild([&](ZkSyscallFaults&, bool& saved, wxString& reason) {
+    const Outcome o = inChild([&](ZkSyscallFaults&, agdResult& result) {
         if (!actAsOrdinaryUser())
             return false;
-        saved = agdF->conf->agdWriteVors("AB", &reason);
+        result = agdF->conf->agdWriteVors("AB");
         return true;
     });
     chmod(adrConf.fn_str(), 0644);
     ASSERT_TRUE(o.ran);
-    EXPECT_FALSE(o.saved);
-    EXPECT_NE(o.reason.find("Adressen.conf"), std::string::npos) << o.reason;
+    EXPECT_EQ(o.shown, zkShown(agdResult::unreadable(adrConf)));
     EXPECT_TRUE(snapshot() == before);
 }
 

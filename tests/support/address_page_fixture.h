@@ -62,13 +62,14 @@ inline std::string zkAdrFile(std::initializer_list<ZkAdr> rows)
     return text;
 }
 
-// Catches the text of a message box and answers it with Ok.
+// Catches the text of a failure message (caption "Fehler") and answers it with Ok.
 struct ZkCatchMessage : wxExpectModalBase<wxMessageDialog, ZkCatchMessage>
 {
     wxString* shown;
     explicit ZkCatchMessage(wxString* s) : shown(s) {}
     int OnInvoked(wxMessageDialog* dlg) const override
     {
+        EXPECT_EQ(dlg->GetTitle(), "Fehler");
         *shown = dlg->GetMessage();
         return wxID_OK;
     }

@@ -6,6 +6,7 @@
 #include "base/app_context.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_helper.h"
+#include "support/result_checks.h"
 #include "support/test_env.h"
 
 #include <wx/arrstr.h>
@@ -22,7 +23,7 @@ protected:
     {
         agdF->file = new agdFile(new agdConf);
         agdF->conf = agdF->file->conf;
-        ASSERT_TRUE(agdF->file->newDB(env.dataDir));
+        ASSERT_TRUE(zkDone(agdF->file->newDB(env.dataDir)));
         tF = new agdTFu(env.dataDir);
         tfile = tF->file;
         csv = env.dataDir + "/Termine/Meine/Termine.csv";
@@ -62,7 +63,7 @@ protected:
         return r;
     }
     // Saves a record under the key of its start, as the windows do.
-    int save(const wxArrayString& r)
+    agdResult save(const wxArrayString& r)
     {
         return tfile->saveTeLi(wxString::Format("%u", tF->sortNumber(r[0])), &r, true, ';');
     }

@@ -360,17 +360,7 @@ TEST_F(AdrList, CarryOverThatCannotBeWrittenIsReported)
     wxFileName::Mkdir(blocked, 0777, wxPATH_MKDIR_FULL);
     zkWriteBytes(blocked + "/Adressen", "kein Verzeichnis");   // "Adressen" cannot be made
     wxString shown;
-    struct Catch : wxExpectModalBase<wxMessageDialog, Catch>
-    {
-        wxString* shown;
-        explicit Catch(wxString* s) : shown(s) {}
-        int OnInvoked(wxMessageDialog* dlg) const override
-        {
-            *shown = dlg->GetMessage();
-            return wxID_OK;
-        }
-    };
-    wxTEST_DIALOG(menu(ID_NEWBASE), ZkExpectDir(blocked), Catch(&shown));
+    wxTEST_DIALOG(menu(ID_NEWBASE), ZkExpectDir(blocked), ZkCatchMessage(&shown));
     EXPECT_TRUE(shown.StartsWith(L"Die Adressen aus \"" + csvPath() + "\"")) << shown;
     EXPECT_EQ(list->GetItemCount(), 4);   // the list keeps the addresses
     EXPECT_EQ(zkReadBytes(blocked + "/Adressen"), "kein Verzeichnis");

@@ -43,7 +43,7 @@ TEST_F(CalDataDir, ForgottenDirectoryShowsAndTakesNothing)
     wxString shown;
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
                   ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"),
-                  ZkAnswerMessage("Termin", wxID_OK, &shown));
+                  ZkAnswerMessage("Fehler", wxID_OK, &shown));
     EXPECT_NE(shown.Find("Datenverzeichnis"), wxNOT_FOUND) << shown.utf8_str();
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(fileText(), before);

@@ -86,7 +86,7 @@ TEST_F(CalEscape, StartInAnotherCenturyIsRefused)
     wxString shown;
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
                   ZkFillEntry("15.06.2130 10:00", "15.06.2130 11:00", "Zukunft"),
-                  ZkAnswerMessage("Termin", wxID_OK, &shown));
+                  ZkAnswerMessage("Fehler", wxID_OK, &shown));
     EXPECT_NE(shown.Find(L"2010 bis 2099"), wxNOT_FOUND) << shown.utf8_str();
     EXPECT_NE(shown.Find("15.06.2130 10:00"), wxNOT_FOUND) << shown.utf8_str();
     EXPECT_EQ(fileText(), before);
@@ -96,7 +96,7 @@ TEST_F(CalEscape, StartInAnotherCenturyIsRefused)
     select(0);
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
                   ZkFillEntry("15.06.2130 10:00", "15.06.2130 11:00", ""),
-                  ZkAnswerMessage("Termin", wxID_OK));
+                  ZkAnswerMessage("Fehler", wxID_OK));
     EXPECT_EQ(fileText(), before);
     EXPECT_EQ(rows(), std::vector<std::string>{"15.06.2030 10:00|Heute"});
 }

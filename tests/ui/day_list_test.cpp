@@ -281,7 +281,7 @@ TEST_F(CalDayList, WithoutDataDirectoryNothingIsShownAsStored)
     wxString shown;
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
                   ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"),
-                  ZkAnswerMessage("Termin", wxID_OK, &shown));
+                  ZkAnswerMessage("Fehler", wxID_OK, &shown));
     EXPECT_NE(shown.Find("Datenverzeichnis"), wxNOT_FOUND);
     EXPECT_TRUE(rows().empty());
 }
@@ -296,14 +296,14 @@ TEST_F(CalDayList, FailedWritesAreReportedAndTheListStays)
 
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
                   ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"),
-                  ZkAnswerMessage("Termin", wxID_OK));
+                  ZkAnswerMessage("Fehler", wxID_OK));
     select(1);
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
                   ZkFillEntry("14.12.2030 12:00", "14.12.2030 12:30", ""),
-                  ZkAnswerMessage("Termin", wxID_OK));
+                  ZkAnswerMessage("Fehler", wxID_OK));
     select(0);
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL), ZkDelAnswer("14.12.2030 08:00", false),
-                  ZkAnswerMessage("Termin", wxID_OK));
+                  ZkAnswerMessage("Fehler", wxID_OK));
     EXPECT_EQ(fileText(), before);
     EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt"}));
 }
