@@ -54,9 +54,8 @@ int showAndType(wxDialog* dlg, wxWindow* focus, std::initializer_list<int> keys)
             for (int key : keys)
                 typist.Char(key);
         }
-        if (ticks > 500) {
+        if (ticks > 500)   // ten seconds
             dlg->EndModal(kStillOpen);
-        }
     });
     poll.Start(20);
     const int rc = dlg->ShowModal();
@@ -71,19 +70,29 @@ struct KeyCase
     std::function<wxDialog*()> make;
     // The control that has the focus when the key comes.
     std::function<wxWindow*(wxDialog*)> focus;
-    // What the caller reads after "Ok".
-    std::function<void(wxDialog*)> checkOk;
+    // What the caller reads after "Ok", and what it must be.
+    std::function<wxString(wxDialog*)> read;
+    wxString expected;
 };
 
-// The caller's array of an entry dialog.
+template <class D>
+KeyCase keyCase(const char* dialog, std::function<D*()> make,
+                std::function<wxWindow*(D*)> focus, std::function<wxString(D*)> read,
+                const wxString& expected)
+{
+    return {dialog, make, [focus](wxDialog* d) { return focus(static_cast<D*>(d)); },
+            [read](wxDialog* d) { return read(static_cast<D*>(d)); }, expected};
+}
+
+// The caller's array of an entry dialog: a stored appointment, or only its start and end.
 wxArrayString entryValues;
 
-wxArrayString* storedAppointment()
+wxArrayString* appointment(bool whole)
 {
     entryValues.Clear();
     entryValues.Add("14.12.2026 09:30");
     entryValues.Add("14.12.2026 10:00");
-    for (int i = 2; i < 11; ++i)
+    for (int i = 2; whole && i < 11; ++i)
         entryValues.Add(wxString::Format("f%d", i));
     return &entryValues;
 }
@@ -91,72 +100,53 @@ wxArrayString* storedAppointment()
 std::vector<KeyCase> keyCases()
 {
     return {
-        {"Typ", [] {
-             auto* d = new agdTypDia(nullptr);
-             d->typeChoice()->SetSelection(2);
-             return d;
-         },
-         [](wxDialog* d) { return static_cast<agdTypDia*>(d)->typeChoice(); },
-         // The type as chosen, not the choice's list opened.
-         [](wxDialog* d) { EXPECT_EQ(static_cast<agdTypDia*>(d)->getSelString(), "Firma"); }},
-        {"Adresse einfuegen", [] {
-             auto* d = new agdSCDia(nullptr);
-             d->newButton()->SetValue(true);
-             return d;
-         },
-         [](wxDialog* d) { return static_cast<agdSCDia*>(d)->newButton(); },
-         [](wxDialog* d) { EXPECT_FALSE(static_cast<agdSCDia*>(d)->getOverWrite()); }},
-        {"Spalte fuellen", [] {
-             auto* d = new agdDial(nullptr, 3, true);
-             d->replaceField()->ChangeValue("neu");
-             return d;
-         },
-         [](wxDialog* d) { return static_cast<agdDial*>(d)->replaceField(); },
-         [](wxDialog* d) {
-             wxString rep;
-             static_cast<agdDial*>(d)->getRepString(rep);
-             EXPECT_EQ(rep, "neu");
-         }},
-        {"Termin loeschen", [] {
-             wxString text = "14.12.2026 09:30";
-             return new agdDelDia(nullptr, text, false);
-         },
-         [](wxDialog* d) { return static_cast<agdDelDia*>(d)->dateCtl(); },
-         [](wxDialog* d) {
-             wxString out;
-             static_cast<agdDelDia*>(d)->delDateTime(out);
-             EXPECT_EQ(out, "14.12.2026 09:30");
-         }},
-        {"Datum", [] {
-             wxString text = "14.03.2024 10:30";
-             return new agdTeDiaU(nullptr, text);
-         },
-         [](wxDialog* d) { return static_cast<agdTeDiaU*>(d)->timePicker(); },
-         [](wxDialog* d) {
-             EXPECT_EQ(static_cast<agdTeDiaU*>(d)->agdGetDateTime(), "14.03.2024 10:30");
-         }},
+        // The type as chosen, not the choice's list opened.
+        keyCase<agdTypDia>(
+            "Typ",
+            [] { auto* d = new agdTypDia(nullptr); d->typeChoice()->SetSelection(2); return d; },
+            [](agdTypDia* d) { return d->typeChoice(); },
+            [](agdTypDia* d) { return d->getSelString(); }, "Firma"),
+        keyCase<agdSCDia>(
+            "Adresse einfuegen",
+            [] { auto* d = new agdSCDia(nullptr); d->newButton()->SetValue(true); return d; },
+            [](agdSCDia* d) { return d->newButton(); },
+            [](agdSCDia* d) { return d->getOverWrite() ? "ueberschreiben" : "neu"; }, "neu"),
+        keyCase<agdDial>(
+            "Spalte fuellen",
+            [] {
+                auto* d = new agdDial(nullptr, 3, true);
+                d->replaceField()->ChangeValue("neu");
+                return d;
+            },
+            [](agdDial* d) { return d->replaceField(); },
+            [](agdDial* d) { wxString rep; d->getRepString(rep); return rep; }, "neu"),
+        keyCase<agdDelDia>(
+            "Termin loeschen",
+            [] { wxString text = "14.12.2026 09:30"; return new agdDelDia(nullptr, text, false); },
+            [](agdDelDia* d) { return d->dateCtl(); },
+            [](agdDelDia* d) { wxString out; d->delDateTime(out); return out; },
+            "14.12.2026 09:30"),
+        keyCase<agdTeDiaU>(
+            "Datum",
+            [] { wxString text = "14.03.2024 10:30"; return new agdTeDiaU(nullptr, text); },
+            [](agdTeDiaU* d) { return d->timePicker(); },
+            [](agdTeDiaU* d) { return d->agdGetDateTime(); }, "14.03.2024 10:30"),
         // The entry dialogs close on Enter only through their own check of start and end.
-        {"Termin aendern", [] {
-             auto* d = new agdTDial(nullptr, storedAppointment(), true);
-             d->field(2)->ChangeValue("Zahnarzt");
-             return d;
-         },
-         [](wxDialog* d) { return static_cast<agdTDial*>(d)->field(2); },
-         [](wxDialog* d) {
-             static_cast<agdTDial*>(d)->getFillString();
-             EXPECT_EQ(entryValues[2], "Zahnarzt");
-         }},
-        {"Termin eingeben (freier Termin)", [] {
-             wxArrayString* slot = storedAppointment();
-             slot->RemoveAt(2, slot->GetCount() - 2);
-             return new agdFDial(nullptr, slot);
-         },
-         [](wxDialog* d) { return static_cast<agdFDial*>(d)->field(10); },
-         [](wxDialog* d) {
-             static_cast<agdFDial*>(d)->getFillString();
-             EXPECT_EQ(entryValues.GetCount(), 11u);
-             EXPECT_EQ(entryValues[1], "14.12.2026 10:00");
-         }},
+        keyCase<agdTDial>(
+            "Termin aendern",
+            [] {
+                auto* d = new agdTDial(nullptr, appointment(true), true);
+                d->field(2)->ChangeValue("Zahnarzt");
+                return d;
+            },
+            [](agdTDial* d) { return d->field(2); },
+            [](agdTDial* d) { d->getFillString(); return entryValues[2]; }, "Zahnarzt"),
+        keyCase<agdFDial>(
+            "Termin eingeben (freier Termin)",
+            [] { return new agdFDial(nullptr, appointment(false)); },
+            [](agdFDial* d) { return d->field(10); },
+            [](agdFDial* d) { d->getFillString(); return entryValues[1] + "|" + entryValues[10]; },
+            "14.12.2026 10:00|"),
     };
 }
 
@@ -166,8 +156,7 @@ TEST_F(DialogKeys, EnterConfirmsAndEscapeCancels)
         SCOPED_TRACE(c.dialog);
         wxDialog* dlg = c.make();
         EXPECT_EQ(showAndType(dlg, c.focus(dlg), {WXK_RETURN}), wxID_OK);
-        if (c.checkOk)
-            c.checkOk(dlg);
+        EXPECT_EQ(c.read(dlg), c.expected);
         dlg->Destroy();
 
         dlg = c.make();
