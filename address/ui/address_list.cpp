@@ -4,9 +4,9 @@
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
 #include "address/ui/overwrite_dialog.h"
+#include "ui/colours.h"
 #include "base/app_context.h"
 #include "base/safe_write.h"
-#include "ui/colours.h"
 
 #include <wx/filename.h>
 #include <wx/msgdlg.h>

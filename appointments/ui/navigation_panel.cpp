@@ -2,10 +2,10 @@
 
 #include "base/settings.h"
 #include "base/app_context.h"
+#include "ui/colours.h"
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/date_limits.h"
 #include "appointments/data/date_text.h"
-#include "ui/colours.h"
 
 #include <wx/button.h>
 #include <wx/calctrl.h>
