@@ -4,6 +4,7 @@
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
 #include "address/ui/overwrite_dialog.h"
+#include "ui/colours.h"
 #include "base/app_context.h"
 #include "base/safe_write.h"
 #include "ui/messages.h"
@@ -140,7 +141,7 @@ agdList::agdList(wxPanel* parentWin, agdWBr* wbr, int id)
       parent(parentWin),
       holder(wbr)
 {
-    SetBackgroundColour(wxColour(204, 255, 255));
+    SetBackgroundColour(agdListColour);
     agdF->file->list = this;
     // 90 pixels hold a reference number in the usual fonts; wider ones get what they need.
     const int refWidth = GetTextExtent("ARN0000000000").x + 12;

@@ -6,6 +6,7 @@
 #include "address/ui/list_panel.h"
 #include "base/app_context.h"
 #include "ui/window_ids.h"
+#include "ui/colours.h"
 
 #include <wx/sizer.h>
 
@@ -21,7 +22,7 @@ agdPanel::agdPanel(wxWindow* parentWin)
               wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       parent(parentWin)
 {
-    SetBackgroundColour(*wxRED);
+    SetBackgroundColour(agdPageColour);
     wxBoxSizer* box = new wxBoxSizer(wxHORIZONTAL);
     box->AddSpacer(2);
     // The one record holder of the page; it lives as long as the program.

@@ -4,7 +4,8 @@
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
 #include "address/data/address_texts.h"
-#include "ui/fit_button.h"
+#include "ui/colours.h"
+#include "ui/fit.h"
 #include "address/ui/type_dialog.h"
 #include "base/app_context.h"
 
@@ -29,7 +30,7 @@ agdAEScl::agdAEScl(wxPanel* parentWin, agdWBr* wbr)
 {
     SetScrollbars(0, 10, 0, 50);
     EnableScrolling(false, true);
-    SetBackgroundColour(wxColour(255, 221, 187));
+    SetBackgroundColour(agdEntryFormColour);
 
     wxBoxSizer* box = new wxBoxSizer(wxVERTICAL);
     box->AddSpacer(10);

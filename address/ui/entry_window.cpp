@@ -3,7 +3,8 @@
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
 #include "address/ui/entry_form.h"
-#include "ui/fit_button.h"
+#include "ui/colours.h"
+#include "ui/fit.h"
 #include "address/ui/list_panel.h"
 #include "address/ui/mail_launcher.h"
 #include "base/settings.h"
@@ -56,7 +57,7 @@ agdAEWin::agdAEWin(wxPanel* parentWin, agdWBr* wbr)
       parent(parentWin),
       holder(wbr)
 {
-    SetBackgroundColour(wxColour(204, 255, 187));
+    SetBackgroundColour(agdPanelColour);
     SetSize(-1, 540);
     agdF->entryWin = this;
 

@@ -1,8 +1,9 @@
 #include "address/ui/fill_column_dialog.h"
 
 #include "address/ui/column_choice.h"
+#include "ui/colours.h"
+#include "ui/dialog_buttons.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -14,7 +15,7 @@ agdDial::agdDial(wxWindow* parent, short column, bool replace)
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
     SetSize(230, replace ? 160 : 110);
-    SetBackgroundColour(*wxYELLOW);
+    SetBackgroundColour(agdFillDialogColour);
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->AddSpacer(10);
@@ -31,11 +32,7 @@ agdDial::agdDial(wxWindow* parent, short column, bool replace)
         sizer->Add(rep, 0, wxALIGN_CENTER_HORIZONTAL);
     }
     sizer->AddSpacer(20);
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "Ok", wxDefaultPosition, wxSize(60, -1)));
-    buttons->AddSpacer(20);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Abbruch", wxDefaultPosition, wxSize(60, -1)));
-    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    agdAddOkCancelRow(this, sizer, 60);
     SetSizer(sizer);
     Layout();
 }

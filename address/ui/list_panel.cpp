@@ -5,7 +5,8 @@
 #include "address/data/address_texts.h"
 #include "address/ui/column_choice.h"
 #include "address/ui/fill_column_dialog.h"
-#include "ui/fit_button.h"
+#include "ui/colours.h"
+#include "ui/fit.h"
 #include "address/ui/address_list.h"
 #include "base/app_context.h"
 #include "ui/window_ids.h"
@@ -38,7 +39,7 @@ agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
       parent(parentWin),
       holder(wbr)
 {
-    SetBackgroundColour(wxColour(204, 255, 187));
+    SetBackgroundColour(agdPanelColour);
     agdF->listPanel = this;
 
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);

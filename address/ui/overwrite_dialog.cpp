@@ -1,6 +1,8 @@
 #include "address/ui/overwrite_dialog.h"
 
-#include <wx/button.h>
+#include "ui/colours.h"
+#include "ui/dialog_buttons.h"
+
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -10,7 +12,7 @@ agdSCDia::agdSCDia(wxWindow* parent)
                wxDEFAULT_DIALOG_STYLE)
 {
     SetSize(220, 210);
-    SetBackgroundColour(*wxGREEN);
+    SetBackgroundColour(agdOverwriteDialogColour);
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->AddSpacer(5);
@@ -25,11 +27,7 @@ agdSCDia::agdSCDia(wxWindow* parent)
     radios->Add(neu);
     sizer->Add(radios, 0, wxALIGN_CENTER_HORIZONTAL);
     sizer->AddSpacer(20);
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "Ok", wxDefaultPosition, wxSize(60, -1)));
-    buttons->AddSpacer(20);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Abbruch", wxDefaultPosition, wxSize(60, -1)));
-    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    agdAddOkCancelRow(this, sizer, 60);
     SetSizer(sizer);
     Layout();
 }

@@ -1,6 +1,8 @@
 #include "address/ui/type_dialog.h"
 
-#include <wx/button.h>
+#include "ui/colours.h"
+#include "ui/dialog_buttons.h"
+
 #include <wx/choice.h>
 #include <wx/sizer.h>
 
@@ -12,7 +14,7 @@ agdTypDia::agdTypDia(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Typ", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
     SetSize(150, 120);
-    SetBackgroundColour(*wxBLUE);
+    SetBackgroundColour(agdTypeDialogColour);
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->AddSpacer(10);
@@ -23,11 +25,7 @@ agdTypDia::agdTypDia(wxWindow* parent)
     sizer->Add(choice, 0, wxALIGN_CENTER_HORIZONTAL);
     sizer->AddSpacer(10);
     sizer->AddSpacer(10);
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "Ok", wxDefaultPosition, wxSize(60, -1)));
-    buttons->AddSpacer(10);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Abbruch", wxDefaultPosition, wxSize(60, -1)));
-    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    agdAddOkCancelRow(this, sizer, 60, 10);
     SetSizer(sizer);
     Layout();
 }

@@ -2,6 +2,7 @@
 
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_helper.h"
+#include "ui/colours.h"
 
 #include <wx/panel.h>
 
@@ -19,7 +20,7 @@ agdTeLi::agdTeLi(wxPanel* par, int lastColumn, int id)
                  wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL, wxDefaultValidator, "listCtrl"),
       parent(par)
 {
-    SetBackgroundColour(wxColour(204, 255, 255));
+    SetBackgroundColour(agdListColour);
     const agdTLiob* cols = tF ? tF->columns : stTLiob;
     // A start or end must show whole, also where the toolkit's font is wider than the
     // column widths of the table allow for.

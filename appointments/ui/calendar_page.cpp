@@ -7,6 +7,7 @@
 #include "appointments/ui/navigation_panel.h"
 #include "appointments/data/appointment_helper.h"
 #include "appointments/ui/day_list.h"
+#include "ui/colours.h"
 
 #include <wx/gdicmn.h>
 #include <wx/sizer.h>
@@ -19,7 +20,7 @@ agdTePan::agdTePan(wxWindow* parent)
     delete tF;
     tF = new agdTFu(db);
 
-    SetBackgroundColour(*wxRED);
+    SetBackgroundColour(agdPageColour);
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->AddSpacer(2);
     leftPanel = new agdLeft(this);
@@ -43,7 +44,7 @@ agdTePan::agdTePan(wxWindow* parent)
     };
     for (const auto& l : later) {
         wxPanel* placeholder = new wxPanel(pages, l.id);
-        placeholder->SetBackgroundColour(wxColour(204, 255, 187));
+        placeholder->SetBackgroundColour(agdPanelColour);
         text = l.text;
         pages->AddSWin(placeholder, text, l.id, false);
     }

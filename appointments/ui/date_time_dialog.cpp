@@ -1,10 +1,11 @@
 #include "appointments/ui/date_time_dialog.h"
 
+#include "ui/colours.h"
+#include "ui/dialog_buttons.h"
 #include "ui/fit.h"
 #include "appointments/ui/date_limits.h"
 #include "appointments/data/date_text.h"
 
-#include <wx/button.h>
 #include <wx/calctrl.h>
 #include <wx/datectrl.h>
 #include <wx/sizer.h>
@@ -20,7 +21,7 @@ agdTeDiaU::agdTeDiaU(wxWindow* par, wxString& initial)
       text(initial), parent(par)
 {
     text.Trim(true);
-    SetBackgroundColour(wxColour(221, 255, 221));
+    SetBackgroundColour(agdDateDialogColour);
 
     // Today with the current time, unless the text names a moment that a key can hold.
     wxDateTime start = wxDateTime::Now();
@@ -54,11 +55,7 @@ agdTeDiaU::agdTeDiaU(wxWindow* par, wxString& initial)
     sizer->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL);
     sizer->AddSpacer(10);
 
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "Ok"));
-    buttons->AddSpacer(20);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Abbruch"));
-    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    agdAddOkCancelRow(this, sizer);
     SetSizer(sizer);
     agdFitAtLeast(this, wxSize(320, 300));
 }

@@ -1,6 +1,7 @@
 #include "appointments/ui/day_list.h"
 
 #include "appointments/ui/date_range.h"
+#include "ui/colours.h"
 #include "ui/fit.h"
 #include "appointments/ui/date_limits.h"
 #include "appointments/ui/entry_dialog.h"
@@ -39,7 +40,7 @@ static void stWriteFailed(const wxString& what, const agdResult& result)
 agdTeWin::agdTeWin(wxSimplebook* b, int id)
     : wxPanel(b, id), book(b), record(new wxArrayString)
 {
-    SetBackgroundColour(wxColour(204, 255, 187));
+    SetBackgroundColour(agdPanelColour);
 
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddSpacer(5);

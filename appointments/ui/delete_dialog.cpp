@@ -1,10 +1,11 @@
 #include "appointments/ui/delete_dialog.h"
 
+#include "ui/colours.h"
+#include "ui/dialog_buttons.h"
 #include "ui/fit.h"
 #include "appointments/ui/date_limits.h"
 #include "appointments/data/date_text.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/datectrl.h>
 #include <wx/gbsizer.h>
@@ -17,7 +18,7 @@ agdDelDia::agdDelDia(wxWindow* par, wxString& proposal, bool all)
                wxDEFAULT_DIALOG_STYLE),
       text(proposal), parent(par)
 {
-    SetBackgroundColour(wxColour(221, 255, 221));
+    SetBackgroundColour(agdDateDialogColour);
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->AddSpacer(5);
@@ -38,11 +39,7 @@ agdDelDia::agdDelDia(wxWindow* par, wxString& proposal, bool all)
     sizer->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL);
     sizer->AddSpacer(10);
 
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "Ok"));
-    buttons->AddSpacer(20);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Abbruch"));
-    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    agdAddOkCancelRow(this, sizer);
     SetSizer(sizer);
     agdFitAtLeast(this, wxSize(300, 200));
 

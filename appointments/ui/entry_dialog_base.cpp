@@ -1,5 +1,7 @@
 #include "appointments/ui/entry_dialog_base.h"
 
+#include "ui/colours.h"
+#include "ui/dialog_buttons.h"
 #include "ui/fit.h"
 #include "ui/messages.h"
 #include "appointments/ui/date_time_dialog.h"
@@ -27,7 +29,7 @@ agdTDialBase::agdTDialBase(wxWindow* parent, const wxString& title, const wxSize
                            wxArrayString* vals, size_t filled, int plainSpan)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, size), values(vals)
 {
-    SetBackgroundColour(wxColour(255, 187, 187));
+    SetBackgroundColour(agdEntryDialogColour);
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->AddSpacer(30);
@@ -49,7 +51,7 @@ agdTDialBase::agdTDialBase(wxWindow* parent, const wxString& title, const wxSize
             const int need = text->GetSizeFromTextSize(text->GetTextExtent("00.00.0000 00:00").x).x;
             if (need > width)
                 text->SetMinSize(wxSize(need, -1));
-            text->SetBackgroundColour(wxColour(187, 255, 255));
+            text->SetBackgroundColour(agdTimeFieldColour);
             wxButton* pick = new wxButton(this, ID_PICK + (int)pickRows.size(), "X",
                                           wxDefaultPosition, wxSize(25, -1), wxBU_EXACTFIT);
             agdFitWidth(pick);
@@ -70,11 +72,7 @@ agdTDialBase::agdTDialBase(wxWindow* parent, const wxString& title, const wxSize
 
     sizer->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL);
     sizer->AddSpacer(20);
-    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, ID_OK, "Ok", wxDefaultPosition, wxSize(80, -1)));
-    buttons->AddSpacer(20);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Abbruch", wxDefaultPosition, wxSize(80, -1)));
-    sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
+    agdAddOkCancelRow(this, sizer, 80, 20, ID_OK);
     sizer->AddSpacer(10);
     SetSizer(sizer);
     agdFitAtLeast(this, size);

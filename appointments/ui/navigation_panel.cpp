@@ -2,6 +2,7 @@
 
 #include "base/settings.h"
 #include "base/app_context.h"
+#include "ui/colours.h"
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/date_limits.h"
 #include "appointments/data/date_text.h"
@@ -36,7 +37,7 @@ static wxDateTime stLimit(wxString text, int fallbackHour, int fallbackMinute)
 agdLeft::agdLeft(wxWindow* parent)
     : wxPanel(parent, wxID_ANY)
 {
-    SetBackgroundColour(wxColour(204, 255, 187));
+    SetBackgroundColour(agdPanelColour);
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->AddSpacer(5);
