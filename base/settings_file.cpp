@@ -1,6 +1,7 @@
 #include "base/settings_file.h"
 
 #include "base/safe_write.h"
+#include "base/utf8.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -116,12 +117,6 @@ wxString decode(const std::string& bytes)
     if (s.empty())
         s = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
     return s;
-}
-
-std::string utf8(const wxString& s)
-{
-    const wxScopedCharBuffer buf = s.utf8_str();
-    return std::string(buf.data(), buf.length());
 }
 
 // The stored form of a value, as wxFileConfig reads it.
@@ -246,8 +241,8 @@ bool agdConfFile::write(const Entries& entries, wxString* error)
             break;
         }
     for (const auto& e : entries) {
-        const std::string key = utf8(e.first);
-        const std::string text = key + "=" + utf8(escape(e.second));
+        const std::string key = agdUtf8::of(e.first);
+        const std::string text = key + "=" + agdUtf8::of(escape(e.second));
         const auto it = p.keys.find(key);
         if (it != p.keys.end()) {
             p.lines[it->second].text = text;

@@ -1,5 +1,7 @@
 #include "base/text_decoder.h"
 
+#include "base/utf8.h"
+
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -216,27 +218,6 @@ bool hasLoneCR(const std::string& t)
     return false;
 }
 
-void putUtf8(std::string& out, uint32_t cp)
-{
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += (char)cp;
-    } else if (cp < 0x800) {
-        out += (char)(0xC0 | (cp >> 6));
-        out += (char)(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += (char)(0xE0 | (cp >> 12));
-        out += (char)(0x80 | ((cp >> 6) & 0x3F));
-        out += (char)(0x80 | (cp & 0x3F));
-    } else {
-        out += (char)(0xF0 | (cp >> 18));
-        out += (char)(0x80 | ((cp >> 12) & 0x3F));
-        out += (char)(0x80 | ((cp >> 6) & 0x3F));
-        out += (char)(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string fromUtf16(const unsigned char* s, size_t n, bool big)
 {
     std::string out;
@@ -255,10 +236,10 @@ std::string fromUtf16(const unsigned char* s, size_t n, bool big)
                 u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
             }
         }
-        putUtf8(out, u); // a lone surrogate becomes U+FFFD
+        agdUtf8::appendCodePoint(out, u); // a lone surrogate becomes U+FFFD
     }
     if (i < n)
-        putUtf8(out, 0xFFFD); // a cut-off last unit
+        agdUtf8::appendCodePoint(out, 0xFFFD); // a cut-off last unit
     return out;
 }
 
@@ -272,10 +253,10 @@ std::string fromUtf32(const unsigned char* s, size_t n, bool big)
                                       | (uint32_t)s[i + 2] << 8 | s[i + 3]
                                 : (uint32_t)s[i + 3] << 24 | (uint32_t)s[i + 2] << 16
                                       | (uint32_t)s[i + 1] << 8 | s[i];
-        putUtf8(out, cp);
+        agdUtf8::appendCodePoint(out, cp);
     }
     if (i < n)
-        putUtf8(out, 0xFFFD); // a cut-off last unit
+        agdUtf8::appendCodePoint(out, 0xFFFD); // a cut-off last unit
     return out;
 }
 
@@ -296,7 +277,7 @@ void appendCp1252(std::string& out, const unsigned char* s, size_t n)
         if (c < 0x80)
             out += (char)c;
         else
-            putUtf8(out, c < 0xA0 ? cp1252High[c - 0x80] : c);
+            agdUtf8::appendCodePoint(out, c < 0xA0 ? cp1252High[c - 0x80] : c);
     }
 }
 
@@ -529,44 +510,4 @@ wxString agdTextDecoder::toWx(const char* s, size_t n)
     wxString out;
     toWx(s, n, out);
     return out;
-}
-
-void agdTextDecoder::appendUtf8(std::string& out, const wxString& s)
-{
-    const wchar_t* p = s.wc_str();
-    const size_t n = s.length();
-    // At most four bytes per character: write in place, then cut to size.
-    const size_t old = out.size();
-    out.resize(old + n * 4);
-    char* d = &out[old];
-    for (size_t i = 0; i < n; ++i) {
-        unsigned cp = (unsigned)p[i];
-        if (cp < 0x80) {
-            *d++ = (char)cp;
-            continue;
-        }
-#if WCHAR_MAX <= 0xFFFF
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && (unsigned)p[i + 1] >= 0xDC00
-            && (unsigned)p[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + ((unsigned)p[i + 1] - 0xDC00);
-            ++i;
-        }
-#endif
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            cp = 0xFFFD;
-        if (cp < 0x800) {
-            *d++ = (char)(0xC0 | (cp >> 6));
-            *d++ = (char)(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            *d++ = (char)(0xE0 | (cp >> 12));
-            *d++ = (char)(0x80 | ((cp >> 6) & 0x3F));
-            *d++ = (char)(0x80 | (cp & 0x3F));
-        } else {
-            *d++ = (char)(0xF0 | (cp >> 18));
-            *d++ = (char)(0x80 | ((cp >> 12) & 0x3F));
-            *d++ = (char)(0x80 | ((cp >> 6) & 0x3F));
-            *d++ = (char)(0x80 | (cp & 0x3F));
-        }
-    }
-    out.resize((size_t)(d - out.data()));
 }

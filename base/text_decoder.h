@@ -59,8 +59,6 @@ public:
     // UTF-8 to wxString; a byte that is not part of valid UTF-8 becomes U+FFFD.
     static wxString toWx(const char* s, size_t n);
     static void toWx(const char* s, size_t n, wxString& out);
-    // Appends `s` as UTF-8 (what every writer of the program writes).
-    static void appendUtf8(std::string& out, const wxString& s);
 
 private:
     void decode();

@@ -7,7 +7,7 @@
 #include "base/app_context.h"
 #include "base/safe_write.h"
 #include "base/field_escape.h"
-#include "base/text_decoder.h"
+#include "base/utf8.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -166,11 +166,6 @@ wxString awkwardCellText(const wxString& value, int sep, bool hasSep, bool hasBr
     return agdFieldEscape::escape(value, wxUniChar(sep));
 }
 
-void appendUtf8(std::string& out, const wxString& s)
-{
-    agdTextDecoder::appendUtf8(out, s);
-}
-
 // Appends the text written for one cell.
 void appendCell(std::string& out, const wxString& value, int sep)
 {
@@ -187,9 +182,9 @@ void appendCell(std::string& out, const wxString& value, int sep)
             hasBreak = true;
     }
     if (!hasSep && !hasQuote && !hasBreak && !agdFieldEscape::marked(value))
-        appendUtf8(out, value);
+        agdUtf8::append(out, value);
     else
-        appendUtf8(out, awkwardCellText(value, sep, hasSep, hasBreak));
+        agdUtf8::append(out, awkwardCellText(value, sep, hasSep, hasBreak));
 }
 
 } // namespace
@@ -269,7 +264,7 @@ std::string agdFile::csvText(const agdRows& rows) const
     out += "M.";
     out += sepc;
     for (const agdLiob* f = stLiob; f->label[0]; ++f) {
-        appendUtf8(out, f->label);
+        agdUtf8::append(out, f->label);
         out += sepc;
     }
     out += "\r\n";

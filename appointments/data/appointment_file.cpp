@@ -10,6 +10,7 @@
 #include "appointments/data/appointment_columns.h"
 #include "appointments/data/sort_key.h"
 #include "base/field_escape.h"
+#include "base/utf8.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -34,13 +35,6 @@ void fillCells(agdTeRows* list, long row, int columns, const Line& l, size_t pos
 
 const int maxIntervalsPerGap = 20;
 const size_t maxFieldsPerRecord = 100;
-
-std::string utf8(const wxString& s)
-{
-    std::string out;
-    agdTextDecoder::appendUtf8(out, s);
-    return out;
-}
 
 // Positions `buf` at the first data line: line one is passed over only when it is a
 // header, so a file whose header was deleted by hand keeps its first appointment.
@@ -78,7 +72,7 @@ bool readsBackAs(const std::string& text, const wxString& value, char sep)
 // together with the separator, a leading quote, a line break, the escape mark).
 void putField(std::string& out, const wxString& field, char sep)
 {
-    std::string f = utf8(field);
+    std::string f = agdUtf8::of(field);
     bool hasSep = false, hasQuote = false, hasBreak = false;
     for (char c : f) {
         if (c == sep)
@@ -92,8 +86,7 @@ void putField(std::string& out, const wxString& field, char sep)
     if (hasSep)
         f = '"' + f + '"';
     if ((hasQuote || hasBreak || marked) && (hasBreak || !readsBackAs(f, field, sep))) {
-        f.clear();
-        agdTextDecoder::appendUtf8(f, agdFieldEscape::escape(field, wxUniChar(sep)));
+        f = agdUtf8::of(agdFieldEscape::escape(field, wxUniChar(sep)));
     }
     out += f;
     out += sep;
@@ -308,7 +301,7 @@ void agdTFile::writeHd(std::string* out, char sep)
     *out += "TNB";
     *out += sep;
     for (const agdTLiob* c = stTLiob; !c->name.empty(); ++c) {
-        *out += utf8(c->name);
+        *out += agdUtf8::of(c->name);
         *out += sep;
     }
     *out += "\r\n";
@@ -355,7 +348,7 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
     if (!loadOwn(buf))
         return false;
     out->Clear();
-    const std::string k = utf8(key);
+    const std::string k = agdUtf8::of(key);
     Line l;
     passHeader(buf, sep);
     while (buf.next(l)) {
@@ -383,8 +376,8 @@ int agdTFile::readTeLi(const wxString& from, const wxString& to, agdTeRows* list
         return 0;
     list->deleteAllRows();
     const int columns = list->columnCount();
-    const std::string f = utf8(from);
-    const std::string t = utf8(to);
+    const std::string f = agdUtf8::of(from);
+    const std::string t = agdUtf8::of(to);
     int rows = 0;
     Line l;
     passHeader(buf, sep);
@@ -422,7 +415,7 @@ int agdTFile::readTeWDay(wxArrayString* keys, char sep)
     const size_t slots = keys->GetCount() - 1;
     std::vector<std::string> bounds(keys->GetCount());
     for (size_t i = 0; i < bounds.size(); ++i)
-        bounds[i] = utf8((*keys)[i]);
+        bounds[i] = agdUtf8::of((*keys)[i]);
 
     std::vector<wxString> texts(slots);
     int count = 0;
@@ -549,8 +542,8 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list
     stGetTime(dtanf, of);
     stGetTime(dtende, until);
 
-    const std::string fromKey = utf8(getSorStr(from));
-    const std::string toKey = utf8(getSorStr(to));
+    const std::string fromKey = agdUtf8::of(getSorStr(from));
+    const std::string toKey = agdUtf8::of(getSorStr(to));
     list->deleteAllRows();
 
     int total = 0;
@@ -646,7 +639,7 @@ int agdTFile::putRecord(const wxString& key, const wxArrayString* fields, bool b
     bool exists;
     if (!loadForUpdate(buf, path, &exists))
         return 0;
-    const std::string k = utf8(key);
+    const std::string k = agdUtf8::of(key);
 
     std::string line = k;
     line += sep;
@@ -714,7 +707,7 @@ int agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
     bool pending = exists && buf.next(l); // the line of the old file not yet placed
     int written = 0;
     for (const wxString& entry : *lines) {
-        std::string e = utf8(entry);
+        std::string e = agdUtf8::of(entry);
         // The entry comes with its CR LF; it must stay one line whatever it holds.
         while (!e.empty() && (e.back() == '\r' || e.back() == '\n'))
             e.pop_back();
@@ -725,7 +718,7 @@ int agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
             continue;
         wxString kw;
         getSorStrOfLine(kw, entry, sep);
-        const std::string k = utf8(kw);
+        const std::string k = agdUtf8::of(kw);
         while (pending) {
             const size_t nine = agdTBuf::charOffset(l, 9);
             if (agdTBuf::compare(l.p, nine, k.data(), k.size()) > 0)
@@ -769,7 +762,7 @@ int agdTFile::delTeM(const wxString& key, bool all, char sep)
         return -1;
     if (!exists)
         return 0;
-    const std::string k = utf8(key);
+    const std::string k = agdUtf8::of(key);
     std::string out;
     out.reserve(buf.size());
     putHeader(out, &buf, true, sep);
