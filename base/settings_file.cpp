@@ -1,9 +1,9 @@
 #include "base/settings_file.h"
 
+#include "base/file_bytes.h"
 #include "base/safe_write.h"
 #include "base/utf8.h"
 
-#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -171,26 +171,6 @@ wxString escape(const wxString& value)
     return out;
 }
 
-enum class Read { Missing, Loaded, Unreadable };
-
-Read readFile(const wxString& path, std::string& bytes)
-{
-    bytes.clear();
-    if (path.empty() || !wxFileName::FileExists(path))
-        return Read::Missing;
-    wxLogNull quiet;
-    wxFile f;
-    if (!f.Open(path, wxFile::read))
-        return Read::Unreadable;
-    const wxFileOffset size = f.Length();
-    if (size < 0)
-        return Read::Unreadable;
-    bytes.resize((size_t)size);
-    if (size > 0 && f.Read(&bytes[0], (size_t)size) != (ssize_t)size)
-        return Read::Unreadable;
-    return Read::Loaded;
-}
-
 void takeValues(const std::string& bytes, std::map<wxString, wxString>& values)
 {
     const Parsed p = parse(bytes);
@@ -207,9 +187,9 @@ agdConfFile::agdConfFile(const wxString& localFile, const wxString& globalFile)
     : local(localFile)
 {
     std::string bytes;
-    if (readFile(globalFile, bytes) == Read::Loaded)
+    if (agdFileBytes::read(globalFile, bytes) == agdFileBytes::Loaded)
         takeValues(bytes, values);
-    if (readFile(local, bytes) == Read::Loaded)
+    if (agdFileBytes::read(local, bytes) == agdFileBytes::Loaded)
         takeValues(bytes, values);
 }
 
@@ -229,7 +209,7 @@ bool agdConfFile::write(const Entries& entries, wxString* error)
     reason.clear();
     // The file as it is now, so that whatever was put there since the start stays.
     std::string bytes;
-    if (readFile(local, bytes) == Read::Unreadable) {
+    if (agdFileBytes::read(local, bytes) == agdFileBytes::Unreadable) {
         reason = local + L": die Datei kann nicht gelesen werden";
         return false;
     }

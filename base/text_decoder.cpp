@@ -2,10 +2,6 @@
 
 #include "base/utf8.h"
 
-#include <wx/file.h>
-#include <wx/filename.h>
-#include <wx/log.h>
-
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -389,45 +385,22 @@ bool agdTextDecoder::validUtf8(const char* s, size_t n)
 
 int agdTextDecoder::load(const wxString& path)
 {
-    raw.reset();
     rawLen = 0;
     converted.clear();
     txt = "";
     len = pos = 0;
     loneCR = false;
-    if (path.empty() || !wxFileName::Exists(path))
-        return Missing;
-    // A directory or a device in the file's place is no file to read; a pipe might never end.
-    if (!wxFileName::FileExists(path))
-        return Unreadable;
-    wxLogNull quiet; // a failure is the caller's to report
-    wxFile file;
-    if (!file.Open(path, wxFile::read))
-        return Unreadable;
-    const wxFileOffset size = file.Length();
-    if (size < 0)
-        return Unreadable;
-    raw.reset(new char[(size_t)size + 1]);
-    size_t got = 0;
-    while (got < (size_t)size) {
-        const ssize_t n = file.Read(raw.get() + got, (size_t)size - got);
-        if (n == wxInvalidOffset) {
-            raw.reset();
-            return Unreadable;
-        }
-        if (n == 0)
-            break;
-        got += (size_t)n;
-    }
-    rawLen = got;
+    const int status = raw.load(path);
+    if (status != Loaded)
+        return status;
+    rawLen = raw.size();
     decode();
     return Loaded;
 }
 
 void agdTextDecoder::setBytes(const std::string& bytes)
 {
-    raw.reset(new char[bytes.size() + 1]);
-    std::memcpy(raw.get(), bytes.data(), bytes.size());
+    raw.assign(bytes.data(), bytes.size());
     rawLen = bytes.size();
     converted.clear();
     pos = 0;
@@ -437,7 +410,7 @@ void agdTextDecoder::setBytes(const std::string& bytes)
 void agdTextDecoder::adopt(std::string text)
 {
     converted = std::move(text);
-    raw.reset();
+    raw.clear();
     txt = converted.c_str();
     len = converted.size();
     loneCR = hasLoneCR(converted);
@@ -445,9 +418,9 @@ void agdTextDecoder::adopt(std::string text)
 
 void agdTextDecoder::decode()
 {
-    const auto* s = reinterpret_cast<const unsigned char*>(raw.get());
+    const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
     const size_t n = rawLen;
-    txt = raw.get();
+    txt = raw.data();
     len = n;
     loneCR = false;
     if (n >= 4 && s[0] == 0xFF && s[1] == 0xFE && s[2] == 0 && s[3] == 0)

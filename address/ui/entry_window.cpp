@@ -10,6 +10,7 @@
 #include "base/app_context.h"
 #include "ui/window_ids.h"
 #include "base/safe_write.h"
+#include "base/file_bytes.h"
 
 #include <wx/button.h>
 #include <wx/file.h>
@@ -31,24 +32,6 @@ wxBEGIN_EVENT_TABLE(agdAEWin, wxPanel)
     EVT_MENU  (ID_ECALL,    agdAEWin::OnECall)
     EVT_TEXT  (ID_AE_VORS,  agdAEWin::OnVors)
 wxEND_EVENT_TABLE()
-
-namespace {
-
-// Reads a whole file; false when it cannot be read completely.
-bool readWhole(const wxString& path, std::string& out)
-{
-    wxLogNull quiet;
-    wxFile in;
-    if (!in.Open(path, wxFile::read))
-        return false;
-    const wxFileOffset len = in.Length();
-    if (len < 0)
-        return false;
-    out.resize((size_t)len);
-    return len == 0 || (size_t)in.Read(&out[0], (size_t)len) == (size_t)len;
-}
-
-} // namespace
 
 agdAEWin::agdAEWin(wxPanel* parentWin, agdWBr* wbr)
     : wxPanel(parentWin, ID_AE_WIN, wxDefaultPosition, wxDefaultSize,
@@ -112,7 +95,7 @@ void agdAEWin::newText()
         if (!wxFileName::Exists(now)) {
             std::string bytes;
             wxString reason;
-            if (!readWhole(previous, bytes))
+            if (agdFileBytes::read(previous, bytes) != agdFileBytes::Loaded)
                 reason = L"Die bisherige Adressdatei ist nicht lesbar.";
             else if (!agdSafeWrite(now, bytes, false, &reason) && reason.empty())
                 reason = L"Schreiben fehlgeschlagen.";
