@@ -8,7 +8,6 @@
 #include "appointments/data/date_text.h"
 #include "appointments/data/appointment_rows.h"
 #include "appointments/data/appointment_columns.h"
-#include "appointments/data/sort_key.h"
 #include "base/field_escape.h"
 #include "base/utf8.h"
 
@@ -139,27 +138,17 @@ Line keyOf(Line l, char sep)
 // Wall-clock stamp of a strict start text, for ordering only (the century counts).
 bool stampOf(const char* head, size_t n, long long* stamp)
 {
-    unsigned key;
-    if (n < 16 || !agdStrictKey(head, 16, &key))
+    agdStartParts p;
+    if (!agdStrictParts(head, n, &p))
         return false;
-    const long long year = (head[6] - '0') * 1000 + (head[7] - '0') * 100 + (head[8] - '0') * 10
-                           + (head[9] - '0');
-    *stamp = year * 100000000000LL + (long long)key;
+    *stamp = p.year * 100000000000LL + agdKeyOf(p.year, p.month, p.day, p.hour, p.minute);
     return true;
 }
 
 bool stampOf(const wxString& text, long long* stamp)
 {
-    if (text.length() < 16)
-        return false;
     char head[16];
-    for (size_t i = 0; i < 16; ++i) {
-        const wxUniChar c = text[i];
-        if (!c.IsAscii())
-            return false;
-        head[i] = (char)c.GetValue();
-    }
-    return stampOf(head, 16, stamp);
+    return agdStartHead(text, head) && stampOf(head, 16, stamp);
 }
 
 // Bytes of field `index` (0-based) among the fields that begin at byte `from`; an empty
@@ -186,16 +175,9 @@ struct Civil
     Civil at(int minuteOfDay) const { return Civil{y, m, d, minuteOfDay / 60, minuteOfDay % 60}; }
 };
 
-bool leapYear(int y)
-{
-    return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-}
-
 Civil nextDay(Civil c)
 {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int last = c.m == 2 && leapYear(c.y) ? 29 : days[c.m - 1];
-    if (++c.d > last) {
+    if (++c.d > agdDaysInMonth(c.m, c.y)) {
         c.d = 1;
         if (++c.m > 12) {
             c.m = 1;
@@ -209,22 +191,9 @@ Civil nextDay(Civil c)
 bool civilOf(const wxString& text, Civil* c)
 {
     char head[16];
-    bool ascii = text.length() >= 16;
-    for (size_t i = 0; ascii && i < 16; ++i) {
-        const wxUniChar ch = text[i];
-        ascii = ch.IsAscii();
-        if (ascii)
-            head[i] = (char)ch.GetValue();
-    }
-    unsigned key;
-    if (ascii && agdStrictKey(head, 16, &key)) {
-        auto num = [&](int at, int n) {
-            int v = 0;
-            for (int i = 0; i < n; ++i)
-                v = v * 10 + (head[at + i] - '0');
-            return v;
-        };
-        *c = Civil{num(6, 4), num(3, 2), num(0, 2), num(11, 2), num(14, 2)};
+    agdStartParts p;
+    if (agdStartHead(text, head) && agdStrictParts(head, 16, &p)) {
+        *c = Civil{p.year, p.month, p.day, p.hour, p.minute};
         return true;
     }
     wxDateTime dt;
@@ -239,9 +208,7 @@ bool civilOf(const wxString& text, Civil* c)
 
 wxString civilText(const Civil& c)
 {
-    char buf[40];
-    snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d", c.d, c.m, c.y, c.h, c.mi);
-    return wxString::FromAscii(buf);
+    return wxString::FromAscii(agdStartText(c.y, c.m, c.d, c.h, c.mi).c_str());
 }
 
 // `count` characters of a line from character `first`, as bytes.
