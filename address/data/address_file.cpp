@@ -2,7 +2,7 @@
 
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
-#include "address/data/address_rows.h"
+#include "base/report_rows.h"
 #include "base/settings.h"
 #include "base/app_context.h"
 #include "base/safe_write.h"
@@ -191,8 +191,8 @@ void appendCell(std::string& out, const wxString& value, int sep)
 
 int agdFile::loadRows(agdLineReader& text, agdRows& rows)
 {
-    rows.delAllRows();
-    const int cols = rows.colCount();
+    rows.deleteAllRows();
+    const int cols = rows.columnCount();
     int lines = 0;
     long highest = 0;
     wxString line, cell;
@@ -200,7 +200,7 @@ int agdFile::loadRows(agdLineReader& text, agdRows& rows)
         ++lines;
         if ((lines == 1 && isHeaderLine(line, sep)) || line.length() <= 9)
             continue;
-        const int row = rows.addRow();
+        const long row = rows.appendRow();
         const int len = (int)line.length();
         int start = 0;
         for (int col = 0; col < cols && start <= len; ++col) {
@@ -254,8 +254,8 @@ bool agdFile::mayReplace(const wxString& target, wxString* error) const
 
 std::string agdFile::csvText(const agdRows& rows) const
 {
-    const int cols = rows.colCount();
-    const int count = rows.rowCount();
+    const int cols = rows.columnCount();
+    const long count = rows.rowCount();
     std::string out;
     out.reserve((size_t)count * (size_t)cols * 12 + 256);
     const char sepc = (char)sep;
@@ -268,7 +268,7 @@ std::string agdFile::csvText(const agdRows& rows) const
         out += sepc;
     }
     out += "\r\n";
-    for (int row = 0; row < count; ++row) {
+    for (long row = 0; row < count; ++row) {
         for (int col = 0; col < cols; ++col) {
             appendCell(out, rows.getCell(row, col), sep);
             out += sepc;

@@ -146,7 +146,7 @@ int agdList::lstUpdate(const wxString& line, long row, bool newNumber)
 {
     const int n = columns;
     if (row < 0)
-        row = addRow();
+        row = appendRow();
     const int len = (int)line.length();
     int start = 0;
     for (int i = 0; i < n; ++i) {
@@ -383,29 +383,29 @@ void agdList::delSelItem()
     Refresh();
 }
 
-int agdList::colCount() const
+int agdList::columnCount() const
 {
     return columns;
 }
 
-int agdList::rowCount() const
+long agdList::rowCount() const
 {
-    return (int)rows.size();
+    return (long)rows.size();
 }
 
-void agdList::delAllRows()
+void agdList::deleteAllRows()
 {
     rows.clear();
     emptied = false;
     DeleteAllItems();
 }
 
-int agdList::addRow()
+long agdList::appendRow()
 {
     rows.emplace_back();
     emptied = false;
     syncCount();
-    return (int)rows.size() - 1;
+    return (long)rows.size() - 1;
 }
 
 void agdList::syncCount()
@@ -413,7 +413,7 @@ void agdList::syncCount()
     SetItemCount((long)rows.size());
 }
 
-void agdList::setCell(int row, int col, const wxString& text)
+void agdList::setCell(long row, int col, const wxString& text)
 {
     if (row < 0 || (size_t)row >= rows.size() || col < 0 || col >= columns)
         return;
@@ -438,7 +438,7 @@ void agdList::setCell(int row, int col, const wxString& text)
         RefreshItem(row);
 }
 
-wxString agdList::getCell(int row, int col) const
+wxString agdList::getCell(long row, int col) const
 {
     if (row < 0 || (size_t)row >= rows.size() || col < 0 || col >= columns)
         return wxString();
@@ -448,13 +448,13 @@ wxString agdList::getCell(int row, int col) const
     return length ? agdUtf8::fromKept(cells.data() + start, length) : wxString();
 }
 
-void agdList::setRowData(int row, long data)
+void agdList::setRowData(long row, long data)
 {
     if (row >= 0 && (size_t)row < rows.size())
         rows[row].data = data;
 }
 
-long agdList::getRowData(int row) const
+long agdList::getRowData(long row) const
 {
     return row >= 0 && (size_t)row < rows.size() ? rows[row].data : 0;
 }
@@ -474,7 +474,7 @@ void agdList::CheckItem(long item, bool check)
 
 wxString agdList::OnGetItemText(long item, long column) const
 {
-    return getCell((int)item, (int)column);
+    return getCell(item, (int)column);
 }
 
 bool agdList::OnGetItemIsChecked(long item) const

@@ -6,7 +6,7 @@
 #include "base/safe_write.h"
 #include "appointments/data/appointment_text.h"
 #include "appointments/data/date_text.h"
-#include "appointments/data/appointment_rows.h"
+#include "base/report_rows.h"
 #include "appointments/data/appointment_columns.h"
 #include "base/field_escape.h"
 #include "base/utf8.h"
@@ -22,7 +22,7 @@ namespace {
 typedef agdTBuf::Line Line;
 
 // Sets the fields of `l` from byte `pos` on into the cells of `row`, one per column.
-void fillCells(agdTeRows* list, long row, int columns, const Line& l, size_t pos, char sep)
+void fillCells(agdRows* list, long row, int columns, const Line& l, size_t pos, char sep)
 {
     for (int c = 0; c < columns && pos < l.n; ++c) {
         const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
@@ -274,7 +274,7 @@ void agdTFile::writeHd(std::string* out, char sep)
     *out += "\r\n";
 }
 
-int agdTFile::readCSVFile(const wxString& path, agdTeRows* list, bool skipHeader, char sep)
+int agdTFile::readCSVFile(const wxString& path, agdRows* list, bool skipHeader, char sep)
 {
     if (!list)
         return 0;
@@ -334,7 +334,7 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
     return false;
 }
 
-int agdTFile::readTeLi(const wxString& from, const wxString& to, agdTeRows* list, char sep)
+int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep)
 {
     if (!list)
         return 0;
@@ -482,7 +482,7 @@ int agdTFile::getFTArray(wxArrayString* out, const wxString& from, const wxStrin
     return n;
 }
 
-void agdTFile::insFtLine(agdTeRows* list, const wxString& interval)
+void agdTFile::insFtLine(agdRows* list, const wxString& interval)
 {
     if (!list)
         return;
@@ -495,7 +495,7 @@ void agdTFile::insFtLine(agdTeRows* list, const wxString& interval)
         list->setCell(row, c, cells[c]);
 }
 
-int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list, char sep)
+int agdTFile::readTFLi(const wxString& from, const wxString& to, agdRows* list, char sep)
 {
     if (!list)
         return 0;

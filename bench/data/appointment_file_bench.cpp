@@ -10,7 +10,7 @@
 #include "base/settings.h"
 #include "base/app_context.h"
 #include "appointments/data/date_text.h"
-#include "appointments/data/appointment_row_table.h"
+#include "base/row_table.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_helper.h"
 
@@ -124,7 +124,7 @@ wxString key(const char* start) { return getSorStr(wxString(start)); }
 
 void opReadTeLi()
 {
-    agdTeTable list(11);
+    agdRowTable list(11);
     wxString from, to;
     const wxDateTime day(15, wxDateTime::Jun, 2020);
     getSorStr(from, day, false);
@@ -148,7 +148,7 @@ void opReadTeWDay()
 
 void opReadTFLi()
 {
-    agdTeTable list(3);
+    agdRowTable list(3);
     benchmark::DoNotOptimize(tF->file->readTFLi("01.06.2020 00:00", "01.07.2020 00:00", &list, ';'));
 }
 

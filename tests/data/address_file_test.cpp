@@ -59,7 +59,7 @@ TEST_F(AdrFile, PrefixLengthDecidesTheDigits)
 
 TEST_F(AdrFile, HeaderOnlyEmptiesTheListAndMissingFileChangesNothing)
 {
-    addRow({"ARN0000000005"}, 5);
+    appendRow({"ARN0000000005"}, 5);
     file.maxrow = 9;
     const wxString missing = env.at("fehlt.csv");
     EXPECT_EQ(file.readCSVFile(&missing), 0);
@@ -76,7 +76,7 @@ TEST_F(AdrFile, HeaderOnlyEmptiesTheListAndMissingFileChangesNothing)
 TEST_F(AdrFile, SaveWritesHeaderAndRowsAsUtf8WithCrLf)
 {
     file.path = env.at("Adressen.csv");
-    addRow({"ARN0000000001", "M", "Kunde", L"M\u00fcller; S\u00f6hne", "", "", "", "", L"Stra\u00dfe"}, 1);
+    appendRow({"ARN0000000001", "M", "Kunde", L"M\u00fcller; S\u00f6hne", "", "", "", "", L"Stra\u00dfe"}, 1);
     EXPECT_EQ(file.saveCSVFile(), 1);
     EXPECT_EQ(zkReadBytes(file.path),
               header() + "ARN0000000001;M;Kunde;\"M\xc3\xbcller; S\xc3\xb6hne\";;;;;Stra\xc3\x9f" "e;" +
@@ -90,7 +90,7 @@ TEST_F(AdrFile, EmptyListWritesNothingAndBakKeepsTheStateBeforeTheLastSave)
     EXPECT_EQ(file.saveCSVFile(), 0);
     EXPECT_FALSE(wxFileName::FileExists(file.path));
 
-    addRow({"ARN0000000001", "", "eins"}, 1);
+    appendRow({"ARN0000000001", "", "eins"}, 1);
     ASSERT_EQ(file.saveCSVFile(), 1);
     const std::string first = zkReadBytes(file.path);
     EXPECT_FALSE(wxFileName::FileExists(bak));
@@ -104,7 +104,7 @@ TEST_F(AdrFile, EmptyListWritesNothingAndBakKeepsTheStateBeforeTheLastSave)
     EXPECT_FALSE(wxFileName::FileExists(file.path + ".neu"));
 
     const std::string third = zkReadBytes(file.path);
-    rows.delAllRows();
+    rows.deleteAllRows();
     EXPECT_EQ(file.saveCSVFile(), 0);
     EXPECT_EQ(zkReadBytes(file.path), third);
     EXPECT_EQ(zkReadBytes(bak), second);
@@ -118,7 +118,7 @@ TEST_F(AdrFile, SaveWithoutAnyFileNameWritesNothingAnywhere)
     wxFileName::Mkdir(work, 0700);
     const wxString before = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(work));
-    addRow({"ARN0000000001"}, 1);
+    appendRow({"ARN0000000001"}, 1);
     wxString error;
     EXPECT_EQ(file.saveCSVFile(nullptr, &error), 0);
     const wxString empty;
@@ -303,7 +303,7 @@ TEST_F(AdrFile, UnreadableFileIsNotReplacedByWhatTheListHolds)
         file.path = path;
         if (file.readCSVFile() != 0)
             _exit(1);
-        addRow({"ARN0000000002", "", "Kunde", "Neu"}, 2);
+        appendRow({"ARN0000000002", "", "Kunde", "Neu"}, 2);
         wxString error;
         if (file.saveCSVFile(nullptr, &error) != -1 || error.Find("Adressen.csv") == wxNOT_FOUND)
             _exit(2);

@@ -1,8 +1,8 @@
 // Every writer of a user's file against every way a write can fail: each fault must leave
 // every file byte for byte as it was, and the writer must report the failure with a
 // reason.
-#include "address/data/address_row_table.h"
-#include "appointments/data/appointment_row_table.h"
+#include "address/data/address_fields.h"
+#include "base/row_table.h"
 #include "support/syscall_faults.h"
 #include "support/appointment_file_fixture.h"
 
@@ -97,7 +97,7 @@ protected:
             std::vector<wxString> cells{wxString::Format("ARN%010d", i), "M", "Kunde",
                                         wxString::Format(L"Firma %d M\u00fcller", i)};
             cells.resize(20);
-            rows.addRow(cells, i);
+            rows.appendRow(cells, i);
         }
         adrCsv = env.dataDir + "/Adressen/Adressen.csv";
         adrConf = env.configDir + "/Adressen.conf";
@@ -203,7 +203,7 @@ protected:
     }
 
     wxString adrCsv, adrConf, zkpConf;
-    agdRowTable rows;
+    agdRowTable rows{agdAddressColumns};
 };
 
 // Every new content is longer than these limits, so every write runs into them.
@@ -302,7 +302,7 @@ TEST_F(WriterFaults, ReadOnlyDataIsStillRead)
     const Outcome o = inChild([&](ZkSyscallFaults&, bool& saved, wxString&) {
         if (!actAsOrdinaryUser())
             return false;
-        agdTeTable list(11);
+        agdRowTable list(11);
         saved = tfile->readTeLi("265640000", "", &list, ';') == 2;
         return true;
     });

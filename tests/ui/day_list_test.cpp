@@ -29,7 +29,7 @@ TEST_F(CalDayList, ShowsTheChosenDaysInStartOrder)
     showDay(14, wxDateTime::Dec, 2030);
     EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
                             "14.12.2030 14:00|Bank"}));
-    EXPECT_EQ(list()->getRowData(1), 305641000u);
+    EXPECT_EQ(list()->getRowData(1), 305641000);
     EXPECT_EQ(list()->GetItemText(1, 3), "Meier");
 
     // "Tagestermine" loads the calendar's day; a "bis" before "von" lists nothing.
