@@ -1,6 +1,7 @@
 #include "address/ui/entry_window.h"
 
 #include "address/data/address_fields.h"
+#include "address/data/address_carryover.h"
 #include "address/data/address_file.h"
 #include "address/ui/entry_form.h"
 #include "ui/fit_button.h"
@@ -9,13 +10,8 @@
 #include "base/settings.h"
 #include "base/app_context.h"
 #include "ui/window_ids.h"
-#include "base/safe_write.h"
-#include "base/file_bytes.h"
 
 #include <wx/button.h>
-#include <wx/file.h>
-#include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -23,7 +19,6 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <string>
 
 wxBEGIN_EVENT_TABLE(agdAEWin, wxPanel)
     EVT_BUTTON(ID_SAVETEXT, agdAEWin::OnSaveText)
@@ -89,23 +84,9 @@ void agdAEWin::newText()
     wxString previous;
     file->conf->agdReadPath(previous);
     const wxString now = file->path;
-    if (!previous.empty() && !now.empty() && previous != now && wxFileName::FileExists(previous)) {
-        // An address book already in the new directory is that directory's own: it is
-        // loaded as it is, and the previous one stays where it was.
-        if (!wxFileName::Exists(now)) {
-            std::string bytes;
-            wxString reason;
-            if (agdFileBytes::read(previous, bytes) != agdFileBytes::Loaded)
-                reason = L"Die bisherige Adressdatei ist nicht lesbar.";
-            else if (!agdSafeWrite(now, bytes, false, &reason) && reason.empty())
-                reason = L"Schreiben fehlgeschlagen.";
-            if (!reason.empty())
-                wxMessageBox(L"Die Adressen aus \"" + previous +
-                                 L"\" wurden nicht in das neue Verzeichnis \u00fcbernommen.\n" +
-                                 reason,
-                             "Adressen", wxOK | wxCENTRE);
-        }
-    }
+    wxString message;
+    if (!agdCarryAddresses(previous, now, &message))
+        wxMessageBox(message, "Adressen", wxOK | wxCENTRE);
     wxString error;
     if (!file->conf->agdWritePath(now, &error))
         wxMessageBox(agdConf::writeFailText(error), "Fehler", wxOK | wxCENTRE);
