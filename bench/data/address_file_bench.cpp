@@ -37,7 +37,8 @@ wxString filePath(int n) { return wxString::FromUTF8((dir + "/adr" + std::to_str
 class NullRows : public agdRows
 {
 public:
-    int columnCount() const override { return agdAddressColumns; }
+    explicit NullRows(int columns) : cols(columns) {}
+    int columnCount() const override { return cols; }
     long rowCount() const override { return rows; }
     void deleteAllRows() override { rows = 0; }
     long appendRow() override { return rows++; }
@@ -46,6 +47,7 @@ public:
     void setRowData(long, long) override {}
     long getRowData(long) const override { return 0; }
 
+    int cols;
     long rows = 0;
     size_t chars = 0;
 };
@@ -152,7 +154,7 @@ template <class Rows>
 void BM_Load(benchmark::State& state)
 {
     const wxString path = filePath((int)state.range(0));
-    Rows rows;
+    Rows rows(agdAddressColumns);
     agdFile& file = theFile();
     file.list = &rows;
     for (auto _ : state)
@@ -230,7 +232,7 @@ int peakChild(const std::string& kind, const wxString& path)
 {
     agdFile& file = theFile();
     agdRowTable table(agdAddressColumns);
-    NullRows none;
+    NullRows none(agdAddressColumns);
     if (kind == "save") {
         file.list = &table;
         file.readCSVFile(&path);
