@@ -1,8 +1,9 @@
 #include "base/settings_file.h"
 
+#include "base/file_bytes.h"
 #include "base/safe_write.h"
+#include "base/utf8.h"
 
-#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -118,12 +119,6 @@ wxString decode(const std::string& bytes)
     return s;
 }
 
-std::string utf8(const wxString& s)
-{
-    const wxScopedCharBuffer buf = s.utf8_str();
-    return std::string(buf.data(), buf.length());
-}
-
 // The stored form of a value, as wxFileConfig reads it.
 wxString unescape(const wxString& stored)
 {
@@ -176,26 +171,6 @@ wxString escape(const wxString& value)
     return out;
 }
 
-enum class Read { Missing, Loaded, Unreadable };
-
-Read readFile(const wxString& path, std::string& bytes)
-{
-    bytes.clear();
-    if (path.empty() || !wxFileName::FileExists(path))
-        return Read::Missing;
-    wxLogNull quiet;
-    wxFile f;
-    if (!f.Open(path, wxFile::read))
-        return Read::Unreadable;
-    const wxFileOffset size = f.Length();
-    if (size < 0)
-        return Read::Unreadable;
-    bytes.resize((size_t)size);
-    if (size > 0 && f.Read(&bytes[0], (size_t)size) != (ssize_t)size)
-        return Read::Unreadable;
-    return Read::Loaded;
-}
-
 void takeValues(const std::string& bytes, std::map<wxString, wxString>& values)
 {
     const Parsed p = parse(bytes);
@@ -212,9 +187,9 @@ agdConfFile::agdConfFile(const wxString& localFile, const wxString& globalFile)
     : local(localFile)
 {
     std::string bytes;
-    if (readFile(globalFile, bytes) == Read::Loaded)
+    if (agdFileBytes::read(globalFile, bytes) == agdFileBytes::Loaded)
         takeValues(bytes, values);
-    if (readFile(local, bytes) == Read::Loaded)
+    if (agdFileBytes::read(local, bytes) == agdFileBytes::Loaded)
         takeValues(bytes, values);
 }
 
@@ -231,7 +206,7 @@ agdResult agdConfFile::write(const Entries& entries)
 {
     // The file as it is now, so that whatever was put there since the start stays.
     std::string bytes;
-    if (readFile(local, bytes) == Read::Unreadable)
+    if (agdFileBytes::read(local, bytes) == agdFileBytes::Unreadable)
         return agdResult::unreadable(local);
     Parsed p = parse(bytes);
     std::string eol = "\n";
@@ -241,8 +216,8 @@ agdResult agdConfFile::write(const Entries& entries)
             break;
         }
     for (const auto& e : entries) {
-        const std::string key = utf8(e.first);
-        const std::string text = key + "=" + utf8(escape(e.second));
+        const std::string key = agdUtf8::of(e.first);
+        const std::string text = key + "=" + agdUtf8::of(escape(e.second));
         const auto it = p.keys.find(key);
         if (it != p.keys.end()) {
             p.lines[it->second].text = text;

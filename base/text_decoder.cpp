@@ -1,8 +1,6 @@
 #include "base/text_decoder.h"
 
-#include <wx/file.h>
-#include <wx/filename.h>
-#include <wx/log.h>
+#include "base/utf8.h"
 
 #include <climits>
 #include <cstdint>
@@ -216,27 +214,6 @@ bool hasLoneCR(const std::string& t)
     return false;
 }
 
-void putUtf8(std::string& out, uint32_t cp)
-{
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        cp = 0xFFFD;
-    if (cp < 0x80) {
-        out += (char)cp;
-    } else if (cp < 0x800) {
-        out += (char)(0xC0 | (cp >> 6));
-        out += (char)(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += (char)(0xE0 | (cp >> 12));
-        out += (char)(0x80 | ((cp >> 6) & 0x3F));
-        out += (char)(0x80 | (cp & 0x3F));
-    } else {
-        out += (char)(0xF0 | (cp >> 18));
-        out += (char)(0x80 | ((cp >> 12) & 0x3F));
-        out += (char)(0x80 | ((cp >> 6) & 0x3F));
-        out += (char)(0x80 | (cp & 0x3F));
-    }
-}
-
 std::string fromUtf16(const unsigned char* s, size_t n, bool big)
 {
     std::string out;
@@ -255,10 +232,10 @@ std::string fromUtf16(const unsigned char* s, size_t n, bool big)
                 u = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
             }
         }
-        putUtf8(out, u); // a lone surrogate becomes U+FFFD
+        agdUtf8::appendCodePoint(out, u); // a lone surrogate becomes U+FFFD
     }
     if (i < n)
-        putUtf8(out, 0xFFFD); // a cut-off last unit
+        agdUtf8::appendCodePoint(out, 0xFFFD); // a cut-off last unit
     return out;
 }
 
@@ -272,10 +249,10 @@ std::string fromUtf32(const unsigned char* s, size_t n, bool big)
                                       | (uint32_t)s[i + 2] << 8 | s[i + 3]
                                 : (uint32_t)s[i + 3] << 24 | (uint32_t)s[i + 2] << 16
                                       | (uint32_t)s[i + 1] << 8 | s[i];
-        putUtf8(out, cp);
+        agdUtf8::appendCodePoint(out, cp);
     }
     if (i < n)
-        putUtf8(out, 0xFFFD); // a cut-off last unit
+        agdUtf8::appendCodePoint(out, 0xFFFD); // a cut-off last unit
     return out;
 }
 
@@ -296,7 +273,7 @@ void appendCp1252(std::string& out, const unsigned char* s, size_t n)
         if (c < 0x80)
             out += (char)c;
         else
-            putUtf8(out, c < 0xA0 ? cp1252High[c - 0x80] : c);
+            agdUtf8::appendCodePoint(out, c < 0xA0 ? cp1252High[c - 0x80] : c);
     }
 }
 
@@ -408,45 +385,22 @@ bool agdTextDecoder::validUtf8(const char* s, size_t n)
 
 int agdTextDecoder::load(const wxString& path)
 {
-    raw.reset();
     rawLen = 0;
     converted.clear();
     txt = "";
     len = pos = 0;
     loneCR = false;
-    if (path.empty() || !wxFileName::Exists(path))
-        return Missing;
-    // A directory or a device in the file's place is no file to read; a pipe might never end.
-    if (!wxFileName::FileExists(path))
-        return Unreadable;
-    wxLogNull quiet; // a failure is the caller's to report
-    wxFile file;
-    if (!file.Open(path, wxFile::read))
-        return Unreadable;
-    const wxFileOffset size = file.Length();
-    if (size < 0)
-        return Unreadable;
-    raw.reset(new char[(size_t)size + 1]);
-    size_t got = 0;
-    while (got < (size_t)size) {
-        const ssize_t n = file.Read(raw.get() + got, (size_t)size - got);
-        if (n == wxInvalidOffset) {
-            raw.reset();
-            return Unreadable;
-        }
-        if (n == 0)
-            break;
-        got += (size_t)n;
-    }
-    rawLen = got;
+    const int status = raw.load(path);
+    if (status != Loaded)
+        return status;
+    rawLen = raw.size();
     decode();
     return Loaded;
 }
 
 void agdTextDecoder::setBytes(const std::string& bytes)
 {
-    raw.reset(new char[bytes.size() + 1]);
-    std::memcpy(raw.get(), bytes.data(), bytes.size());
+    raw.assign(bytes.data(), bytes.size());
     rawLen = bytes.size();
     converted.clear();
     pos = 0;
@@ -456,7 +410,7 @@ void agdTextDecoder::setBytes(const std::string& bytes)
 void agdTextDecoder::adopt(std::string text)
 {
     converted = std::move(text);
-    raw.reset();
+    raw.clear();
     txt = converted.c_str();
     len = converted.size();
     loneCR = hasLoneCR(converted);
@@ -464,9 +418,9 @@ void agdTextDecoder::adopt(std::string text)
 
 void agdTextDecoder::decode()
 {
-    const auto* s = reinterpret_cast<const unsigned char*>(raw.get());
+    const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
     const size_t n = rawLen;
-    txt = raw.get();
+    txt = raw.data();
     len = n;
     loneCR = false;
     if (n >= 4 && s[0] == 0xFF && s[1] == 0xFE && s[2] == 0 && s[3] == 0)
@@ -529,44 +483,4 @@ wxString agdTextDecoder::toWx(const char* s, size_t n)
     wxString out;
     toWx(s, n, out);
     return out;
-}
-
-void agdTextDecoder::appendUtf8(std::string& out, const wxString& s)
-{
-    const wchar_t* p = s.wc_str();
-    const size_t n = s.length();
-    // At most four bytes per character: write in place, then cut to size.
-    const size_t old = out.size();
-    out.resize(old + n * 4);
-    char* d = &out[old];
-    for (size_t i = 0; i < n; ++i) {
-        unsigned cp = (unsigned)p[i];
-        if (cp < 0x80) {
-            *d++ = (char)cp;
-            continue;
-        }
-#if WCHAR_MAX <= 0xFFFF
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && (unsigned)p[i + 1] >= 0xDC00
-            && (unsigned)p[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + ((unsigned)p[i + 1] - 0xDC00);
-            ++i;
-        }
-#endif
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            cp = 0xFFFD;
-        if (cp < 0x800) {
-            *d++ = (char)(0xC0 | (cp >> 6));
-            *d++ = (char)(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            *d++ = (char)(0xE0 | (cp >> 12));
-            *d++ = (char)(0x80 | ((cp >> 6) & 0x3F));
-            *d++ = (char)(0x80 | (cp & 0x3F));
-        } else {
-            *d++ = (char)(0xF0 | (cp >> 18));
-            *d++ = (char)(0x80 | ((cp >> 12) & 0x3F));
-            *d++ = (char)(0x80 | ((cp >> 6) & 0x3F));
-            *d++ = (char)(0x80 | (cp & 0x3F));
-        }
-    }
-    out.resize((size_t)(d - out.data()));
 }

@@ -3,10 +3,11 @@
 #ifndef AGD_TEXT_DECODER_H
 #define AGD_TEXT_DECODER_H
 
+#include "base/file_bytes.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
 // The file is read with one call and decoded once; lines are ranges of the decoded text,
@@ -28,14 +29,14 @@ public:
         bool empty() const { return n == 0; }
     };
 
-    enum { Loaded = 1, Missing = 0, Unreadable = -1 };
+    enum { Loaded = agdFileBytes::Loaded, Missing = agdFileBytes::Missing,
+           Unreadable = agdFileBytes::Unreadable };
 
     agdTextDecoder() = default;
     agdTextDecoder(const agdTextDecoder&) = delete;
     agdTextDecoder& operator=(const agdTextDecoder&) = delete;
 
-    // Loaded; Missing (nothing of that name); Unreadable (something is there but cannot be
-    // read as a file: no permission, a directory, a device, a read error).
+    // Reads the file as agdFileBytes does and returns what that returns.
     int load(const wxString& path);
     // Takes the bytes of a file directly (tests, benchmarks, text from elsewhere).
     void setBytes(const std::string& bytes);
@@ -59,15 +60,13 @@ public:
     // UTF-8 to wxString; a byte that is not part of valid UTF-8 becomes U+FFFD.
     static wxString toWx(const char* s, size_t n);
     static void toWx(const char* s, size_t n, wxString& out);
-    // Appends `s` as UTF-8 (what every writer of the program writes).
-    static void appendUtf8(std::string& out, const wxString& s);
 
 private:
     void decode();
     void adopt(std::string text);
 
-    std::unique_ptr<char[]> raw; // the bytes as read (not zeroed first: files are big)
-    size_t rawLen = 0;
+    agdFileBytes raw;            // the bytes as read
+    size_t rawLen = 0;           // their number, also once they are given back
     std::string converted;       // the text when the bytes were not all UTF-8
     const char* txt = "";
     size_t len = 0;

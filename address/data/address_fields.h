@@ -16,6 +16,8 @@ struct agdLiob
 // The 18 address fields in their fixed order, ended by an entry with an empty label.
 extern const agdLiob stLiob[];
 enum { agdFieldCount = 18 };
+// Columns of the address rows: "Ref.Nr.", "M." and one per field.
+enum { agdAddressColumns = 2 + agdFieldCount };
 
 // Length of a reference number text: prefix followed by the zero-padded number.
 enum { agdRefLen = 13 };

@@ -2,12 +2,12 @@
 
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
-#include "address/data/address_rows.h"
+#include "base/report_rows.h"
 #include "base/settings.h"
 #include "base/app_context.h"
 #include "base/safe_write.h"
 #include "base/field_escape.h"
-#include "base/text_decoder.h"
+#include "base/utf8.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -164,11 +164,6 @@ wxString awkwardCellText(const wxString& value, int sep, bool hasSep, bool hasBr
     return agdFieldEscape::escape(value, wxUniChar(sep));
 }
 
-void appendUtf8(std::string& out, const wxString& s)
-{
-    agdTextDecoder::appendUtf8(out, s);
-}
-
 // Appends the text written for one cell.
 void appendCell(std::string& out, const wxString& value, int sep)
 {
@@ -185,17 +180,17 @@ void appendCell(std::string& out, const wxString& value, int sep)
             hasBreak = true;
     }
     if (!hasSep && !hasQuote && !hasBreak && !agdFieldEscape::marked(value))
-        appendUtf8(out, value);
+        agdUtf8::append(out, value);
     else
-        appendUtf8(out, awkwardCellText(value, sep, hasSep, hasBreak));
+        agdUtf8::append(out, awkwardCellText(value, sep, hasSep, hasBreak));
 }
 
 } // namespace
 
 int agdFile::loadRows(agdLineReader& text, agdRows& rows)
 {
-    rows.delAllRows();
-    const int cols = rows.colCount();
+    rows.deleteAllRows();
+    const int cols = rows.columnCount();
     int lines = 0;
     long highest = 0;
     wxString line, cell;
@@ -203,7 +198,7 @@ int agdFile::loadRows(agdLineReader& text, agdRows& rows)
         ++lines;
         if ((lines == 1 && isHeaderLine(line, sep)) || line.length() <= 9)
             continue;
-        const int row = rows.addRow();
+        const long row = rows.appendRow();
         const int len = (int)line.length();
         int start = 0;
         for (int col = 0; col < cols && start <= len; ++col) {
@@ -253,8 +248,8 @@ agdResult agdFile::mayReplace(const wxString& target) const
 
 std::string agdFile::csvText(const agdRows& rows) const
 {
-    const int cols = rows.colCount();
-    const int count = rows.rowCount();
+    const int cols = rows.columnCount();
+    const long count = rows.rowCount();
     std::string out;
     out.reserve((size_t)count * (size_t)cols * 12 + 256);
     const char sepc = (char)sep;
@@ -263,11 +258,11 @@ std::string agdFile::csvText(const agdRows& rows) const
     out += "M.";
     out += sepc;
     for (const agdLiob* f = stLiob; f->label[0]; ++f) {
-        appendUtf8(out, f->label);
+        agdUtf8::append(out, f->label);
         out += sepc;
     }
     out += "\r\n";
-    for (int row = 0; row < count; ++row) {
+    for (long row = 0; row < count; ++row) {
         for (int col = 0; col < cols; ++col) {
             appendCell(out, rows.getCell(row, col), sep);
             out += sepc;

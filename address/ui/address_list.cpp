@@ -8,11 +8,11 @@
 #include "base/app_context.h"
 #include "base/safe_write.h"
 #include "ui/messages.h"
+#include "base/utf8.h"
 
 #include <wx/filename.h>
 
 #include <algorithm>
-#include <cstdint>
 
 namespace {
 
@@ -26,23 +26,8 @@ int wxCALLBACK stCompareFunction(wxIntPtr item1, wxIntPtr item2, wxIntPtr)
     return a > b ? 1 : (a < b ? -1 : 0);
 }
 
-// Cells are kept as UTF-8 with a length prefix. The encoding takes every wchar_t value
-// as it is (also a lone surrogate), so whatever a cell held comes back unchanged.
-void putUnit(std::string& out, uint32_t u)
-{
-    if (u < 0x80) {
-        out += (char)u;
-        return;
-    }
-    const int extra = u < 0x800 ? 1 : u < 0x10000 ? 2 : u < 0x200000 ? 3 : u < 0x4000000 ? 4
-                    : u < 0x80000000u ? 5 : 6;
-    static const unsigned char lead[] = {0, 0xC0, 0xE0, 0xF0, 0xF8, 0xFC, 0xFE};
-    const uint64_t v = u;
-    out += (char)(lead[extra] | (v >> (6 * extra)));
-    for (int i = extra - 1; i >= 0; --i)
-        out += (char)(0x80 | ((v >> (6 * i)) & 0x3F));
-}
-
+// Cells are kept in agdUtf8's lossless form with a length prefix, so whatever a cell held
+// comes back unchanged.
 void putLength(std::string& out, size_t n)
 {
     while (n >= 0x80) {
@@ -63,36 +48,6 @@ size_t getLength(const std::string& s, size_t& pos)
             return n;
         shift += 7;
     }
-}
-
-std::string encode(const wxString& text)
-{
-    std::string out;
-    const wchar_t* w = text.wc_str();
-    const size_t len = text.length();
-    out.reserve(len);
-    for (size_t i = 0; i < len; ++i)
-        putUnit(out, (uint32_t)w[i]);
-    return out;
-}
-
-wxString decode(const char* p, size_t n)
-{
-    std::wstring out;
-    out.reserve(n);
-    const unsigned char* s = (const unsigned char*)p;
-    const unsigned char* end = s + n;
-    while (s < end) {
-        uint32_t u = *s++;
-        int extra = u < 0x80 ? 0 : u < 0xE0 ? 1 : u < 0xF0 ? 2 : u < 0xF8 ? 3 : u < 0xFC ? 4
-                  : u < 0xFE ? 5 : 6;
-        if (extra)
-            u &= 0x3F >> extra;
-        for (; extra > 0 && s < end; --extra)
-            u = (u << 6) | (*s++ & 0x3F);
-        out += (wchar_t)u;
-    }
-    return wxString(out);
 }
 
 // Where cell `col` lies in a row's text: `prefix` is where its length prefix starts,
@@ -192,7 +147,7 @@ int agdList::lstUpdate(const wxString& line, long row, bool newNumber)
 {
     const int n = columns;
     if (row < 0)
-        row = addRow();
+        row = appendRow();
     const int len = (int)line.length();
     int start = 0;
     for (int i = 0; i < n; ++i) {
@@ -428,29 +383,29 @@ void agdList::delSelItem()
     Refresh();
 }
 
-int agdList::colCount() const
+int agdList::columnCount() const
 {
     return columns;
 }
 
-int agdList::rowCount() const
+long agdList::rowCount() const
 {
-    return (int)rows.size();
+    return (long)rows.size();
 }
 
-void agdList::delAllRows()
+void agdList::deleteAllRows()
 {
     rows.clear();
     emptied = false;
     DeleteAllItems();
 }
 
-int agdList::addRow()
+long agdList::appendRow()
 {
     rows.emplace_back();
     emptied = false;
     syncCount();
-    return (int)rows.size() - 1;
+    return (long)rows.size() - 1;
 }
 
 void agdList::syncCount()
@@ -458,12 +413,12 @@ void agdList::syncCount()
     SetItemCount((long)rows.size());
 }
 
-void agdList::setCell(int row, int col, const wxString& text)
+void agdList::setCell(long row, int col, const wxString& text)
 {
     if (row < 0 || (size_t)row >= rows.size() || col < 0 || col >= columns)
         return;
     Row& r = rows[row];
-    const std::string utf = encode(text);
+    const std::string utf = agdUtf8::kept(text);
     if (col >= r.count) {
         // Rows are mostly filled from the first cell to the last: append.
         for (; r.count < col; ++r.count)
@@ -483,23 +438,23 @@ void agdList::setCell(int row, int col, const wxString& text)
         RefreshItem(row);
 }
 
-wxString agdList::getCell(int row, int col) const
+wxString agdList::getCell(long row, int col) const
 {
     if (row < 0 || (size_t)row >= rows.size() || col < 0 || col >= columns)
         return wxString();
     const std::string& cells = rows[row].cells;
     size_t length;
     const size_t start = findCell(cells, col, length);
-    return length ? decode(cells.data() + start, length) : wxString();
+    return length ? agdUtf8::fromKept(cells.data() + start, length) : wxString();
 }
 
-void agdList::setRowData(int row, long data)
+void agdList::setRowData(long row, long data)
 {
     if (row >= 0 && (size_t)row < rows.size())
         rows[row].data = data;
 }
 
-long agdList::getRowData(int row) const
+long agdList::getRowData(long row) const
 {
     return row >= 0 && (size_t)row < rows.size() ? rows[row].data : 0;
 }
@@ -519,7 +474,7 @@ void agdList::CheckItem(long item, bool check)
 
 wxString agdList::OnGetItemText(long item, long column) const
 {
-    return getCell((int)item, (int)column);
+    return getCell(item, (int)column);
 }
 
 bool agdList::OnGetItemIsChecked(long item) const

@@ -2,7 +2,7 @@
 #ifndef ZK_ADDRESS_UI_ADDRESS_LIST_H
 #define ZK_ADDRESS_UI_ADDRESS_LIST_H
 
-#include "address/data/address_rows.h"
+#include "base/report_rows.h"
 #include "base/result.h"
 
 #include <wx/listctrl.h>
@@ -55,14 +55,14 @@ public:
     void delSelItem();
 
     // What the address file needs of the rows.
-    int colCount() const override;
-    int rowCount() const override;
-    void delAllRows() override;
-    int addRow() override;
-    void setCell(int row, int col, const wxString& text) override;
-    wxString getCell(int row, int col) const override;
-    void setRowData(int row, long data) override;
-    long getRowData(int row) const override;
+    int columnCount() const override;
+    long rowCount() const override;
+    void deleteAllRows() override;
+    long appendRow() override;
+    void setCell(long row, int col, const wxString& text) override;
+    wxString getCell(long row, int col) const override;
+    void setRowData(long row, long data) override;
+    long getRowData(long row) const override;
 
     // Row of a reference number, or -1 when no row carries it.
     long findRow(long number) const;

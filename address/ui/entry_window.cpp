@@ -1,6 +1,7 @@
 #include "address/ui/entry_window.h"
 
 #include "address/data/address_fields.h"
+#include "address/data/address_carryover.h"
 #include "address/data/address_file.h"
 #include "address/ui/entry_form.h"
 #include "ui/colours.h"
@@ -10,20 +11,15 @@
 #include "base/settings.h"
 #include "base/app_context.h"
 #include "ui/window_ids.h"
-#include "base/safe_write.h"
 #include "ui/messages.h"
 
 #include <wx/button.h>
-#include <wx/file.h>
-#include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <string>
 
 wxBEGIN_EVENT_TABLE(agdAEWin, wxPanel)
     EVT_BUTTON(ID_SAVETEXT, agdAEWin::OnSaveText)
@@ -32,24 +28,6 @@ wxBEGIN_EVENT_TABLE(agdAEWin, wxPanel)
     EVT_MENU  (ID_ECALL,    agdAEWin::OnECall)
     EVT_TEXT  (ID_AE_VORS,  agdAEWin::OnVors)
 wxEND_EVENT_TABLE()
-
-namespace {
-
-// Reads a whole file; false when it cannot be read completely.
-bool readWhole(const wxString& path, std::string& out)
-{
-    wxLogNull quiet;
-    wxFile in;
-    if (!in.Open(path, wxFile::read))
-        return false;
-    const wxFileOffset len = in.Length();
-    if (len < 0)
-        return false;
-    out.resize((size_t)len);
-    return len == 0 || (size_t)in.Read(&out[0], (size_t)len) == (size_t)len;
-}
-
-} // namespace
 
 agdAEWin::agdAEWin(wxPanel* parentWin, agdWBr* wbr)
     : wxPanel(parentWin, ID_AE_WIN, wxDefaultPosition, wxDefaultSize,
@@ -107,20 +85,9 @@ void agdAEWin::newText()
     wxString previous;
     file->conf->agdReadPath(previous);
     const wxString now = file->path;
-    if (!previous.empty() && !now.empty() && previous != now && wxFileName::FileExists(previous)) {
-        // An address book already in the new directory is that directory's own: it is
-        // loaded as it is, and the previous one stays where it was.
-        if (!wxFileName::Exists(now)) {
-            std::string bytes;
-            const agdResult copied = readWhole(previous, bytes)
-                ? agdSafeWrite(now, bytes, false)
-                : agdResult::failure(L"Die bisherige Adressdatei ist nicht lesbar.");
-            if (copied.failed())
-                agdShowFailure(L"Die Adressen aus \"" + previous +
-                               L"\" wurden nicht in das neue Verzeichnis \u00fcbernommen.\n" +
-                               copied.reason());
-        }
-    }
+    const agdResult carried = agdCarryAddresses(previous, now);
+    if (carried.failed())
+        agdShowFailure(carried.reason());
     const agdResult stored = file->conf->agdWritePath(now);
     if (stored.failed())
         agdShowFailure(agdConf::writeFailText(stored.reason()));

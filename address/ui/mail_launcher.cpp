@@ -1,5 +1,7 @@
 #include "address/ui/mail_launcher.h"
 
+#include "base/utf8.h"
+
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -25,10 +27,10 @@ bool keep(unsigned char c)
 wxString agdMailTo::url(const wxString& address)
 {
     static const char hex[] = "0123456789ABCDEF";
-    const wxScopedCharBuffer utf8 = address.utf8_str();
+    const std::string utf8 = agdUtf8::of(address);
     wxString out = "mailto:";
     for (size_t i = 0; i < utf8.length(); ++i) {
-        const unsigned char c = (unsigned char)utf8.data()[i];
+        const unsigned char c = (unsigned char)utf8[i];
         if (keep(c)) {
             out += (char)c;
         } else {

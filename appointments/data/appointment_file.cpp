@@ -6,10 +6,10 @@
 #include "base/safe_write.h"
 #include "appointments/data/appointment_text.h"
 #include "appointments/data/date_text.h"
-#include "appointments/data/appointment_rows.h"
+#include "base/report_rows.h"
 #include "appointments/data/appointment_columns.h"
-#include "appointments/data/sort_key.h"
 #include "base/field_escape.h"
+#include "base/utf8.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -22,7 +22,7 @@ namespace {
 typedef agdTBuf::Line Line;
 
 // Sets the fields of `l` from byte `pos` on into the cells of `row`, one per column.
-void fillCells(agdTeRows* list, long row, int columns, const Line& l, size_t pos, char sep)
+void fillCells(agdRows* list, long row, int columns, const Line& l, size_t pos, char sep)
 {
     for (int c = 0; c < columns && pos < l.n; ++c) {
         const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
@@ -34,13 +34,6 @@ void fillCells(agdTeRows* list, long row, int columns, const Line& l, size_t pos
 
 const int maxIntervalsPerGap = 20;
 const size_t maxFieldsPerRecord = 100;
-
-std::string utf8(const wxString& s)
-{
-    std::string out;
-    agdTextDecoder::appendUtf8(out, s);
-    return out;
-}
 
 // Positions `buf` at the first data line: line one is passed over only when it is a
 // header, so a file whose header was deleted by hand keeps its first appointment.
@@ -78,7 +71,7 @@ bool readsBackAs(const std::string& text, const wxString& value, char sep)
 // together with the separator, a leading quote, a line break, the escape mark).
 void putField(std::string& out, const wxString& field, char sep)
 {
-    std::string f = utf8(field);
+    std::string f = agdUtf8::of(field);
     bool hasSep = false, hasQuote = false, hasBreak = false;
     for (char c : f) {
         if (c == sep)
@@ -92,8 +85,7 @@ void putField(std::string& out, const wxString& field, char sep)
     if (hasSep)
         f = '"' + f + '"';
     if ((hasQuote || hasBreak || marked) && (hasBreak || !readsBackAs(f, field, sep))) {
-        f.clear();
-        agdTextDecoder::appendUtf8(f, agdFieldEscape::escape(field, wxUniChar(sep)));
+        f = agdUtf8::of(agdFieldEscape::escape(field, wxUniChar(sep)));
     }
     out += f;
     out += sep;
@@ -146,27 +138,17 @@ Line keyOf(Line l, char sep)
 // Wall-clock stamp of a strict start text, for ordering only (the century counts).
 bool stampOf(const char* head, size_t n, long long* stamp)
 {
-    unsigned key;
-    if (n < 16 || !agdStrictKey(head, 16, &key))
+    agdStartParts p;
+    if (!agdStrictParts(head, n, &p))
         return false;
-    const long long year = (head[6] - '0') * 1000 + (head[7] - '0') * 100 + (head[8] - '0') * 10
-                           + (head[9] - '0');
-    *stamp = year * 100000000000LL + (long long)key;
+    *stamp = p.year * 100000000000LL + agdKeyOf(p.year, p.month, p.day, p.hour, p.minute);
     return true;
 }
 
 bool stampOf(const wxString& text, long long* stamp)
 {
-    if (text.length() < 16)
-        return false;
     char head[16];
-    for (size_t i = 0; i < 16; ++i) {
-        const wxUniChar c = text[i];
-        if (!c.IsAscii())
-            return false;
-        head[i] = (char)c.GetValue();
-    }
-    return stampOf(head, 16, stamp);
+    return agdStartHead(text, head) && stampOf(head, 16, stamp);
 }
 
 // Bytes of field `index` (0-based) among the fields that begin at byte `from`; an empty
@@ -193,16 +175,9 @@ struct Civil
     Civil at(int minuteOfDay) const { return Civil{y, m, d, minuteOfDay / 60, minuteOfDay % 60}; }
 };
 
-bool leapYear(int y)
-{
-    return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-}
-
 Civil nextDay(Civil c)
 {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const int last = c.m == 2 && leapYear(c.y) ? 29 : days[c.m - 1];
-    if (++c.d > last) {
+    if (++c.d > agdDaysInMonth(c.m, c.y)) {
         c.d = 1;
         if (++c.m > 12) {
             c.m = 1;
@@ -216,22 +191,9 @@ Civil nextDay(Civil c)
 bool civilOf(const wxString& text, Civil* c)
 {
     char head[16];
-    bool ascii = text.length() >= 16;
-    for (size_t i = 0; ascii && i < 16; ++i) {
-        const wxUniChar ch = text[i];
-        ascii = ch.IsAscii();
-        if (ascii)
-            head[i] = (char)ch.GetValue();
-    }
-    unsigned key;
-    if (ascii && agdStrictKey(head, 16, &key)) {
-        auto num = [&](int at, int n) {
-            int v = 0;
-            for (int i = 0; i < n; ++i)
-                v = v * 10 + (head[at + i] - '0');
-            return v;
-        };
-        *c = Civil{num(6, 4), num(3, 2), num(0, 2), num(11, 2), num(14, 2)};
+    agdStartParts p;
+    if (agdStartHead(text, head) && agdStrictParts(head, 16, &p)) {
+        *c = Civil{p.year, p.month, p.day, p.hour, p.minute};
         return true;
     }
     wxDateTime dt;
@@ -246,9 +208,7 @@ bool civilOf(const wxString& text, Civil* c)
 
 wxString civilText(const Civil& c)
 {
-    char buf[40];
-    snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d", c.d, c.m, c.y, c.h, c.mi);
-    return wxString::FromAscii(buf);
+    return wxString::FromAscii(agdStartText(c.y, c.m, c.d, c.h, c.mi).c_str());
 }
 
 // `count` characters of a line from character `first`, as bytes.
@@ -308,13 +268,13 @@ void agdTFile::writeHd(std::string* out, char sep)
     *out += "TNB";
     *out += sep;
     for (const agdTLiob* c = stTLiob; !c->name.empty(); ++c) {
-        *out += utf8(c->name);
+        *out += agdUtf8::of(c->name);
         *out += sep;
     }
     *out += "\r\n";
 }
 
-int agdTFile::readCSVFile(const wxString& path, agdTeRows* list, bool skipHeader, char sep)
+int agdTFile::readCSVFile(const wxString& path, agdRows* list, bool skipHeader, char sep)
 {
     if (!list)
         return 0;
@@ -355,7 +315,7 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
     if (!loadOwn(buf))
         return false;
     out->Clear();
-    const std::string k = utf8(key);
+    const std::string k = agdUtf8::of(key);
     Line l;
     passHeader(buf, sep);
     while (buf.next(l)) {
@@ -374,7 +334,7 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
     return false;
 }
 
-int agdTFile::readTeLi(const wxString& from, const wxString& to, agdTeRows* list, char sep)
+int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep)
 {
     if (!list)
         return 0;
@@ -383,8 +343,8 @@ int agdTFile::readTeLi(const wxString& from, const wxString& to, agdTeRows* list
         return 0;
     list->deleteAllRows();
     const int columns = list->columnCount();
-    const std::string f = utf8(from);
-    const std::string t = utf8(to);
+    const std::string f = agdUtf8::of(from);
+    const std::string t = agdUtf8::of(to);
     int rows = 0;
     Line l;
     passHeader(buf, sep);
@@ -422,7 +382,7 @@ int agdTFile::readTeWDay(wxArrayString* keys, char sep)
     const size_t slots = keys->GetCount() - 1;
     std::vector<std::string> bounds(keys->GetCount());
     for (size_t i = 0; i < bounds.size(); ++i)
-        bounds[i] = utf8((*keys)[i]);
+        bounds[i] = agdUtf8::of((*keys)[i]);
 
     std::vector<wxString> texts(slots);
     int count = 0;
@@ -522,7 +482,7 @@ int agdTFile::getFTArray(wxArrayString* out, const wxString& from, const wxStrin
     return n;
 }
 
-void agdTFile::insFtLine(agdTeRows* list, const wxString& interval)
+void agdTFile::insFtLine(agdRows* list, const wxString& interval)
 {
     if (!list)
         return;
@@ -535,7 +495,7 @@ void agdTFile::insFtLine(agdTeRows* list, const wxString& interval)
         list->setCell(row, c, cells[c]);
 }
 
-int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list, char sep)
+int agdTFile::readTFLi(const wxString& from, const wxString& to, agdRows* list, char sep)
 {
     if (!list)
         return 0;
@@ -549,8 +509,8 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdTeRows* list
     stGetTime(dtanf, of);
     stGetTime(dtende, until);
 
-    const std::string fromKey = utf8(getSorStr(from));
-    const std::string toKey = utf8(getSorStr(to));
+    const std::string fromKey = agdUtf8::of(getSorStr(from));
+    const std::string toKey = agdUtf8::of(getSorStr(to));
     list->deleteAllRows();
 
     int total = 0;
@@ -648,7 +608,7 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
     const agdResult loaded = loadForUpdate(buf, path, &exists);
     if (loaded.failed())
         return loaded;
-    const std::string k = utf8(key);
+    const std::string k = agdUtf8::of(key);
 
     std::string line = k;
     line += sep;
@@ -718,7 +678,7 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
     bool pending = exists && buf.next(l); // the line of the old file not yet placed
     int written = 0;
     for (const wxString& entry : *lines) {
-        std::string e = utf8(entry);
+        std::string e = agdUtf8::of(entry);
         // The entry comes with its CR LF; it must stay one line whatever it holds.
         while (!e.empty() && (e.back() == '\r' || e.back() == '\n'))
             e.pop_back();
@@ -729,7 +689,7 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
             continue;
         wxString kw;
         getSorStrOfLine(kw, entry, sep);
-        const std::string k = utf8(kw);
+        const std::string k = agdUtf8::of(kw);
         while (pending) {
             const size_t nine = agdTBuf::charOffset(l, 9);
             if (agdTBuf::compare(l.p, nine, k.data(), k.size()) > 0)
@@ -770,7 +730,7 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
         return loaded;
     if (!exists)
         return agdResult::refusedQuietly();
-    const std::string k = utf8(key);
+    const std::string k = agdUtf8::of(key);
     std::string out;
     out.reserve(buf.size());
     putHeader(out, &buf, true, sep);

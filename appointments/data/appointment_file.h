@@ -11,7 +11,7 @@
 #include <string>
 
 class agdTBuf;
-class agdTeRows;
+class agdRows;
 
 // The appointment file "Termine.csv" below <data directory>/Termine/Meine: every read
 // and every rewrite of it. Nothing stays open between calls; each query reads the file
@@ -42,23 +42,23 @@ public:
 
     // Loads every line of a file (`path` empty: the program's own) into `list`; returns
     // the number of rows. A missing file leaves the list as it was.
-    int readCSVFile(const wxString& path, agdTeRows* list, bool skipHeader, char sep);
+    int readCSVFile(const wxString& path, agdRows* list, bool skipHeader, char sep);
     // The fields of the first appointment whose line is not before `key`.
     bool treadOneT(const wxString& key, wxArrayString* out, char sep);
 
     // Appointments with keys from `from` up to `to` (empty: to the end) into `list`.
-    int readTeLi(const wxString& from, const wxString& to, agdTeRows* list, char sep);
+    int readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep);
     // Replaces keys[0..N-2] (ascending key texts) by the texts of the appointments that
     // start from that key up to the next ("HH:MM Termin", one per line); returns how
     // many were placed.
     int readTeWDay(wxArrayString* keys, char sep);
     // Free intervals within the working hours between the start texts `from` and `to`
     // into `list` (columns "von", "bis", "frei"); returns their number.
-    int readTFLi(const wxString& from, const wxString& to, agdTeRows* list, char sep);
+    int readTFLi(const wxString& from, const wxString& to, agdRows* list, char sep);
     // The free intervals of one gap ("start\tend", at most 20), with the day limits of
     // the last readTFLi (07:00 and 20:00 before the first).
     int getFTArray(wxArrayString* out, const wxString& from, const wxString& to, char sep);
-    static void insFtLine(agdTeRows* list, const wxString& interval);
+    static void insFtLine(agdRows* list, const wxString& interval);
 
     // The updates. Each is done or fails as a whole: a failure's reason is German, for a
     // message to the user. Without a data directory (and for an empty key) they refuse

@@ -2,6 +2,7 @@
 
 #include "base/field_escape.h"
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -102,13 +103,13 @@ int agdTBuf::compare(const char* a, size_t an, const char* b, size_t bn)
     return an < bn ? -1 : (an > bn ? 1 : 0);
 }
 
-unsigned long agdTBuf::leadingNumber(const char* s, size_t n)
+long agdTBuf::leadingNumber(const char* s, size_t n)
 {
-    unsigned long v = 0;
+    long v = 0;
     for (size_t i = 0; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
-        const unsigned long d = (unsigned long)(s[i] - '0');
-        if (v > (~0ul - d) / 10)
-            return ~0ul;
+        const long d = s[i] - '0';
+        if (v > (LONG_MAX - d) / 10)
+            return LONG_MAX;
         v = v * 10 + d;
     }
     return v;

@@ -31,8 +31,10 @@ public:
     static wxString substrChars(Line l, size_t first, size_t count);
     // Three-way comparison of byte ranges as strings.
     static int compare(const char* a, size_t an, const char* b, size_t bn);
-    // Leading decimal digits as a number (what a lenient number conversion yields).
-    static unsigned long leadingNumber(const char* s, size_t n);
+    // Leading decimal digits as a number (what a lenient number conversion yields); the
+    // largest long where the digits go beyond it, so such a key sorts last as a list row's
+    // item data.
+    static long leadingNumber(const char* s, size_t n);
 
     // Whether a first line is the header: its first field is no sort number (digits).
     static bool isHeader(Line first, char sep);

@@ -10,7 +10,7 @@
 #include <numeric>
 
 // Order of two rows by their item data (the sort numbers of their starts).
-static int stCompareFunction(unsigned long item1, unsigned long item2)
+static int stCompareFunction(long item1, long item2)
 {
     return item1 > item2 ? 1 : (item1 < item2 ? -1 : 0);
 }
@@ -99,7 +99,7 @@ int agdTeLi::insLine(wxArrayString* rec, bool replace)
         r = selected();
     if (rows.empty() && replace)
         return 0;
-    const unsigned long n = tF ? tF->sortNumber((*rec)[0]) : 0;
+    const long n = tF ? (long)tF->sortNumber((*rec)[0]) : 0;
     // A start that gives no nine-digit key is not shown as an appointment: its row
     // keeps no texts.
     if (n < 10000000) {
@@ -229,13 +229,13 @@ wxString agdTeLi::getCell(long row, int column) const
     return rows[row].cells[column];
 }
 
-void agdTeLi::setRowData(long row, unsigned long data)
+void agdTeLi::setRowData(long row, long data)
 {
     if (row >= 0 && row < (long)rows.size())
         rows[row].data = data;
 }
 
-unsigned long agdTeLi::getRowData(long row) const
+long agdTeLi::getRowData(long row) const
 {
     return row >= 0 && row < (long)rows.size() ? rows[row].data : 0;
 }

@@ -2,7 +2,7 @@
 #ifndef ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
 #define ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
 
-#include "appointments/data/appointment_rows.h"
+#include "base/report_rows.h"
 
 #include <wx/arrstr.h>
 #include <wx/listctrl.h>
@@ -18,7 +18,7 @@ class wxPanel;
 // The rows live in the list object itself and the control only draws those on screen
 // (a virtual list): a list control that owns its items measures every cell's text as it
 // is set, which made a range of a few thousand appointments take seconds to show.
-class agdTeLi : public wxListView, public agdTeRows
+class agdTeLi : public wxListView, public agdRows
 {
 public:
     agdTeLi(wxPanel* parent, int lastColumn, int id);
@@ -40,15 +40,15 @@ public:
     // Removes the selected row.
     void delLine(wxString& start);
 
-    // agdTeRows
+    // What the appointment queries need of the rows.
     int columnCount() const override;
     long rowCount() const override;
     void deleteAllRows() override;
     long appendRow() override;
     void setCell(long row, int column, const wxString& text) override;
     wxString getCell(long row, int column) const override;
-    void setRowData(long row, unsigned long data) override;
-    unsigned long getRowData(long row) const override;
+    void setRowData(long row, long data) override;
+    long getRowData(long row) const override;
     void refresh() override;
 
 protected:
@@ -57,7 +57,7 @@ protected:
 private:
     struct Row
     {
-        unsigned long data = 0;
+        long data = 0;
         std::vector<wxString> cells;
     };
 

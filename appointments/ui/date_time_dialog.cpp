@@ -27,12 +27,7 @@ agdTeDiaU::agdTeDiaU(wxWindow* par, wxString& initial)
     wxDateTime start = wxDateTime::Now();
     start.SetSecond(0);
     start.SetMillisecond(0);
-    if (!text.empty()) {
-        wxDateTime parsed;
-        wxString::const_iterator end;
-        if (parsed.ParseFormat(text, "%d.%m.%Y %H:%M", wxDefaultDateTime, &end))
-            start = parsed;
-    }
+    agdParseStart(text, start);
     const wxDateTime day = agdClampTeDay(start.GetDateOnly());
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);

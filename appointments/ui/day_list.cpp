@@ -201,7 +201,7 @@ void agdTeWin::OnDel(wxCommandEvent&)
     wxString text;
     bool all = false;
     if (!list->getSelT(text)) {
-        text = vonPicker->GetValue().Format("%d.%m.%Y 00:00");
+        text = agdDayText(vonPicker->GetValue(), false);
         all = true;
     }
     agdDelDia* dlg = new agdDelDia(this, text, all);

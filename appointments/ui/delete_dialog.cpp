@@ -46,14 +46,10 @@ agdDelDia::agdDelDia(wxWindow* par, wxString& proposal, bool all)
     allBox->SetValue(all);
     wxString start = text;
     start.Trim(true);
-    if (!start.empty()) {
-        wxDateTime parsed;
-        wxString::const_iterator end;
-        if (parsed.ParseFormat(start, "%d.%m.%Y %H:%M", wxDefaultDateTime, &end)) {
-            const wxDateTime day = agdClampTeDay(parsed.GetDateOnly());
-            datePicker->SetValue(day);
-            timePicker->SetValue(parsed);
-        }
+    wxDateTime parsed;
+    if (agdParseStart(start, parsed)) {
+        datePicker->SetValue(agdClampTeDay(parsed.GetDateOnly()));
+        timePicker->SetValue(parsed);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ui/messages.h"
 #include "appointments/ui/date_time_dialog.h"
 #include "appointments/data/appointment_helper.h"
+#include "appointments/data/date_text.h"
 
 #include <wx/button.h>
 #include <wx/gbsizer.h>
@@ -18,12 +19,6 @@ wxBEGIN_EVENT_TABLE(agdTDialBase, wxDialog)
     EVT_BUTTON(agdTDialBase::ID_PICK + 1, agdTDialBase::OnGetTer)
     EVT_BUTTON(agdTDialBase::ID_OK,       agdTDialBase::OnPlausi)
 wxEND_EVENT_TABLE()
-
-static bool stParse(wxDateTime& dt, const wxString& text)
-{
-    wxString::const_iterator end;
-    return !text.empty() && dt.ParseFormat(text, "%d.%m.%Y %H:%M", wxDefaultDateTime, &end);
-}
 
 agdTDialBase::agdTDialBase(wxWindow* parent, const wxString& title, const wxSize& size,
                            wxArrayString* vals, size_t filled, int plainSpan)
@@ -99,7 +94,7 @@ bool agdTDialBase::endAfterStart() const
     // A start or end that is not a date and time (only a damaged file can bring one)
     // counts as not later, so the user has to pick both anew.
     wxDateTime von, bis;
-    if (!stParse(von, vonText) || !stParse(bis, bisText))
+    if (!agdParseStart(vonText, von) || !agdParseStart(bisText, bis))
         return false;
     return bis.IsLaterThan(von);
 }

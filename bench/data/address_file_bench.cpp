@@ -6,8 +6,8 @@
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
 #include "address/data/address_file.h"
-#include "address/data/address_rows.h"
-#include "address/data/address_row_table.h"
+#include "base/report_rows.h"
+#include "base/row_table.h"
 #include "base/settings.h"
 #include "base/app_context.h"
 
@@ -37,16 +37,18 @@ wxString filePath(int n) { return wxString::FromUTF8((dir + "/adr" + std::to_str
 class NullRows : public agdRows
 {
 public:
-    int colCount() const override { return 20; }
-    int rowCount() const override { return rows; }
-    void delAllRows() override { rows = 0; }
-    int addRow() override { return rows++; }
-    void setCell(int, int, const wxString& text) override { chars += text.length(); }
-    wxString getCell(int, int) const override { return wxString(); }
-    void setRowData(int, long) override {}
-    long getRowData(int) const override { return 0; }
+    explicit NullRows(int columns) : cols(columns) {}
+    int columnCount() const override { return cols; }
+    long rowCount() const override { return rows; }
+    void deleteAllRows() override { rows = 0; }
+    long appendRow() override { return rows++; }
+    void setCell(long, int, const wxString& text) override { chars += text.length(); }
+    wxString getCell(long, int) const override { return wxString(); }
+    void setRowData(long, long) override {}
+    long getRowData(long) const override { return 0; }
 
-    int rows = 0;
+    int cols;
+    long rows = 0;
     size_t chars = 0;
 };
 
@@ -79,12 +81,12 @@ std::vector<std::string> makeRow(std::mt19937& rng, int number)
 void fillTable(agdRowTable& t, int n)
 {
     std::mt19937 rng(42);
-    t.delAllRows();
+    t.deleteAllRows();
     for (int i = 1; i <= n; ++i) {
         std::vector<wxString> cells;
         for (const std::string& s : makeRow(rng, i))
             cells.push_back(wxString::FromUTF8(s.c_str()));
-        t.addRow(cells, i);
+        t.appendRow(cells, i);
     }
 }
 
@@ -152,7 +154,7 @@ template <class Rows>
 void BM_Load(benchmark::State& state)
 {
     const wxString path = filePath((int)state.range(0));
-    Rows rows;
+    Rows rows(agdAddressColumns);
     agdFile& file = theFile();
     file.list = &rows;
     for (auto _ : state)
@@ -164,7 +166,7 @@ void BM_Load(benchmark::State& state)
 
 void BM_Save(benchmark::State& state)
 {
-    agdRowTable rows;
+    agdRowTable rows(agdAddressColumns);
     fillTable(rows, (int)state.range(0));
     agdFile& file = theFile();
     file.list = &rows;
@@ -231,8 +233,8 @@ long peakKb(const std::string& kind, const wxString& path)
 int peakChild(const std::string& kind, const wxString& path)
 {
     agdFile& file = theFile();
-    agdRowTable table;
-    NullRows none;
+    agdRowTable table(agdAddressColumns);
+    NullRows none(agdAddressColumns);
     if (kind == "save") {
         file.list = &table;
         file.readCSVFile(&path);
@@ -264,7 +266,7 @@ int main(int argc, char** argv)
     dir = tmpl;
     theFile();
     for (int n : sizes) {
-        agdRowTable t;
+        agdRowTable t(agdAddressColumns);
         fillTable(t, n);
         std::string text = theFile().csvText(t);
         std::ofstream(std::string(filePath(n).fn_str()), std::ios::binary).write(text.data(), (std::streamsize)text.size());

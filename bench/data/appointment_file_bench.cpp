@@ -10,7 +10,7 @@
 #include "base/settings.h"
 #include "base/app_context.h"
 #include "appointments/data/date_text.h"
-#include "appointments/data/appointment_row_table.h"
+#include "base/row_table.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_helper.h"
 
@@ -49,13 +49,6 @@ struct Rng
     unsigned below(unsigned n) { return next() % n; }
 };
 
-bool leap(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
-int daysIn(int m, int y)
-{
-    static const int d[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && leap(y) ? 29 : d[m - 1];
-}
-
 // Working days (Monday to Friday) from 2010 to 2030 as {y, m, d}.
 std::vector<std::array<int, 3>> workingDays()
 {
@@ -63,7 +56,7 @@ std::vector<std::array<int, 3>> workingDays()
     int wd = 4; // 1 January 2010 was a Friday (0 = Monday)
     for (int y = 2010; y <= 2030; ++y)
         for (int m = 1; m <= 12; ++m)
-            for (int d = 1; d <= daysIn(m, y); ++d, wd = (wd + 1) % 7)
+            for (int d = 1; d <= agdDaysInMonth(m, y); ++d, wd = (wd + 1) % 7)
                 if (wd < 5)
                     out.push_back({y, m, d});
     return out;
@@ -86,16 +79,16 @@ void generate(int n, const std::string& path)
         const auto& d = days[rng.below((unsigned)days.size())];
         const int start = 7 * 60 + (int)rng.below(48) * 15;
         const int end = start + 15 + (int)rng.below(8) * 15;
-        const unsigned key = (unsigned)(d[0] % 100) * 10000000u + (unsigned)(d[1] - 1) * 500000u
-                             + (unsigned)d[2] * 10000u + (unsigned)(start / 60) * 100u + (unsigned)(start % 60);
+        const unsigned key = agdKeyOf(d[0], d[1], d[2], start / 60, start % 60);
         auto field = [](const char* w) {
             const std::string s = w;
             return s.find(';') != std::string::npos ? "\"" + s + "\"" : s;
         };
         snprintf(buf, sizeof buf,
-                 "%u;%02d.%02d.%04d %02d:%02d;%02d.%02d.%04d %02d:%02d;%s;%s;%c;%s;%s;%05u;"
+                 "%u;%s;%s;%s;%s;%c;%s;%s;%05u;"
                  "Hauptstra\xc3\x9f" "e %u;Deutschland;%s bis %u;\r\n",
-                 key, d[2], d[1], d[0], start / 60, start % 60, d[2], d[1], d[0], end / 60, end % 60,
+                 key, agdStartText(d[0], d[1], d[2], start / 60, start % 60).c_str(),
+                 agdStartText(d[0], d[1], d[2], end / 60, end % 60).c_str(),
                  field(words[rng.below(10)]).c_str(), field(words[rng.below(10)]).c_str(),
                  (char)('A' + rng.below(26)), "B\xc3\xbcro", towns[rng.below(5)], 10000 + rng.below(89999),
                  1 + rng.below(200), field(words[rng.below(10)]).c_str(), rng.below(100000));
@@ -131,7 +124,7 @@ wxString key(const char* start) { return getSorStr(wxString(start)); }
 
 void opReadTeLi()
 {
-    agdTeTable list(11);
+    agdRowTable list(11);
     wxString from, to;
     const wxDateTime day(15, wxDateTime::Jun, 2020);
     getSorStr(from, day, false);
@@ -144,7 +137,7 @@ void opReadTeWDay()
 {
     wxArrayString keys;
     for (int d = 15; d <= 21; ++d) {
-        const unsigned base = agdSortNumber(wxString::Format("%02d.06.2020 00:00", d));
+        const unsigned base = agdKeyOf(2020, 6, d, 0, 0);
         keys.Add(wxString::Format("%u", base));
         for (int h = 7; h <= 20; ++h)
             keys.Add(wxString::Format("%u", base + h * 100));
@@ -155,7 +148,7 @@ void opReadTeWDay()
 
 void opReadTFLi()
 {
-    agdTeTable list(3);
+    agdRowTable list(3);
     benchmark::DoNotOptimize(tF->file->readTFLi("01.06.2020 00:00", "01.07.2020 00:00", &list, ';'));
 }
 

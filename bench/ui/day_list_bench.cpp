@@ -4,7 +4,7 @@
 //
 //   xvfb-run -a ./build/bench/day_list_bench [--benchmark_min_time=...]
 #include "appointments/data/date_text.h"
-#include "appointments/data/appointment_row_table.h"
+#include "base/row_table.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_helper.h"
 #include "appointments/ui/appointment_list.h"
@@ -120,7 +120,7 @@ void BM_LoadMonthTable(benchmark::State& state)
 {
     const int n = (int)state.range(0);
     use(n);
-    agdTeTable table(11);
+    agdRowTable table(11);
     wxString from, to;
     const wxDateTime mid = wxDateTime(1, wxDateTime::Jan, 2020) + wxDateSpan::Days(n / 50);
     range(from, to, mid, mid + wxDateSpan::Month());

@@ -18,14 +18,14 @@ wxString trimmedRight(wxString s)
 void expectRoundTrip(agdFile& file, agdRowTable& rows)
 {
     const std::string text = file.csvText(rows);
-    agdRowTable back;
+    agdRowTable back(agdAddressColumns);
     agdLineReader reader(text);
     const int lines = file.loadRows(reader, back);
     // One line per row: nothing a value holds may break the line structure.
     EXPECT_EQ(lines, rows.rowCount() + 1);
     ASSERT_EQ(back.rowCount(), rows.rowCount());
     for (int r = 0; r < rows.rowCount(); ++r)
-        for (int c = 0; c < rows.colCount(); ++c)
+        for (int c = 0; c < rows.columnCount(); ++c)
             ASSERT_EQ(back.getCell(r, c), trimmedRight(rows.getCell(r, c)))
                 << "row " << r << " col " << c << " in\n" << text;
 }
@@ -42,7 +42,7 @@ TEST_F(AdrQuote, AwkwardValuesSurviveSaveAndLoad)
         cells[0] = v;
         cells[10] = v;
         cells[19] = v;
-        rows.addRow(cells);
+        rows.appendRow(cells);
     }
     expectRoundTrip(file, rows);
 }
@@ -53,7 +53,7 @@ TEST_F(AdrQuote, RandomValuesFromAwkwardCharactersSurvive)
     const int letters = (int)(sizeof alphabet / sizeof alphabet[0]) - 1;
     std::mt19937 rng(20261215);
     for (int round = 0; round < 40; ++round) {
-        rows.delAllRows();
+        rows.deleteAllRows();
         for (int r = 0; r < 50; ++r) {
             std::vector<wxString> cells(20);
             for (wxString& cell : cells) {
@@ -61,7 +61,7 @@ TEST_F(AdrQuote, RandomValuesFromAwkwardCharactersSurvive)
                 for (int i = 0; i < len; ++i)
                     cell += alphabet[rng() % letters];
             }
-            rows.addRow(cells);
+            rows.appendRow(cells);
         }
         expectRoundTrip(file, rows);
         if (HasFatalFailure())
@@ -77,7 +77,7 @@ TEST_F(AdrQuote, PlainCellsAreWrittenAsBeforeAndPlainFilesReadAsBefore)
     cells[2] = "a;b";
     cells[3] = "x\"y";
     cells[4] = "Meier";
-    rows.addRow(cells);
+    rows.appendRow(cells);
     const std::string text = file.csvText(rows);
     EXPECT_EQ(text.substr(text.find("\r\n") + 2), "ARN0000000001;;\"a;b\";x\"y;Meier;" + std::string(15, ';') + "\r\n");
 

@@ -60,7 +60,7 @@ TEST_F(AdrFile, PrefixLengthDecidesTheDigits)
 
 TEST_F(AdrFile, HeaderOnlyEmptiesTheListAndMissingFileChangesNothing)
 {
-    addRow({"ARN0000000005"}, 5);
+    appendRow({"ARN0000000005"}, 5);
     file.maxrow = 9;
     const wxString missing = env.at("fehlt.csv");
     EXPECT_EQ(file.readCSVFile(&missing), 0);
@@ -77,7 +77,7 @@ TEST_F(AdrFile, HeaderOnlyEmptiesTheListAndMissingFileChangesNothing)
 TEST_F(AdrFile, SaveWritesHeaderAndRowsAsUtf8WithCrLf)
 {
     file.path = env.at("Adressen.csv");
-    addRow({"ARN0000000001", "M", "Kunde", L"M\u00fcller; S\u00f6hne", "", "", "", "", L"Stra\u00dfe"}, 1);
+    appendRow({"ARN0000000001", "M", "Kunde", L"M\u00fcller; S\u00f6hne", "", "", "", "", L"Stra\u00dfe"}, 1);
     EXPECT_TRUE(zkDone(file.saveCSVFile(), 1));
     EXPECT_EQ(zkReadBytes(file.path),
               header() + "ARN0000000001;M;Kunde;\"M\xc3\xbcller; S\xc3\xb6hne\";;;;;Stra\xc3\x9f" "e;" +
@@ -91,7 +91,7 @@ TEST_F(AdrFile, EmptyListWritesNothingAndBakKeepsTheStateBeforeTheLastSave)
     EXPECT_TRUE(zkQuiet(file.saveCSVFile()));
     EXPECT_FALSE(wxFileName::FileExists(file.path));
 
-    addRow({"ARN0000000001", "", "eins"}, 1);
+    appendRow({"ARN0000000001", "", "eins"}, 1);
     ASSERT_TRUE(zkDone(file.saveCSVFile(), 1));
     const std::string first = zkReadBytes(file.path);
     EXPECT_FALSE(wxFileName::FileExists(bak));
@@ -105,7 +105,7 @@ TEST_F(AdrFile, EmptyListWritesNothingAndBakKeepsTheStateBeforeTheLastSave)
     EXPECT_FALSE(wxFileName::FileExists(file.path + ".neu"));
 
     const std::string third = zkReadBytes(file.path);
-    rows.delAllRows();
+    rows.deleteAllRows();
     EXPECT_TRUE(zkQuiet(file.saveCSVFile()));
     EXPECT_EQ(zkReadBytes(file.path), third);
     EXPECT_EQ(zkReadBytes(bak), second);
@@ -119,7 +119,7 @@ TEST_F(AdrFile, SaveWithoutAnyFileNameWritesNothingAnywhere)
     wxFileName::Mkdir(work, 0700);
     const wxString before = wxGetCwd();
     ASSERT_TRUE(wxSetWorkingDirectory(work));
-    addRow({"ARN0000000001"}, 1);
+    appendRow({"ARN0000000001"}, 1);
     EXPECT_TRUE(zkQuiet(file.saveCSVFile(nullptr)));
     const wxString empty;
     EXPECT_TRUE(zkQuiet(file.saveCSVFile(&empty)));
@@ -302,7 +302,7 @@ TEST_F(AdrFile, UnreadableFileIsNotReplacedByWhatTheListHolds)
         file.path = path;
         if (file.readCSVFile() != 0)
             _exit(1);
-        addRow({"ARN0000000002", "", "Kunde", "Neu"}, 2);
+        appendRow({"ARN0000000002", "", "Kunde", "Neu"}, 2);
         const agdResult refused = file.saveCSVFile(nullptr);
         if (!refused.failed() || refused.reason() != agdResult::unreadable(path).reason())
             _exit(2);

@@ -1,8 +1,10 @@
 #include "appointments/data/date_text.h"
-#include "appointments/data/appointment_row_table.h"
+#include "base/row_table.h"
 #include "support/appointment_file_fixture.h"
 
 #include <wx/filename.h>
+
+#include <climits>
 
 namespace {
 
@@ -101,15 +103,15 @@ TEST_F(TFile, QuotedFieldsComeBackAsWritten)
     ASSERT_TRUE(zkDone(save(back), 11));
     EXPECT_EQ(readCsv(), withHeader(line));
 
-    agdTeTable day(11), all(11);
+    agdRowTable day(11), all(11);
     tfile->readTeLi("265640000", "265642359", &day, ';');
     tfile->readCSVFile(wxString(), &all, true, ';');
-    for (agdTeTable* t : {&day, &all}) {
+    for (agdRowTable* t : {&day, &all}) {
         ASSERT_EQ(t->rowCount(), 1);
         EXPECT_EQ(t->getCell(0, 2), "Meier; Sohn");
         EXPECT_EQ(t->getCell(0, 3), "");
         EXPECT_EQ(t->getCell(0, 10), "\"zitiert\"");
-        EXPECT_EQ(t->getRowData(0), 265640930u);
+        EXPECT_EQ(t->getRowData(0), 265640930);
     }
     // a line break would cut the record in two: that field alone is escaped
     r[3] = "Zeile 1\r\nZeile 2";
@@ -133,11 +135,11 @@ TEST_F(TFile, DayListRanges)
                         "265641400;14.12.2026 14:00;14.12.2026 15:00;Zwei;;;;;;;;;\r\n"
                         "265650900;15.12.2026 09:00;15.12.2026 10:00;Morgen;;;;;;;;;\r\n"));
     const std::string before = readCsv();
-    agdTeTable list(11);
+    agdRowTable list(11);
     list.appendRow();
     EXPECT_EQ(tfile->readTeLi("265640000", "265642359", &list, ';'), 2);
     ASSERT_EQ(list.rowCount(), 2);
-    EXPECT_EQ(list.getRowData(0), 265640800u);
+    EXPECT_EQ(list.getRowData(0), 265640800);
     EXPECT_EQ(list.getCell(0, 0), "14.12.2026 08:00");
     EXPECT_EQ(list.getCell(0, 3), "b");
     EXPECT_EQ(list.getCell(1, 2), "Zwei");
@@ -149,16 +151,21 @@ TEST_F(TFile, DayListRanges)
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_EQ(tfile->readTeLi("265650000", "265640000", &list, ';'), 0); // "bis" before "von"
 
-    agdTeTable three(3); // fewer columns: the rest of the fields is ignored
+    agdRowTable three(3); // fewer columns: the rest of the fields is ignored
     tfile->readTeLi("265640000", "265659999", &three, ';');
     EXPECT_EQ(three.getCell(2, 2), "Morgen");
     EXPECT_EQ(readCsv(), before); // queries never write
     EXPECT_FALSE(wxFileName::FileExists(csv + ".bak"));
+
+    // A damaged key with more digits than a number holds sorts last.
+    writeCsv(withHeader("2656409300000000000000;14.12.2026 09:30;;Lang;;;;;;;;;\r\n"));
+    EXPECT_EQ(tfile->readTeLi("265640000", "265642359", &list, ';'), 1);
+    EXPECT_EQ(list.getRowData(0), LONG_MAX);
 }
 
 TEST_F(TFile, WholeFileAndSingleRecordReaders)
 {
-    agdTeTable list(11);
+    agdRowTable list(11);
     list.appendRow();
     EXPECT_EQ(tfile->readCSVFile(wxString(), &list, true, ';'), 0); // missing: rows kept
     EXPECT_EQ(list.rowCount(), 1);
@@ -168,10 +175,10 @@ TEST_F(TFile, WholeFileAndSingleRecordReaders)
 
     writeCsv(withHeader(std::string(zahnarzt) + "\r\nkurz;x;\r\n"));
     EXPECT_EQ(tfile->readCSVFile(wxString(), &list, true, ';'), 3);
-    EXPECT_EQ(list.getRowData(0), 265640930u);
+    EXPECT_EQ(list.getRowData(0), 265640930);
     EXPECT_EQ(list.getCell(0, 2), "Zahnarzt");
     EXPECT_EQ(list.getCell(1, 0), ""); // empty lines are rows too
-    EXPECT_EQ(list.getRowData(2), 0u); // ten characters or fewer: no key, all fields
+    EXPECT_EQ(list.getRowData(2), 0); // ten characters or fewer: no key, all fields
     EXPECT_EQ(list.getCell(2, 0), "kurz");
     EXPECT_EQ(list.getCell(2, 1), "x");
     EXPECT_EQ(tfile->readCSVFile(csv, &list, false, ';'), 4);
@@ -303,7 +310,7 @@ TEST_F(TFile, FreeIntervals)
     for (const auto& c : cases) {
         writeCsv(withHeader(c.lines));
         ASSERT_TRUE(zkDone(agdF->conf->agdWriteTLimits(c.of, c.until)));
-        agdTeTable list(3);
+        agdRowTable list(3);
         const int n = tfile->readTFLi(c.from, c.to, &list, ';');
         ASSERT_EQ(n, (int)c.expect.size()) << c.name;
         ASSERT_EQ(list.rowCount(), n) << c.name;
@@ -311,7 +318,7 @@ TEST_F(TFile, FreeIntervals)
             const wxString iv = list.getCell(i, 0) + "\t" + list.getCell(i, 1);
             EXPECT_EQ(iv, c.expect[(size_t)i]) << c.name;
             EXPECT_EQ(list.getCell(i, 2), "frei");
-            EXPECT_EQ(list.getRowData(i), agdSortNumber(list.getCell(i, 0)));
+            EXPECT_EQ(list.getRowData(i), (long)agdSortNumber(list.getCell(i, 0)));
         }
     }
 }
@@ -320,7 +327,7 @@ TEST_F(TFile, LongGapGivesTwentyIntervals)
 {
     writeCsv(withHeader(""));
     ASSERT_TRUE(zkDone(agdF->conf->agdWriteTLimits("07:00", "20:00")));
-    agdTeTable list(3);
+    agdRowTable list(3);
     EXPECT_EQ(tfile->readTFLi("15.12.2026 00:00", "15.02.2027 00:00", &list, ';'), 20);
     EXPECT_EQ(list.getCell(19, 0), "03.01.2027 07:00");
 
@@ -337,7 +344,7 @@ TEST_F(TFile, FileWithoutHeaderKeepsItsFirstAppointment)
 {
     const std::string second = "265641400;14.12.2026 14:00;14.12.2026 15:00;Zwei;;;;;;;;;\r\n";
     writeCsv(std::string(zahnarzt) + second);
-    agdTeTable day(11), all(11), free(3);
+    agdRowTable day(11), all(11), free(3);
     EXPECT_EQ(tfile->readTeLi("265640000", "265642359", &day, ';'), 2);
     EXPECT_EQ(day.getCell(0, 2), "Zahnarzt");
     EXPECT_EQ(tfile->readCSVFile(wxString(), &all, true, ';'), 2);
@@ -376,7 +383,7 @@ TEST_F(TFile, OneStrayByteChangesOnlyItsLine)
 {
     writeCsv(withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;M\xc3\xbcller;;;;;;;;;\r\n"
                         "265641000;14.12.2026 10:00;14.12.2026 11:00;B\xe4" "cker \x80 5;;;;;;;;;\r\n"));
-    agdTeTable day(11);
+    agdRowTable day(11);
     ASSERT_EQ(tfile->readTeLi("265640000", "265642359", &day, ';'), 2);
     EXPECT_EQ(day.getCell(0, 2), wxString(L"M\u00fcller"));
     EXPECT_EQ(day.getCell(1, 2), wxString(L"B\u00e4cker \u20ac 5"));

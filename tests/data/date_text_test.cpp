@@ -29,6 +29,8 @@ TEST(SortKey, KeysOfStartTexts)
         {"14.12.26 09:30", 265640930u},
         {"31.02.2026 10:00", 0u},                 // no such day
         {"29.02.2025 10:00", 0u},
+        {"29.02.2000 00:00", 790000u},            // every 400 years a leap year
+        {"29.02.2100 10:00", 0u},                 // a century is none
         {"14.12.2026 24:00", 0u},
         {"", 0u},
         {"Termin", 0u},
@@ -93,6 +95,33 @@ TEST(DateText, ParsersTrimAndKeepValueOnFailure)
     EXPECT_EQ(start, "14.12.2026 09:30 und mehr");
     EXPECT_EQ(strTi(dt), "14.12.2026 09:30");
     EXPECT_EQ(strTi(wxDateTime(5, wxDateTime::Mar, 2026, 14, 7)), "05.03.2026 14:07");
+}
+
+TEST(DateText, MonthLengthsAndTextsFromParts)
+{
+    const struct {
+        int month, year, days;
+    } months[] = {{1, 2026, 31}, {2, 2026, 28}, {2, 2024, 29}, {2, 2000, 29}, {2, 2100, 28},
+                  {4, 2026, 30}, {12, 2026, 31}};
+    for (const auto& m : months)
+        EXPECT_EQ(agdDaysInMonth(m.month, m.year), m.days) << m.month << "." << m.year;
+
+    EXPECT_EQ(agdStartText(2026, 3, 5, 9, 7), "05.03.2026 09:07");
+    EXPECT_EQ(agdKeyOf(2026, 12, 14, 9, 30), agdSortNumber("14.12.2026 09:30"));
+    const wxDateTime day(14, wxDateTime::Dec, 2026, 15, 45);
+    EXPECT_EQ(agdDayText(day, false), "14.12.2026 00:00");
+    EXPECT_EQ(agdDayText(day, true), "14.12.2026 23:59");
+    EXPECT_EQ(agdDayText(wxDefaultDateTime, false), "");
+
+    // The dialogs read a start as the file's texts are read: later text is ignored.
+    wxDateTime dt = day;
+    EXPECT_TRUE(agdParseStart("05.03.2026 14:07 Zahnarzt", dt));
+    EXPECT_EQ(strTi(dt), "05.03.2026 14:07");
+    for (const char* bad : {"", "05.03.2026", "31.02.2026 10:00", "Termin"}) {
+        dt = day;
+        EXPECT_FALSE(agdParseStart(bad, dt)) << bad;
+        EXPECT_EQ(dt, day) << bad;
+    }
 }
 
 TEST(ColumnTable, NamesKindsWidthsAndHeader)
@@ -164,9 +193,9 @@ TEST_F(BerlinTime, KeysAndTextsFollowTheWallClock)
     for (int day : {29, 30}) {
         const wxDateTime d(day, day == 29 ? wxDateTime::Mar : wxDateTime::Oct, 2026);
         getSorStr(out, d, false);
-        EXPECT_EQ(out, wxString::Format("%u", agdSortNumber(d.Format("%d.%m.%Y 00:00"))));
+        EXPECT_EQ(out, wxString::Format("%u", agdSortNumber(agdDayText(d, false))));
         getSorStr(out, d, true);
-        EXPECT_EQ(out, wxString::Format("%u", agdSortNumber(d.Format("%d.%m.%Y 23:59"))));
+        EXPECT_EQ(out, wxString::Format("%u", agdSortNumber(agdDayText(d, true))));
     }
     getSorStr(out, wxDateTime(25, wxDateTime::Oct, 2026, 23, 0), true);
     EXPECT_EQ(out, "264752359");

@@ -1,4 +1,5 @@
 #include "base/text_decoder.h"
+#include "base/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -124,8 +125,7 @@ TEST(TextDecoder, ManyLinesWithLoneCarriageReturns)
 TEST(TextDecoder, Utf8BothWays)
 {
     const wxString s(L"a\u00e4\u20ac\U0001F600;");
-    std::string bytes;
-    agdTextDecoder::appendUtf8(bytes, s);
+    const std::string bytes = agdUtf8::of(s);
     EXPECT_EQ(bytes, "a\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80;");
     EXPECT_EQ(agdTextDecoder::toWx(bytes.data(), bytes.size()), s);
     // Not UTF-8 (only text from elsewhere): each stray byte is one replacement character.

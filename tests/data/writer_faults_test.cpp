@@ -1,8 +1,8 @@
 // Every writer of a user's file against every way a write can fail: each fault must leave
 // every file byte for byte as it was, and the writer must report the failure with a
 // reason.
-#include "address/data/address_row_table.h"
-#include "appointments/data/appointment_row_table.h"
+#include "address/data/address_fields.h"
+#include "base/row_table.h"
 #include "support/syscall_faults.h"
 #include "support/appointment_file_fixture.h"
 
@@ -99,7 +99,7 @@ protected:
             std::vector<wxString> cells{wxString::Format("ARN%010d", i), "M", "Kunde",
                                         wxString::Format(L"Firma %d M\u00fcller", i)};
             cells.resize(20);
-            rows.addRow(cells, i);
+            rows.appendRow(cells, i);
         }
         adrCsv = env.dataDir + "/Adressen/Adressen.csv";
         adrConf = env.configDir + "/Adressen.conf";
@@ -184,7 +184,7 @@ protected:
     }
 
     wxString adrCsv, adrConf, zkpConf;
-    agdRowTable rows;
+    agdRowTable rows{agdAddressColumns};
 };
 
 // Every new content is longer than these limits, so every write runs into them.
@@ -282,7 +282,7 @@ TEST_F(WriterFaults, ReadOnlyDataIsStillRead)
     const Outcome o = inChild([&](ZkSyscallFaults&, agdResult& result) {
         if (!actAsOrdinaryUser())
             return false;
-        agdTeTable list(11);
+        agdRowTable list(11);
         result = agdResult::success(tfile->readTeLi("265640000", "", &list, ';'));
         return true;
     });

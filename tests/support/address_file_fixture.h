@@ -2,8 +2,9 @@
 #define ZK_TESTS_SUPPORT_ADDRESS_FILE_FIXTURE_H
 
 // An address file object with a plain row table as its list, in a test's own world.
+#include "address/data/address_fields.h"
 #include "address/data/address_file.h"
-#include "address/data/address_row_table.h"
+#include "base/row_table.h"
 #include "base/settings.h"
 #include "support/test_env.h"
 
@@ -26,14 +27,14 @@ protected:
                "E-Mail;Telefon;Fax;Mobil;Steuer-Id.;Umsatzst.-Id.;sonst;\r\n";
     }
     // A row of 20 cells: the given ones, the rest empty.
-    int addRow(std::vector<wxString> cells, long data = 0)
+    int appendRow(std::vector<wxString> cells, long data = 0)
     {
         cells.resize(20);
-        return rows.addRow(cells, data);
+        return rows.appendRow(cells, data);
     }
     wxString cell(int row, int col) const { return rows.getCell(row, col); }
 
-    agdRowTable rows;
+    agdRowTable rows{agdAddressColumns};
     agdFile file;
 };
 

@@ -340,7 +340,7 @@ TEST_F(AdrList, CellsGiveBackWhatWasPutIn)
         odd += (wchar_t)0x7FFFFFFF;
     }
     const wxString texts[] = {"", "a", wxString(odd), wxString(std::wstring(100000, L'\u00e4'))};
-    const int row = list->addRow();
+    const int row = list->appendRow();
     for (int col : {19, 0, 7, 1}) {
         for (const wxString& t : texts) {
             list->setCell(row, col, t);

@@ -18,17 +18,18 @@ const std::string old = zkTeLine("13.12.2030 09:00", "13.12.2030 09:30", "Gester
 
 TEST_F(CalDayList, ShowsTheChosenDaysInStartOrder)
 {
-    const wxString today = wxDateTime::Today().Format("%d.%m.%Y");
-    const std::string now = zkTeLine(std::string((today + " 12:00").utf8_str()),
-                                     std::string((today + " 13:00").utf8_str()), "Heute");
+    const wxDateTime::Tm today = wxDateTime::Today().GetTm();
+    const std::string noon = agdStartText(today.year, today.mon + 1, today.mday, 12, 0);
+    const std::string now = zkTeLine(noon, agdStartText(today.year, today.mon + 1, today.mday, 13, 0),
+                                     "Heute");
     start(zkTeFile({post, zahn, bank, next, old, now}));
     // At start: today's appointments.
-    EXPECT_EQ(rows(), Rows({std::string((today + " 12:00").utf8_str()) + "|Heute"}));
+    EXPECT_EQ(rows(), Rows({noon + "|Heute"}));
 
     showDay(14, wxDateTime::Dec, 2030);
     EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
                             "14.12.2030 14:00|Bank"}));
-    EXPECT_EQ(list()->getRowData(1), 305641000u);
+    EXPECT_EQ(list()->getRowData(1), 305641000);
     EXPECT_EQ(list()->GetItemText(1, 3), "Meier");
 
     // "Tagestermine" loads the calendar's day; a "bis" before "von" lists nothing.

@@ -1,6 +1,6 @@
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
-#include "address/data/address_row_table.h"
+#include "base/row_table.h"
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "base/app_context.h"
@@ -30,7 +30,7 @@ protected:
         std::vector<wxString> cells(20);
         cells[0] = "ARN0000000001";
         cells[2] = "Kunde";
-        rows.addRow(cells, 1);
+        rows.appendRow(cells, 1);
     }
     void TearDown() override
     {
@@ -48,7 +48,7 @@ protected:
     agdAdr* adr = nullptr;
     agdFrame* frame = nullptr;
     agdRows* own = nullptr;
-    agdRowTable rows;
+    agdRowTable rows{agdAddressColumns};
 };
 
 TEST_F(AdrDlgSaveAs, WritesTheListUnderTheChosenNameAndKeepsTheOwnPath)

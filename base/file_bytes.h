@@ -1,0 +1,46 @@
+// agdFileBytes: a whole file read into memory with one call; the one reader behind every
+// place that takes in a file as a whole (text files, settings, the address-book copy).
+#ifndef ZK_BASE_FILE_BYTES_H
+#define ZK_BASE_FILE_BYTES_H
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+// A missing file and one that is there but cannot be read are told apart: a caller may
+// start afresh in place of the first, but must not replace the second with what it holds
+// in memory.
+class agdFileBytes
+{
+public:
+    enum { Loaded = 1, Missing = 0, Unreadable = -1 };
+
+    agdFileBytes() = default;
+    agdFileBytes(const agdFileBytes&) = delete;
+    agdFileBytes& operator=(const agdFileBytes&) = delete;
+
+    // Loaded; Missing (no name, or nothing of that name); Unreadable (something is there
+    // but cannot be read as a file: no permission, a directory, a device or a pipe, a read
+    // error). Holds no bytes unless Loaded. A file that shrinks while it is read counts
+    // with what it still held.
+    int load(const wxString& path);
+    // Takes bytes from elsewhere (tests, text that did not come from a file).
+    void assign(const char* p, size_t n);
+    // Gives the memory back.
+    void clear();
+
+    // The bytes (never null; the buffer is not zeroed first, files can be big).
+    const char* data() const { return buf ? buf.get() : ""; }
+    size_t size() const { return len; }
+
+    // The whole file in `out` (empty unless Loaded); returns what load returns.
+    static int read(const wxString& path, std::string& out);
+
+private:
+    std::unique_ptr<char[]> buf;
+    size_t len = 0;
+};
+
+#endif
