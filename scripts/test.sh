@@ -10,7 +10,9 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZK_TESTS=ON >/dev/n
 cmake --build build-test -j"$(nproc)"
 run=(ctest --test-dir build-test --output-on-failure -j"$(nproc)" --timeout 300)
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1600x1200x24" "${run[@]}"
+  # -noreset: without it the server resets whenever its last client leaves, and a test
+  # that connects in that moment fails at once without a word.
+  xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" "${run[@]}"
 else
   "${run[@]}"
 fi
