@@ -4,6 +4,7 @@
 #include "address/ui/entry_window.h"
 #include "address/ui/list_panel.h"
 #include "address/ui/address_page.h"
+#include "base/backup_archive.h"
 #include "base/settings.h"
 #include "base/app_context.h"
 #include "ui/window_ids.h"
@@ -16,7 +17,9 @@
 #include <wx/dialog.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/notebook.h>
+#include <wx/progdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -153,9 +156,47 @@ void agdFrame::OnECall(wxCommandEvent& event)
         agdF->entryWin->GetEventHandler()->ProcessEvent(event);
 }
 
-void agdFrame::OnSaveD(wxCommandEvent&)
+void agdFrame::OnSaveD(wxCommandEvent& event)
 {
-    // The backup archive arrives with its own window code.
+    const wxString dataDir = agdF->file ? agdF->file->getDB() : wxString();
+    if (dataDir.empty() || !agdF->conf)
+        return;
+    wxString backupDir;
+    agdF->conf->agdReadSi(backupDir);
+    if (event.GetId() == ID_SAVEDIR || backupDir.empty()) {
+        wxDirDialog dlg(this, "Datensicherung", wxFileName(dataDir).GetPath(wxPATH_GET_VOLUME),
+                        wxDD_DEFAULT_STYLE);
+        backupDir = dlg.ShowModal() == wxID_OK ? dlg.GetPath() : wxString();
+        // Stored even when cancelled: the next backup asks again.
+        const agdResult stored = agdF->conf->agdWriteSi(backupDir);
+        if (stored.failed())
+            agdShowFailure(agdConf::writeFailText(stored.reason()));
+        if (backupDir.empty())
+            return;
+    }
+    if (backupDir == dataDir)
+        return;
+    wxString archive = agdMz::archivePath(backupDir, wxDateTime::Now());
+    if (archive.empty())
+        return;
+    wxArrayString files = agdMz::dataFiles(dataDir);
+    if (files.empty())
+        return;
+
+    wxString baseDir = dataDir;
+    agdResult made = agdResult::refusedQuietly();
+    {
+        // Large data directories take a while: show which file is being packed.
+        wxProgressDialog progress("Datensicherung", archive, (int)files.size(), this,
+                                  wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
+        made = archiver.DoCreate(&files, archive, baseDir, [&](size_t i) {
+            progress.Update((int)i, files[i]);
+        });
+    }
+    if (made.failed())
+        agdShowFailure(made.reason());
+    else
+        agdShowNotice(L"Sicherung bet\u00e4tigt\n", "OK");
 }
 
 void agdFrame::OnInfo(wxCommandEvent&)

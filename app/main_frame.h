@@ -2,6 +2,8 @@
 #ifndef ZK_APP_MAIN_FRAME_H
 #define ZK_APP_MAIN_FRAME_H
 
+#include "base/backup_archive.h"
+
 #include <wx/frame.h>
 
 class agdMenuBar;
@@ -42,6 +44,7 @@ private:
     wxNotebook* book;
     agdPanel* page;
     agdTePan* tePage;
+    agdMz archiver;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,161 @@
+#include "base/backup_archive.h"
+
+#include "base/safe_write_platform.h"
+
+#include <wx/dir.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <vector>
+
+namespace {
+
+// One buffer for the whole copy, read in chunks of half its size: large files are
+// streamed, never held whole.
+constexpr size_t bufferSize = 256 * 1024;
+constexpr size_t chunkSize = 128 * 1024;
+
+wxString withoutTrailingSeparators(const wxString& dir)
+{
+    wxString d = dir;
+    while (d.length() > 1 && wxFileName::IsPathSeparator(d.Last()))
+        d.RemoveLast();
+    return d;
+}
+
+// The last component of a directory path, whole: a name with a dot in it is a directory
+// name like any other, not a name with an extension.
+wxString lastComponent(const wxString& dir)
+{
+    const wxString d = withoutTrailingSeparators(dir);
+    const size_t sep = d.find_last_of(wxFileName::GetPathSeparators());
+    return sep == wxString::npos ? d : d.Mid(sep + 1);
+}
+
+bool copyThrough(wxInputStream& in, wxOutputStream& out, unsigned long size,
+                 std::vector<char>& buffer)
+{
+    unsigned long copied = 0;
+    while (copied < size) {
+        const size_t want = std::min<unsigned long>(chunkSize, size - copied);
+        in.Read(buffer.data(), want);
+        const size_t got = in.LastRead();
+        // A file that ends early (it shrank while it was packed) or cannot be read on:
+        // the entry would not hold what the file held.
+        if (got == 0)
+            return false;
+        out.Write(buffer.data(), got);
+        if (out.LastWrite() != got)
+            return false;
+        copied += got;
+    }
+    return true;
+}
+
+// Removes the temporary archive unless it took the archive's name.
+class TempArchive
+{
+public:
+    explicit TempArchive(const wxString& path) : name(path) {}
+    ~TempArchive()
+    {
+        if (!kept)
+            agdSafeFileSys::remove(name);
+    }
+    void keep() { kept = true; }
+    const wxString& path() const { return name; }
+
+private:
+    wxString name;
+    bool kept = false;
+};
+
+wxString notWritten(const wxString& archive)
+{
+    return wxString(L"Die Sicherung konnte nicht geschrieben werden:\n") + archive;
+}
+
+} // namespace
+
+wxString agdMz::archivePath(const wxString& backupDir, const wxDateTime& day)
+{
+    const wxString base = wxFileName(backupDir, day.Format("T_%d.%m.%Y")).GetFullPath();
+    for (int n = 0; n <= maxSuffix; ++n) {
+        const wxString path = base + (n == 0 ? wxString() : wxString::Format("_%d", n)) + ".zip";
+        if (!wxFileName::Exists(path))
+            return path;
+    }
+    return wxString();
+}
+
+wxArrayString agdMz::dataFiles(const wxString& dataDir)
+{
+    wxArrayString files;
+    if (wxDir::Exists(dataDir))
+        wxDir::GetAllFiles(dataDir, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    return files;
+}
+
+agdResult agdMz::DoCreate(wxArrayString* files, wxString& archive, wxString& baseDir,
+                          const Progress& progress)
+{
+    if (!files || files->empty())
+        return agdResult::failure("Need at least one file to add to archive");
+
+    // A failure is told to the user once, with its reason, not also by the library's log.
+    wxLogNull quiet;
+    TempArchive temp(archive + ".neu");
+    wxFile file;
+    if (!file.Create(temp.path(), true))
+        return agdResult::failure(notWritten(archive));
+    wxFileOutputStream fileOut(file);
+    const wxString dir = withoutTrailingSeparators(baseDir);
+    const wxString name = lastComponent(dir);
+    const size_t prefixLen = dir.length() - name.length();
+    const wxDateTime now = wxDateTime::Now();
+    std::vector<char> buffer(bufferSize);
+    {
+        wxZipOutputStream zip(fileOut, -1, wxConvUTF8);
+        if (!zip.PutNextDirEntry(name, now))
+            return agdResult::failure("Could not open folder");
+        for (size_t i = 0; i < files->size(); ++i) {
+            const wxString& path = (*files)[i];
+            if (progress)
+                progress(i);
+            wxFileInputStream in(path);
+            if (!in.IsOk())
+                return agdResult::failure("Could not open file\n" + path);
+            const wxFileOffset length = in.GetLength();
+            if (length < 0)
+                return agdResult::failure("Could not open file\n" + path);
+            if (!zip.PutNextEntry(path.Mid(prefixLen), now, length))
+                return agdResult::failure(path);
+            if (!copyThrough(in, zip, (unsigned long)length, buffer)) {
+                // Either the archive could not take the bytes (a full disk) or the file
+                // gave fewer than it had (it shrank, or a read failed).
+                if (!fileOut.IsOk() || !zip.IsOk())
+                    return agdResult::failure(notWritten(archive));
+                return agdResult::failure("Failed to output data\n" + path);
+            }
+        }
+        // Closing writes the archive's directory; an archive without it cannot be opened.
+        if (!zip.Close() || !fileOut.IsOk())
+            return agdResult::failure(notWritten(archive));
+    }
+    if (!file.Flush() || !file.Close())
+        return agdResult::failure(notWritten(archive));
+    const agdResult placed = agdSafeFileSys::replace(temp.path(), archive);
+    if (placed.failed())
+        return agdResult::failure(notWritten(archive));
+    temp.keep();
+    return agdResult::success((int)files->size());
+}
+
+bool agdMz::CopyStreamData(wxInputStream& in, wxOutputStream& out, unsigned long size)
+{
+    std::vector<char> buffer(bufferSize);
+    return copyThrough(in, out, size, buffer);
+}
