@@ -190,7 +190,7 @@ void agdFrame::OnSaveD(wxCommandEvent& event)
         wxProgressDialog progress("Datensicherung", archive, (int)files.size(), this,
                                   wxPD_APP_MODAL | wxPD_AUTO_HIDE | wxPD_ELAPSED_TIME);
         made = archiver.DoCreate(&files, archive, baseDir, [&](size_t i) {
-            progress.Update((int)i, files[i]);
+            progress.Update((int)i, wxFileName(files[i]).GetFullName());
         });
     }
     if (made.failed())
