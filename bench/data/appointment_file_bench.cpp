@@ -14,6 +14,8 @@
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_helper.h"
 
+#include "support/best_run_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -215,18 +217,6 @@ void floorReadWrite(int n)
     close(fd);
 }
 
-struct Collect : benchmark::ConsoleReporter
-{
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "min" && !r.error_occurred)
-                ms[r.run_name.function_name] = r.GetAdjustedRealTime(); // in ms
-    }
-};
-
 long peakKiB()
 {
     rusage ru;
@@ -322,7 +312,7 @@ int main(int argc, char** argv)
         }
     }
     benchmark::Initialize(&argc, argv);
-    Collect rep;
+    ZkBestRuns rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
 
     // Peak memory: each operation once in a fresh process.
