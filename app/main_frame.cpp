@@ -194,7 +194,7 @@ void agdFrame::OnSaveD(wxCommandEvent& event)
         });
     }
     if (made.failed())
-        agdShowFailure(made.reason());
+        agdShowNotice(made.reason(), archiver.failureCaption());
     else
         agdShowNotice(L"Sicherung bet\u00e4tigt\n", "OK");
 }

@@ -102,6 +102,7 @@ wxArrayString agdMz::dataFiles(const wxString& dataDir)
 agdResult agdMz::DoCreate(wxArrayString* files, wxString& archive, wxString& baseDir,
                           const Progress& progress)
 {
+    caption = "Fehler";
     if (!files || files->empty())
         return agdResult::failure("Need at least one file to add to archive");
 
@@ -131,13 +132,16 @@ agdResult agdMz::DoCreate(wxArrayString* files, wxString& archive, wxString& bas
             const wxFileOffset length = in.GetLength();
             if (length < 0)
                 return agdResult::failure("Could not open file\n" + path);
-            if (!zip.PutNextEntry(path.Mid(prefixLen), now, length))
-                return agdResult::failure(path);
+            if (!zip.PutNextEntry(path.Mid(prefixLen), now, length)) {
+                caption = "Path";
+                return agdResult::failure(name);
+            }
             if (!copyThrough(in, zip, (unsigned long)length, buffer)) {
                 // Either the archive could not take the bytes (a full disk) or the file
                 // gave fewer than it had (it shrank, or a read failed).
                 if (!fileOut.IsOk() || !zip.IsOk())
                     return agdResult::failure(notWritten(archive));
+                caption = "Copy";
                 return agdResult::failure("Failed to output data\n" + path);
             }
         }

@@ -41,6 +41,14 @@ public:
     // Copies `size` bytes from `in` to `out` through one fixed buffer. False when a write
     // falls short, or when `in` ends or fails before `size` bytes came.
     bool CopyStreamData(wxInputStream& in, wxOutputStream& out, unsigned long size);
+
+    // The caption of the message that tells the last failure of DoCreate: "Path" for an
+    // entry the archive refused, "Copy" for a file whose bytes did not all arrive, else
+    // "Fehler".
+    const wxString& failureCaption() const { return caption; }
+
+private:
+    wxString caption = "Fehler";
 };
 
 #endif

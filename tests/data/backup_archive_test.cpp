@@ -178,6 +178,7 @@ TEST_F(BackupArchiveTest, FailureLeavesNoArchive)
         ASSERT_TRUE(r.failed()) << zkShown(r);
         EXPECT_EQ(std::string(r.reason().utf8_str()).compare(0, c.reasonStart.size(), c.reasonStart), 0)
             << zkShown(r);
+        EXPECT_EQ(mz.failureCaption(), "Fehler");
         EXPECT_TRUE(namesIn(backupDir).empty());
     }
     // The same directory and name work once nothing stands in the way.
