@@ -272,12 +272,12 @@ std::string agdFile::csvText(const agdRows& rows) const
     return out;
 }
 
-agdResult agdFile::saveCSVFile(const wxString* file)
+agdResult agdFile::saveCSVFile(const wxString* file, bool evenEmpty)
 {
     if (!list)
         return agdResult::refusedQuietly();
     const int count = list->rowCount();
-    if (count <= 0)
+    if (count <= 0 && !evenEmpty)
         return agdResult::refusedQuietly();
     const wxString chosen = file ? *file : path;
     if (chosen.empty())

@@ -39,8 +39,9 @@ public:
     // Writes the rows of `list` to the named file (or `path` when null), keeping the old
     // file as ".bak". The file is replaced in one step: on failure it stays as it was.
     // Done with the number of rows written; a quiet refusal when there is nothing to
-    // write (no rows, no list or no file name: then nothing is touched).
-    agdResult saveCSVFile(const wxString* file = nullptr);
+    // write (no rows, no list or no file name: then nothing is touched). With `evenEmpty`
+    // a list without rows is written too, as the header alone: every address was deleted.
+    agdResult saveCSVFile(const wxString* file = nullptr, bool evenEmpty = false);
 
     // Fails when `target` is a file that was there but could not be read: the rows in
     // memory are not what it holds.

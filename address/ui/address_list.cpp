@@ -6,7 +6,6 @@
 #include "address/ui/overwrite_dialog.h"
 #include "ui/colours.h"
 #include "base/app_context.h"
-#include "base/safe_write.h"
 #include "ui/messages.h"
 #include "base/utf8.h"
 
@@ -255,17 +254,9 @@ agdResult agdList::sort()
         agdShowFailure(refused.reason());
         return refused;
     }
-    agdResult written = agdResult::refusedQuietly();
-    if (rows.empty() && emptied) {
-        // Every address was deleted: the file becomes an empty address book. A list
-        // that is empty for another reason (no file was there to load) leaves it alone.
-        const wxString target = wxFileName(agdF->file->path).GetFullPath();
-        written = agdF->file->mayReplace(target);
-        if (written.done())
-            written = agdSafeWrite(target, agdF->file->csvText(*this), true);
-    } else {
-        written = agdF->file->saveCSVFile(nullptr);
-    }
+    // Every address deleted: the file becomes an empty address book. A list that is
+    // empty for another reason (no file was there to load) leaves it alone.
+    const agdResult written = agdF->file->saveCSVFile(nullptr, rows.empty() && emptied);
     if (written.failed())
         agdShowFailure(agdFile::saveFailText(written.reason()));
     return written;
