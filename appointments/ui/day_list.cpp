@@ -10,7 +10,7 @@
 #include "appointments/data/appointment_helper.h"
 #include "appointments/ui/delete_dialog.h"
 #include "appointments/ui/appointment_list.h"
-#include "appointments/ui/replace_question.h"
+#include "appointments/ui/appointment_store.h"
 #include "ui/messages.h"
 
 #include <wx/button.h>
@@ -26,16 +26,6 @@ wxBEGIN_EVENT_TABLE(agdTeWin, wxPanel)
     EVT_BUTTON(agdTeWin::ID_DEL,    agdTeWin::OnDel)
     EVT_BUTTON(agdTeWin::ID_COPY,   agdTeWin::OnTCopy)
 wxEND_EVENT_TABLE()
-
-// Tells the user that the appointment file was left as it was. The file refuses quietly
-// only without a data directory: for an appointment just typed in, that is said too.
-static void stWriteFailed(const wxString& what, const agdResult& result)
-{
-    const wxString reason = result.failed()
-                                ? result.reason()
-                                : wxString(L"Es ist kein Datenverzeichnis gew\u00e4hlt.");
-    agdShowFailure(what + "\n" + reason);
-}
 
 agdTeWin::agdTeWin(wxSimplebook* b, int id)
     : wxPanel(b, id), book(b), record(new wxArrayString)
@@ -127,72 +117,46 @@ void agdTeWin::OnShow(wxCommandEvent&)
 
 void agdTeWin::OnInput(wxCommandEvent& event)
 {
-    const bool change = event.GetId() == ID_CHANGE;
-    wxString oldKey;
-    wxArrayString old;
-    if (change) {
+    agdStoreRequest request;
+    request.change = event.GetId() == ID_CHANGE;
+    if (request.change) {
         if (list->readLine(record) == 0)
             return;
-        old = *record;
-        oldKey = getSorStr((*record)[0]);
+        request.old = *record;
+        request.oldKey = getSorStr((*record)[0]);
     }
-    agdTDial* dlg = new agdTDial(this, record, change);
-    if (dlg->ShowModal() == wxID_OK) {
+    agdTDial* dlg = new agdTDial(this, record, request.change);
+    agdTFile* file = tF ? tF->file : nullptr;
+    // Questions come while the dialog is open: "Nein" goes back to what was typed.
+    dlg->setBeforeClose([&] {
         dlg->getFillString();
-        storeRecord(change, oldKey, old);
-    }
+        request.record = *record;
+        return agdMayStore(file, request);
+    });
+    if (dlg->ShowModal() == wxID_OK)
+        storeRecord(request);
     dlg->Destroy();
 }
 
-bool agdTeWin::storeRecord(bool change, const wxString& oldKey, const wxArrayString& old)
+bool agdTeWin::storeRecord(const agdStoreRequest& request)
 {
-    if (!tF || !tF->file || record->GetCount() < 2)
-        return false;
-    // Before any question or delete: a start the file cannot store changes nothing.
-    const agdResult start = tF->file->checkStart((*record)[0]);
-    if (start.failed()) {
-        stWriteFailed(L"Der Termin wurde nicht gespeichert.", start);
-        return false;
-    }
-    const wxString key = getSorStr((*record)[0]);
-    wxArrayString lost;
-    if (!agdMayTakeMinute(key, change ? oldKey : wxString(), old, &lost))
-        return false;
-
     // After a reload the selection stays on the appointment the user was on: the
     // changed one, or for a new one the row selected before.
     wxArrayString keep;
-    if (change)
-        keep = *record;
+    if (request.change)
+        keep = request.record;
     else
         list->readLine(&keep);
 
-    agdTFile* file = tF->file;
-    // The user agreed to give up the other appointments of this minute: they go in the
-    // same rewrite that stores the changed one, so a failure keeps them all.
-    const bool wholeMinute = change && key == oldKey && !lost.IsEmpty();
-    // The new line goes in first, so that a failure on the way never loses the
-    // appointment: at worst it is stored twice.
-    const agdResult stored = wholeMinute ? file->replaceMinute(key, record, ';')
-                                         : file->saveTeLi(key, record, true, ';');
-    if (!stored.done()) {
-        stWriteFailed(L"Der Termin wurde nicht gespeichert.", stored);
+    const agdStored stored = agdStoreAppointment(tF ? tF->file : nullptr, request);
+    if (stored == agdStored::no)
         return false;
-    }
-    if (change && key != oldKey) {
-        const agdResult deleted = file->delTeM(oldKey, false, ';');
-        if (deleted.failed()) {
-            stWriteFailed(L"Der Termin ist unter der neuen Zeit gespeichert, "
-                          L"unter der alten aber nicht gel\u00f6scht worden.",
-                          deleted);
-            loadKeeping(keep);
-            return true;
-        }
-    }
-    if (lost.IsEmpty())
-        list->insLine(record, change);
-    else
+    if (stored == agdStored::yes && request.lost.IsEmpty()) {
+        *record = request.record;
+        list->insLine(record, request.change);
+    } else {
         loadKeeping(keep);   // rows of the replaced appointments go
+    }
     return true;
 }
 
@@ -220,7 +184,7 @@ bool agdTeWin::deleteAt(const wxString& text, bool all)
     list->readLine(&keep);
     const agdResult deleted = tF->file->delTeM(getSorStr(text), all, ';');
     if (deleted.failed()) {
-        stWriteFailed(L"Es wurde nichts gel\u00f6scht.", deleted);
+        agdShowWriteFailed(L"Es wurde nichts gel\u00f6scht.", deleted);
         return false;
     }
     // The chosen minute may be another than the selected row's, and it may hold more

@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 
 class agdTeLi;
+struct agdStoreRequest;
 class wxDatePickerCtrl;
 class wxSimplebook;
 
@@ -43,11 +44,9 @@ public:
     void OnDel(wxCommandEvent& event);
     void OnTCopy(wxCommandEvent& event);
 
-    // Stores `record` (just taken from the entry dialog): a new appointment, or the
-    // change of the one that was stored under `oldKey` with the fields `old`. Asks before
-    // another appointment would go, reports a failed write, and shows the result in the
-    // list. Returns whether the file was changed.
-    bool storeRecord(bool change, const wxString& oldKey, const wxArrayString& old);
+    // Stores what agdMayStore allowed (through agdStoreAppointment) and shows the result
+    // in the list. Returns whether the file was changed.
+    bool storeRecord(const agdStoreRequest& request);
     // Deletes the appointment(s) of the start `text`, with `all` every one up to it, and
     // shows the result. Returns whether the file was changed.
     bool deleteAt(const wxString& text, bool all);

@@ -122,13 +122,22 @@ void agdTDialBase::OnGetTer(wxCommandEvent& event)
     }
 }
 
+bool agdTDialBase::confirm()
+{
+    // The two fields are read-only and set only through "Datum": they hold the times.
+    vonText = field(0)->GetValue();
+    bisText = field(1)->GetValue();
+    if (vonText.empty() || bisText.empty())
+        return false;
+    if (!endAfterStart()) {
+        agdShowNotice(L"Terminende muss sp\u00e4ter sein!", "Datum");
+        return false;
+    }
+    return !beforeClose || beforeClose();
+}
+
 void agdTDialBase::OnPlausi(wxCommandEvent&)
 {
-    if (vonText.empty() || bisText.empty())
-        return;
-    if (endAfterStart()) {
+    if (confirm())
         EndModal(wxID_OK);
-        return;
-    }
-    agdShowNotice(L"Terminende muss sp\u00e4ter sein!", "Datum");
 }

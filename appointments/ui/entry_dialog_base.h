@@ -5,6 +5,7 @@
 #include <wx/arrstr.h>
 #include <wx/dialog.h>
 
+#include <functional>
 #include <vector>
 
 class wxGridBagSizer;
@@ -29,6 +30,13 @@ public:
     // Both times set and the end later than the start.
     bool endAfterStart() const;
 
+    // Run by "Ok" once the times are sound; false keeps the dialog open with what was typed.
+    void setBeforeClose(std::function<bool()> check) { beforeClose = std::move(check); }
+
+    // What "Ok" checks before it closes the dialog: start and end set, the end later, and
+    // then what setBeforeClose asks. false: the dialog stays open as it is.
+    bool confirm();
+
     void OnGetTer(wxCommandEvent& event);
     void OnPlausi(wxCommandEvent& event);
 
@@ -50,6 +58,7 @@ protected:
 
 private:
     std::vector<int> pickRows;   // column of each "X" button, in button order
+    std::function<bool()> beforeClose;
 
     wxDECLARE_EVENT_TABLE();
 };

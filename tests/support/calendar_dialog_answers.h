@@ -104,6 +104,15 @@ public:
         copy.cancelled = true;
         return copy;
     }
+    // When "Ok" leaves the dialog open (a question answered "Nein"): the fields must still
+    // hold what was typed; then these times are tried. Without them the user gives up.
+    ZkFillEntry thenTry(const wxString& von2, const wxString& bis2) const
+    {
+        ZkFillEntry copy(*this);
+        copy.retryVon = von2;
+        copy.retryBis = bis2;
+        return copy;
+    }
 
 protected:
     int OnInvoked(agdTDial* dlg) const override
@@ -125,11 +134,24 @@ protected:
             dlg->field(1)->ChangeValue(bis);
         if (!subject.empty())
             dlg->field(2)->ChangeValue(subject);
-        return wxID_OK;
+        // "Ok" as the button does it, without the closing.
+        if (dlg->confirm())
+            return wxID_OK;
+        wxArrayString typed;
+        for (int i = 0; i < 3; ++i)
+            typed.Add(dlg->field(i)->GetValue());
+        EXPECT_TRUE((von.empty() || typed[0] == von) && (bis.empty() || typed[1] == bis) &&
+                    (subject.empty() || typed[2] == subject))
+            << "what was typed is gone: " << wxJoin(typed, '|').utf8_str();
+        if (retryVon.empty())
+            return wxID_CANCEL;
+        dlg->field(0)->ChangeValue(retryVon);
+        dlg->field(1)->ChangeValue(retryBis);
+        return dlg->confirm() ? wxID_OK : wxID_CANCEL;
     }
 
 private:
-    wxString von, bis, subject, shownStart;
+    wxString von, bis, subject, shownStart, retryVon, retryBis;
     wxArrayString shownFields;
     bool checkFields = false;
     bool cancelled = false;

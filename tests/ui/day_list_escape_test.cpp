@@ -23,7 +23,7 @@ protected:
             EXPECT_EQ(dlg->field((int)i)->GetValue(), shown[i]) << "field " << i;
         for (const auto& e : edits)
             dlg->field(e.first)->ChangeValue(e.second);
-        return wxID_OK;
+        return dlg->confirm() ? wxID_OK : wxID_CANCEL;
     }
 
 private:

@@ -121,7 +121,8 @@ TEST_F(CalDayList, AsksBeforeReplacingAnotherAppointment)
     const std::string before = fileText();
     const wxString named = "14.12.2030 10:00 Zahnarzt (Meier)";
 
-    // "Nein": nothing is written, the list stays.
+    // "Nein": nothing is written, the list stays, and the dialog is back with what was
+    // typed; here the user gives up.
     wxString shown;
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
                   ZkFillEntry("14.12.2030 10:00", "14.12.2030 10:30", "Friseur"),
@@ -129,6 +130,17 @@ TEST_F(CalDayList, AsksBeforeReplacingAnotherAppointment)
     EXPECT_NE(shown.Find(named), wxNOT_FOUND) << shown.utf8_str();
     EXPECT_EQ(fileText(), before);
     EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt"}));
+
+    // "Nein", then another time in the same dialog: the typed appointment is stored there.
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
+                  ZkFillEntry("14.12.2030 10:00", "14.12.2030 10:30", "Friseur")
+                      .thenTry("14.12.2030 11:00", "14.12.2030 11:30"),
+                  ZkAnswerMessage("Termin", wxID_NO));
+    EXPECT_EQ(fileText(), zkTeFile({post, zahn, zkTeLine("14.12.2030 11:00", "14.12.2030 11:30", "Friseur")}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt", "14.12.2030 11:00|Friseur"}));
+    select(2);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL), ZkDelAnswer("14.12.2030 11:00", false));
+    ASSERT_EQ(fileText(), before);
 
     // Moving another appointment onto that minute asks too.
     select(0);
@@ -159,10 +171,12 @@ TEST_F(CalDayList, AppointmentsSharingAMinuteAreNotDroppedUnasked)
     const std::string before = fileText();
 
     // Moving one of them away, or changing it in place, rewrites the whole minute.
-    for (const char* start : {"14.12.2030 12:00", ""}) {
+    const struct { const char* start; const char* end; } moves[] = {
+        {"14.12.2030 12:00", "14.12.2030 12:30"}, {"", ""}};
+    for (const auto& [start, end] : moves) {
         select(1);
         wxString shown;
-        wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE), ZkFillEntry(start, "", "Neu"),
+        wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE), ZkFillEntry(start, end, "Neu"),
                       ZkAnswerMessage("Termin", wxID_NO, &shown));
         EXPECT_NE(shown.Find("14.12.2030 10:00 Kopie"), wxNOT_FOUND) << start;
         EXPECT_EQ(shown.Find("Zahnarzt"), wxNOT_FOUND) << start;

@@ -1,6 +1,7 @@
 // Enter and Escape in every dialog with the "Ok"/"Abbruch" row: the dialog is shown for
 // real and the keys come through the X server as the keyboard sends them, to whatever
 // control has the focus.
+#include "support/appointment_file_fixture.h"
 #include "support/test_env.h"
 
 #include "address/ui/fill_column_dialog.h"
@@ -10,10 +11,15 @@
 #include "appointments/ui/delete_dialog.h"
 #include "appointments/ui/entry_dialog.h"
 #include "appointments/ui/slot_entry_dialog.h"
+#include "appointments/ui/appointment_store.h"
 #include "ui/dialog_buttons.h"
 
 #include <wx/choice.h>
 #include <wx/datectrl.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include <vector>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
@@ -200,3 +206,65 @@ TEST_F(DialogKeys, EnterInAMultiLineFieldBreaksTheLine)
 }
 
 } // namespace
+
+// Answers every message box in turn, and shows every other dialog for real.
+class AnswerMessages : public wxModalDialogHook
+{
+public:
+    explicit AnswerMessages(std::vector<int> answers) : answers(std::move(answers)) { Register(); }
+    std::vector<wxString> asked;
+
+protected:
+    int Enter(wxDialog* dlg) override
+    {
+        auto* box = dynamic_cast<wxMessageDialog*>(dlg);
+        if (!box)
+            return wxID_NONE;
+        asked.push_back(box->GetMessage());
+        if (answers.empty())
+            return wxID_CANCEL;
+        const int answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::vector<int> answers;
+};
+
+using DialogKeysStore = ZkTFileTest;
+
+// Enter in "Termin eingeben /ändern" at a taken minute asks first. "Nein" leaves the dialog
+// open with everything typed (the Escape after it closes it); "Ja" closes it.
+TEST_F(DialogKeysStore, NeinToTheReplaceQuestionGoesBackToTheTypedAppointment)
+{
+    wxArrayString stored = record("14.12.2026 09:30", "14.12.2026 10:00", "Zahnarzt");
+    ASSERT_TRUE(zkDone(save(stored)));
+    const std::string before = readCsv();
+
+    for (int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_NO ? "Nein" : "Ja");
+        wxArrayString values;
+        agdTDial* dlg = new agdTDial(nullptr, &values, false);
+        dlg->field(0)->ChangeValue("14.12.2026 09:30");
+        dlg->field(1)->ChangeValue("14.12.2026 09:45");
+        dlg->field(2)->ChangeValue("Friseur");
+        agdStoreRequest request;
+        dlg->setBeforeClose([&] {
+            dlg->getFillString();
+            request.record = values;
+            return agdMayStore(tfile, request);
+        });
+        AnswerMessages answers({answer});
+        const int rc = showAndType(dlg, dlg->field(2), {WXK_RETURN, WXK_ESCAPE});
+        ASSERT_EQ(answers.asked.size(), 1u);
+        EXPECT_NE(answers.asked[0].Find("Zahnarzt"), wxNOT_FOUND);
+        EXPECT_EQ(rc, answer == wxID_NO ? wxID_CANCEL : wxID_OK);
+        EXPECT_EQ(dlg->field(0)->GetValue() + "|" + dlg->field(2)->GetValue(),
+                  "14.12.2026 09:30|Friseur");
+        EXPECT_EQ(request.lost.GetCount(), 1u);
+        EXPECT_EQ(readCsv(), before);   // the dialog only asks; the window stores
+        dlg->Destroy();
+    }
+}
