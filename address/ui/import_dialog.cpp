@@ -33,7 +33,7 @@ agdImp::agdImp(wxWindow* parentWin, short* columnMap, const wxString& file)
 
     wxBoxSizer* head = new wxBoxSizer(wxHORIZONTAL);
     head->AddSpacer(10);
-    head->Add(agdFitButton(this, ID_IMP_HEAD, "Kopfzeile einlesen", -1), 0, wxALIGN_CENTER_VERTICAL);
+    head->Add(agdFitButton(this, ID_IMP_HEAD, "Kopfzeile einlesen", 140), 0, wxALIGN_CENTER_VERTICAL);
     head->AddSpacer(40);
     englishRadio = new wxRadioButton(this, ID_IMP_ENGLISH, " englisch", wxDefaultPosition,
                                      wxDefaultSize, wxRB_GROUP);
