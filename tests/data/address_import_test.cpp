@@ -27,10 +27,7 @@ int col(int field) { return field + 2; }
 
 TEST_F(AdrImport, ExportsFillTheMappedColumns)
 {
-    const ZkContactExport exports[] = {zkGoogleExport(), zkOutlookEnglishExport(),
-                                       zkOutlookGermanExport(), zkThunderbirdExport(),
-                                       zkSpreadsheetExport()};
-    for (const ZkContactExport& e : exports) {
+    for (const ZkContactExport& e : zkContactExports()) {
         SCOPED_TRACE(e.what);
         rows.deleteAllRows();
         file.maxrow = 5;

@@ -115,10 +115,7 @@ TEST(CsvRecords, TextIsDecodedByTheProgramsDecoder)
 
 TEST(CsvRecords, ExportsOfOtherProgramsGiveTheirValues)
 {
-    const ZkContactExport exports[] = {zkGoogleExport(), zkOutlookEnglishExport(),
-                                       zkOutlookGermanExport(), zkThunderbirdExport(),
-                                       zkSpreadsheetExport()};
-    for (const ZkContactExport& e : exports) {
+    for (const ZkContactExport& e : zkContactExports()) {
         SCOPED_TRACE(e.what);
         ZkTestEnv env;
         const wxString path = env.at("export.csv");

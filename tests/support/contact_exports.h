@@ -6,6 +6,7 @@
 #include "address/data/address_import.h"
 
 #include <string>
+#include <vector>
 
 // One export: its bytes, its separator, and where its first data record keeps the given
 // name, surname, company, city, e-mail and note (source field numbers, 1 = first).
@@ -93,6 +94,12 @@ inline ZkContactExport zkSpreadsheetExport()
             false, 1, 2, 3, 4, 5, 6,
             "Karl", "B\xc3\xa4r", "B\xc3\xa4r; S\xc3\xb6hne", "D\xc3\xbcren", "kb@example.org",
             "Rabatt 5 \xe2\x82\xac", 1};
+}
+
+inline std::vector<ZkContactExport> zkContactExports()
+{
+    return {zkGoogleExport(), zkOutlookEnglishExport(), zkOutlookGermanExport(),
+            zkThunderbirdExport(), zkSpreadsheetExport()};
 }
 
 // Map entry k for target k ("Markierung", then the field table): nothing assigned.
