@@ -25,5 +25,7 @@ inline const wxColour agdDateDialogColour(221, 255, 221);
 inline const wxColour agdTypeDialogColour(0, 0, 255);
 inline const wxColour agdOverwriteDialogColour(0, 255, 0);
 inline const wxColour agdFillDialogColour(255, 255, 0);
+// The address import, "Import".
+inline const wxColour agdImportDialogColour(0, 255, 255);
 
 #endif

@@ -73,3 +73,77 @@ void agdWBr::getAnStr(wxString& out, const short* layout) const
         out += "\r\n";
     }
 }
+
+namespace {
+
+// Characters of a value that XML gives another form, ended by character 0.
+const struct
+{
+    wchar_t c;
+    const wchar_t* replacement;
+} tb[] = {
+    {L'&', L"&amp;"},
+    {L'\'', L"&apos;"},
+    {L'<', L"&lt;"},
+    {L'>', L"&gt;"},
+    {L'"', L"&quot;"},
+    {L'\u00c4', L"&#196;"},
+    {L'\u00d6', L"&#214;"},
+    {L'\u00dc', L"&#220;"},
+    {L'\u00e4', L"&#228;"},
+    {L'\u00f6', L"&#246;"},
+    {L'\u00fc', L"&#252;"},
+    {L'\u00df', L"&#223;"},
+    {0, nullptr},
+};
+
+// The characters of XML 1.0 ("Char").
+bool xmlChar(wxUint32 c)
+{
+    if (c < 0x20)
+        return c == 0x09 || c == 0x0A || c == 0x0D;
+    if (c <= 0xD7FF)
+        return true;
+    if (c < 0xE000)
+        return false;
+    if (c <= 0xFFFD)
+        return true;
+    return c >= 0x10000 && c <= 0x10FFFF;
+}
+
+void appendXmlValue(wxString& out, const wxString& value)
+{
+    for (wxString::const_iterator it = value.begin(); it != value.end(); ++it) {
+        const wxUniChar c = *it;
+        if (!xmlChar(c.GetValue()))
+            continue;
+        const wchar_t* replacement = nullptr;
+        for (int i = 0; tb[i].c != 0; ++i) {
+            if (c == tb[i].c) {
+                replacement = tb[i].replacement;
+                break;
+            }
+        }
+        if (replacement)
+            out += replacement;
+        else
+            out += c;
+    }
+}
+
+} // namespace
+
+void agdWBr::expXML(wxString& out) const
+{
+    out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Adresse>\n";
+    for (const auto& p : pairs) {
+        out += '<';
+        out += p.first;
+        out += '>';
+        appendXmlValue(out, p.second);
+        out += "</";
+        out += p.first;
+        out += ">\n";
+    }
+    out += "</Adresse>\n";
+}

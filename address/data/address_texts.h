@@ -31,6 +31,11 @@ public:
     int getCopyStr(wxString& out) const;
     // The postal block after `layout` (see stAnS); empty for an empty holder.
     void getAnStr(wxString& out, const short* layout) const;
+    // The address as an XML document: one element per pair, named by its label, each
+    // value escaped after the character table (umlauts as character references).
+    // Characters that XML 1.0 does not allow at all (controls other than tab and line
+    // breaks, surrogate halves, U+FFFE, U+FFFF) are left out, so every parser reads it.
+    void expXML(wxString& out) const;
 
     int count() const { return (int)pairs.size(); }
     const wxString& getLabel(int i) const { return pairs[i].first; }

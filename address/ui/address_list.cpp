@@ -3,6 +3,8 @@
 #include "address/data/address_exchange.h"
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
+#include "address/data/address_import.h"
+#include "address/data/csv_records.h"
 #include "address/ui/overwrite_dialog.h"
 #include "ui/colours.h"
 #include "base/app_context.h"
@@ -218,6 +220,20 @@ int agdList::insMitTest(agdExData& record)
         return 0;
     lstUpdate(record.line, -1, false);
     return 1;
+}
+
+int agdList::importList(short* map, wxString& fileName, bool comma)
+{
+    agdCsvRecords file(comma ? ',' : ';');
+    if (!file.open(fileName))
+        return 0;
+    Freeze();
+    const agdResult added = agdImportRecords(file, map, *this, *agdF->file);
+    Thaw();
+    Refresh();
+    if (added.failed())
+        agdShowFailure(added.reason());
+    return added.count();
 }
 
 agdResult agdList::sort()

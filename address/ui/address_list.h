@@ -43,6 +43,11 @@ public:
     // number, or a next number that does not fit after the prefix, is refused with a
     // message, and nothing is stored.
     int insMitTest(agdExData& record);
+    // Appends the records of a foreign CSV file after its header as new rows, each with
+    // a fresh reference number, after the column map `map` (agdImportRecords). An import
+    // whose numbers would not all fit after the prefix adds nothing and is shown.
+    // Returns the number of rows added.
+    int importList(short* map, wxString& fileName, bool comma);
     // Sorts by reference number and saves the address file. Done with the rows written
     // (none when "löschen" took every row: then the file is written as an empty address
     // book); a quiet refusal when there was nothing to write; a failure when the rows

@@ -5,9 +5,13 @@
 #include "address/ui/entry_window.h"
 #include "address/ui/list_panel.h"
 #include "base/app_context.h"
+#include "base/safe_write.h"
+#include "base/utf8.h"
+#include "ui/messages.h"
 #include "ui/window_ids.h"
 #include "ui/colours.h"
 
+#include <wx/filedlg.h>
 #include <wx/sizer.h>
 
 wxBEGIN_EVENT_TABLE(agdPanel, wxPanel)
@@ -69,5 +73,15 @@ void agdPanel::OnImport(wxCommandEvent& event)
 void agdPanel::OnXMLFi(wxCommandEvent&)
 {
     aeWin->getAdress();
-    // Writing the XML file arrives with the address exports.
+    wxString xml;
+    holder->expXML(xml);
+    const wxString target = wxSaveFileSelector("Speichern", "XML Dateien ( *.xml,*.txt )|*.xml;*.txt",
+                                               "xyz.xml", nullptr);
+    if (target.empty())
+        return;
+    // UTF-8 without byte-order mark, as the declaration says; a file that was there stays
+    // whole until the new one is complete.
+    const agdResult written = agdSafeWrite(target, agdUtf8::of(xml), false);
+    if (written.failed())
+        agdShowFailure(L"Die Adresse wurde nicht als XML gespeichert.\n" + written.reason());
 }

@@ -2,9 +2,11 @@
 
 #include "address/data/address_exchange.h"
 #include "address/data/address_file.h"
+#include "address/data/address_import.h"
 #include "address/data/address_texts.h"
 #include "address/ui/column_choice.h"
 #include "address/ui/fill_column_dialog.h"
+#include "address/ui/import_dialog.h"
 #include "ui/colours.h"
 #include "ui/fit.h"
 #include "address/ui/address_list.h"
@@ -12,6 +14,7 @@
 #include "ui/window_ids.h"
 
 #include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -30,6 +33,8 @@ wxEND_EVENT_TABLE()
 namespace {
 
 agdExData exdat;
+// The import's column map: which source field goes into which list column.
+short stArI[agdImportMapSize];
 
 } // namespace
 
@@ -177,5 +182,14 @@ void agdLVLi::OnTroc(wxCommandEvent&)
 
 void agdLVLi::OnImport(wxCommandEvent&)
 {
-    // The import dialog arrives with the CSV import.
+    wxString file = wxLoadFileSelector("Import CSV", "CSV Dateien ( *.csv,*.txt )|*.csv;*.txt",
+                                       wxEmptyString, nullptr);
+    if (file.empty())
+        return;
+    agdImp* dlg = new agdImp(this, stArI, file);
+    if (dlg->ShowModal() == wxID_OK) {
+        modified = true;
+        lst->importList(stArI, file, dlg->isEnglish());
+    }
+    dlg->Destroy();
 }

@@ -1,6 +1,9 @@
 #include "address/data/address_exchange.h"
 #include "address/data/address_fields.h"
 #include "address/data/address_texts.h"
+#include "base/utf8.h"
+#include "support/test_env.h"
+#include "support/xml_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +122,102 @@ TEST(AdrRecord, HolderGivesTabLinesAndExchangeRecords)
     holder.clearall();
     EXPECT_EQ(holder.getString(line), 0);
     EXPECT_TRUE(line.empty());
+}
+
+// A holder as the entry form fills it, with the given field values.
+agdWBr formHolder(std::initializer_list<std::pair<int, const wchar_t*>> values,
+                  const wxString& ref = "ARN0000000001", const wxString& mark = "M")
+{
+    agdWBr h;
+    h.push("Ref.Nr.", ref);
+    h.push("Markierung", mark);
+    for (int i = 0; stLiob[i].label[0]; ++i) {
+        wxString v;
+        for (const auto& p : values)
+            if (p.first == i)
+                v = p.second;
+        h.push(stLiob[i].label, v);
+    }
+    return h;
+}
+
+TEST(AdrTexts, CopyTextListsEveryPairOnItsLine)
+{
+    const agdWBr h = formHolder({{1, L"M\u00fcller & S\u00f6hne"}, {5, L"O'Neil"}});
+    wxString out = "alt";
+    EXPECT_EQ(h.getCopyStr(out), 20);
+    EXPECT_EQ(out.Freq('\n'), 20u);
+    EXPECT_EQ(out.Freq('\r'), 20u);
+    EXPECT_EQ(out.Freq('\t'), 20u);
+    EXPECT_TRUE(out.StartsWith("Ref.Nr.\tARN0000000001\r\nMarkierung\tM\r\nTyp\t\r\n"
+                               L"Firma\tM\u00fcller & S\u00f6hne\r\n")) << out;
+    EXPECT_TRUE(out.Contains("\r\nName\tO'Neil\r\n"));
+    EXPECT_TRUE(out.EndsWith("\r\nsonst\t\r\n"));
+}
+
+TEST(AdrTexts, PostalBlockFollowsTheLayout)
+{
+    const struct { const char* what; agdWBr holder; const wchar_t* text; } cases[] = {
+        {"full", formHolder({{3, L"Frau"}, {4, L"Eva"}, {5, L"Wei\u00df"}, {6, L"Ring"}, {7, L"2"},
+                             {8, L"53111"}, {9, L"Bonn"}, {11, L"eva@example.org"}}),
+         L"Frau\r\nEva\tWei\u00df\r\nRing\t2\r\n53111\tBonn\r\n\r\neva@example.org\r\n"},
+        {"empty \"Anrede\"", formHolder({{5, L"Huber"}}), L"\r\n\tHuber\r\n\t\r\n\t\r\n\r\n\r\n"},
+        {"empty holder", agdWBr(), L""},
+    };
+    for (const auto& c : cases) {
+        wxString out = "alt";
+        c.holder.getAnStr(out, stAnS);
+        EXPECT_EQ(out, c.text) << c.what;
+    }
+}
+
+TEST(AdrTexts, XmlEscapesAfterTheCharacterTable)
+{
+    const agdWBr h = formHolder({{1, L"M\u00fcller & S\u00f6hne"}, {5, L"O'Neil <\"x\">"},
+                                 {6, L"Caf\u00e9 \\ \u00c4\u00d6\u00dc\u00e4\u00f6\u00fc\u00df"},
+                                 {17, L"a\nb\tc"}});
+    wxString xml;
+    h.expXML(xml);
+    EXPECT_TRUE(xml.StartsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Adresse>\n"
+                               "<Ref.Nr.>ARN0000000001</Ref.Nr.>\n<Markierung>M</Markierung>\n"
+                               "<Typ></Typ>\n")) << xml;
+    EXPECT_TRUE(xml.Contains("\n<Firma>M&#252;ller &amp; S&#246;hne</Firma>\n")) << xml;
+    EXPECT_TRUE(xml.Contains("\n<Name>O&apos;Neil &lt;&quot;x&quot;&gt;</Name>\n")) << xml;
+    EXPECT_TRUE(xml.Contains(L"\n<Stra\u00dfe>Caf\u00e9 \\ &#196;&#214;&#220;&#228;&#246;&#252;&#223;"
+                             L"</Stra\u00dfe>\n")) << xml;
+    EXPECT_TRUE(xml.EndsWith("\n<sonst>a\nb\tc</sonst>\n</Adresse>\n")) << xml;
+    EXPECT_EQ(xml.Freq('\r'), 0u);
+    EXPECT_EQ(xml.Freq('\n'), 24u);   // declaration, two tags, 20 elements, one break in a value
+}
+
+TEST(AdrTexts, XmlOfAnyValueIsReadByAParser)
+{
+    ZkTestEnv env;
+    // Values a user can type or import, with what a parser must read back.
+    wxString controls;
+    for (int c = 1; c < 0x20; ++c)
+        controls += wxUniChar(c);
+    wxString odd;
+    odd << wxUniChar(0xD800) << "x" << wxUniChar(0xDFFF) << wxUniChar(0xFFFE) << wxUniChar(0xFFFF)
+        << wxUniChar(0x1F600) << wxUniChar(0xFFFD);
+    const struct { int field; wxString value; std::string read; } cases[] = {
+        {1, L"M\u00fcller & S\u00f6hne", "M\xc3\xbcller & S\xc3\xb6hne"},
+        {2, controls, "\t\n\n"},   // a carriage return reads as a line feed
+        {5, odd, "x\xf0\x9f\x98\x80\xef\xbf\xbd"},
+        {6, "]]> <![CDATA[ &#0; <!-- -->", "]]> <![CDATA[ &#0; <!-- -->"},
+        {17, L"Caf\u00e9 \u20ac\u2013\u00a0", "Caf\xc3\xa9 \xe2\x82\xac\xe2\x80\x93\xc2\xa0"},
+    };
+    agdWBr h = formHolder({});
+    for (const auto& c : cases)
+        h.push(stLiob[c.field].label, c.value, c.field + 2);
+    wxString xml;
+    h.expXML(xml);
+    const wxString path = env.at("adresse.xml");
+    zkWriteBytes(path, agdUtf8::of(xml));
+    ASSERT_EQ(zkXmlProblems(path), "");
+    for (const auto& c : cases)
+        EXPECT_EQ(zkXmlText(path, stLiob[c.field].label), c.read) << c.field;
+    EXPECT_EQ(zkXmlText(path, "Ref.Nr."), "ARN0000000001");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "base/settings.h"
 #include "ui/window_ids.h"
 #include "support/address_page_fixture.h"
+#include "support/file_dialog_answers.h"
+#include "support/xml_parser.h"
 
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
@@ -349,6 +351,54 @@ TEST_F(AdrPage, CopyPutsTheFormOnTheClipboard)
     EXPECT_EQ(full.Freq('\n'), 20u);
     EXPECT_EQ(full.Freq('\t'), 20u);
     EXPECT_TRUE(full.EndsWith("sonst\t\r\n"));
+}
+
+TEST_F(AdrPage, XmlExportWritesTheFormAsItStands)
+{
+    select({0});
+    ASSERT_TRUE(zkPress(panel, ID_SHOW));
+    setValue(FIRMA, L"M\u00fcller & S\u00f6hne");     // typed, never stored
+    setValue(ID_AE_FIELD0 + 4, L"Ren\u00e9e \u0001O'Neil");
+    setValue(SONST, L"Zeile 1\nZeile 2 <b>");
+    const wxString path = env.at(L"Adresse \u00e4.xml");
+    zkWriteBytes(path, "alter Inhalt");
+    wxString offered;
+    wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(path, &offered));
+    EXPECT_EQ(offered, "xyz.xml");
+    const std::string bytes = zkReadBytes(path);
+    EXPECT_EQ(bytes.compare(0, 5, "<?xml"), 0);   // no byte-order mark
+    EXPECT_NE(bytes.find("<Firma>M&#252;ller &amp; S&#246;hne</Firma>\n"), std::string::npos);
+    EXPECT_NE(bytes.find("<Vorname>Ren\xc3\xa9" "e O&apos;Neil</Vorname>\n"), std::string::npos);
+    EXPECT_EQ(bytes.find('\r'), std::string::npos);
+    ASSERT_EQ(zkXmlProblems(path), "");
+    EXPECT_EQ(zkXmlText(path, "Ref.Nr."), "ARN0000000003");
+    EXPECT_EQ(zkXmlText(path, "Firma"), "M\xc3\xbcller & S\xc3\xb6hne");
+    EXPECT_EQ(zkXmlText(path, "Name"), "Meier");
+    EXPECT_EQ(zkXmlText(path, "sonst"), "Zeile 1\nZeile 2 <b>");
+    EXPECT_FALSE(wxFileName::FileExists(path + ".bak"));
+    EXPECT_EQ(cell(0, 3), "Alpha GmbH");   // the list is not touched
+
+    // Cancelled: nothing is written. Without a data directory it works all the same.
+    const std::string before = zkReadBytes(path);
+    setValue(FIRMA, "Anders");
+    wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(wxString()));
+    EXPECT_EQ(zkReadBytes(path), before);
+    menu(ID_DELBASE);
+    wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(path));
+    ASSERT_EQ(zkXmlProblems(path), "");
+    EXPECT_EQ(zkXmlText(path, "Firma"), "Anders");
+}
+
+TEST_F(AdrPage, XmlFileThatCannotBeWrittenIsReportedAndLeftAlone)
+{
+    const wxString path = env.at("adresse.xml");
+    zkWriteBytes(path, "vorher");
+    // Where the new content would go first stands a directory: the write cannot start.
+    wxFileName::Mkdir(path + ".neu", 0700);
+    wxString shown;
+    wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(path), ZkCatchMessage(&shown));
+    EXPECT_TRUE(shown.StartsWith(L"Die Adresse wurde nicht als XML gespeichert.\n")) << shown;
+    EXPECT_EQ(zkReadBytes(path), "vorher");
 }
 
 TEST_F(AdrPage, MailHandsOverOnlyARecipient)

@@ -1,0 +1,57 @@
+// agdCsvRecords: a foreign CSV file (a contact export of another program) read record by
+// record and split into field values the way standard CSV is read.
+#ifndef ZK_ADDRESS_DATA_CSV_RECORDS_H
+#define ZK_ADDRESS_DATA_CSV_RECORDS_H
+
+#include "address/data/line_reader.h"
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+// Standard CSV, as spreadsheets and mail programs write it: a field that begins with a
+// double quote runs to the next quote that is not doubled; inside it the separator and
+// line breaks are part of the value and a doubled quote stands for one. The enclosing
+// quotes are not part of the value. Text after a closing quote, up to the separator,
+// still belongs to the field; a quote inside a field that did not begin with one is an
+// ordinary character.
+//
+// A record is one line, or several when a quoted field holds line breaks (they come back
+// as LF). A quoted field that is never closed (a damaged file) does not swallow the rest
+// of the file: its record is that one line, with the quote taken as an ordinary character,
+// and reading goes on with the next line.
+//
+// The text is decoded by the program's one decoder: a byte-order mark, else each line UTF-8
+// when it is valid UTF-8 and Windows-1252 otherwise.
+class agdCsvRecords
+{
+public:
+    explicit agdCsvRecords(wxUniChar separator) : sep(separator) {}
+
+    // Reads the whole file; false when it cannot be read.
+    bool open(const wxString& file);
+    void setBytes(const std::string& bytes);
+
+    // The next record as it stands in the file (quotes and separators included, its lines
+    // joined by LF); false at the end.
+    bool next(wxString& record);
+    // The next record's field values; false at the end.
+    bool next(std::vector<wxString>& fields);
+
+    // The field values of one record, at most `limit` of them. An empty record has one
+    // empty field; a separator at the end gives a last empty field.
+    static void split(const wxString& record, wxUniChar sep, std::vector<wxString>& fields,
+                      size_t limit = (size_t)-1);
+
+private:
+    bool nextLine(wxString& line);
+
+    agdLineReader lines;
+    wxUniChar sep;
+    std::deque<wxString> ahead;   // lines read while looking for a closing quote
+};
+
+#endif
