@@ -12,6 +12,7 @@
 #include "appointments/ui/calendar_page.h"
 #include "resources/app_icon.h"
 #include "ui/messages.h"
+#include "ui/save_file_choice.h"
 
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -43,6 +44,8 @@ agdFrame::agdFrame(const wxString& title)
               wxDEFAULT_FRAME_STYLE, "Hauptfenster")
 {
     menu = new agdMenuBar(this);
+    // Tells a first-time user where to start (see setFileName).
+    CreateStatusBar(1);
     book = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxNB_TOP, "notebook");
     tePage = new agdTePan(book);
     book->AddPage(tePage, "Termine", false);
@@ -67,6 +70,14 @@ void agdFrame::setFileName(const wxString& dir)
     if (!dir.empty())
         title += " [" + dir + "]";
     SetTitle(title);
+    // Without a data directory both pages stay empty; nothing else would say why.
+    SetStatusText(dir.empty() ? agdNoDataDirHint() : wxString());
+}
+
+wxString agdNoDataDirHint()
+{
+    return L"Noch kein Datenverzeichnis gew\u00e4hlt: bitte unter "
+           L"\u201eDatei \u2192 Verzeichnis w\u00e4hlen\u201c eines w\u00e4hlen.";
 }
 
 void agdFrame::enableDelBa(bool inUse)
@@ -130,8 +141,8 @@ void agdFrame::OnSave(wxCommandEvent&)
     agdFile* file = agdF->file;
     if (!file)
         return;
-    const wxString target = wxSaveFileSelector("Speichern", "CSV Dateien ( *.csv,*.txt )|*.csv;*.txt",
-                                               file->name, nullptr);
+    const wxString target = agdChooseSaveFile("Speichern", "CSV Dateien ( *.csv,*.txt )|*.csv;*.txt",
+                                              file->name, "csv");
     if (target.empty())
         return;
     const agdResult saved = file->saveCSVFile(&target);

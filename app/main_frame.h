@@ -49,4 +49,7 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// The status bar's hint while no data directory is chosen.
+wxString agdNoDataDirHint();
+
 #endif

@@ -8,6 +8,7 @@
 #include "base/safe_write.h"
 #include "base/utf8.h"
 #include "ui/messages.h"
+#include "ui/save_file_choice.h"
 #include "ui/window_ids.h"
 #include "ui/colours.h"
 
@@ -75,8 +76,8 @@ void agdPanel::OnXMLFi(wxCommandEvent&)
     aeWin->getAdress();
     wxString xml;
     holder->expXML(xml);
-    const wxString target = wxSaveFileSelector("Speichern", "XML Dateien ( *.xml,*.txt )|*.xml;*.txt",
-                                               "xyz.xml", nullptr);
+    const wxString target = agdChooseSaveFile("Speichern", "XML Dateien ( *.xml,*.txt )|*.xml;*.txt",
+                                              "xyz.xml", "xml");
     if (target.empty())
         return;
     // UTF-8 without byte-order mark, as the declaration says; a file that was there stays

@@ -11,14 +11,17 @@
 class ZkExpectFile : public wxExpectModalBase<wxFileDialog, ZkExpectFile>
 {
 public:
-    explicit ZkExpectFile(const wxString& p, wxString* offeredName = nullptr)
-        : path(p), offered(offeredName) {}
+    explicit ZkExpectFile(const wxString& p, wxString* offeredName = nullptr,
+                          wxString* shownTitle = nullptr)
+        : path(p), offered(offeredName), title(shownTitle) {}
 
 protected:
     int OnInvoked(wxFileDialog* dlg) const override
     {
         if (offered)
             *offered = dlg->wxFileDialogBase::GetFilename();
+        if (title)
+            *title = dlg->GetMessage();
         if (path.empty())
             return wxID_CANCEL;
         dlg->SetPath(path);
@@ -32,6 +35,7 @@ protected:
 private:
     wxString path;
     wxString* offered;
+    wxString* title;
 };
 
 #endif

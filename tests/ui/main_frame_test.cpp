@@ -10,6 +10,7 @@
 #include "support/modal_answers.h"
 #include "support/test_env.h"
 
+#include <wx/statusbr.h>
 #include <wx/dir.h>
 #include <wx/dirdlg.h>
 #include <wx/filename.h>
@@ -66,6 +67,8 @@ TEST_F(AppTest, FirstStartWithEmptySettings)
     EXPECT_EQ(book->GetPageText(0), "Termine");
     EXPECT_EQ(book->GetPageText(1), "Adressen");
     EXPECT_EQ(book->GetSelection(), 0);
+    // Nothing is shown yet: the status bar says where to start.
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), agdNoDataDirHint());
 }
 
 TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
@@ -144,6 +147,7 @@ TEST_F(AppTest, ChoosingDirectoriesReplacesTheTitleSuffix)
     const wxString first = env.at("eins"), second = env.at("zwei");
     wxTEST_DIALOG(command(ID_NEWBASE), ZkExpectDir(first, L"Datenverzeichnis w\u00e4hlen"));
     EXPECT_EQ(frame->GetTitle(), "Zeitkontor [" + first + "]");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "");
     EXPECT_TRUE(wxDir::Exists(first + "/Sicherungen"));
     EXPECT_FALSE(enabled(ID_NEWBASE));
     EXPECT_TRUE(enabled(ID_DELBASE));
@@ -153,6 +157,7 @@ TEST_F(AppTest, ChoosingDirectoriesReplacesTheTitleSuffix)
 
     command(ID_DELBASE);
     EXPECT_EQ(frame->GetTitle(), "Zeitkontor");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), agdNoDataDirHint());
     EXPECT_TRUE(enabled(ID_NEWBASE));
     EXPECT_FALSE(enabled(ID_DELBASE));
     EXPECT_FALSE(enabled(ID_IMPORT));

@@ -66,6 +66,13 @@ TEST_F(AdrDlgSaveAs, WritesTheListUnderTheChosenNameAndKeepsTheOwnPath)
     EXPECT_EQ(agdF->file->path, ownPath);
     EXPECT_FALSE(wxFileName::FileExists(ownPath));
 
+    // A name typed without a type gets ".csv"; the dialog speaks German.
+    wxString title;
+    wxTEST_DIALOG(saveAs(), ZkExpectFile(env.at("Export"), nullptr, &title));
+    EXPECT_EQ(title, "Datei Speichern speichern");
+    EXPECT_FALSE(wxFileName::Exists(env.at("Export")));
+    EXPECT_EQ(zkReadBytes(env.at("Export.csv")), text);
+
     // Cancelled: nothing is written.
     const wxString other = env.at("andere.csv");
     wxTEST_DIALOG(saveAs(), ZkExpectFile(wxString()));
