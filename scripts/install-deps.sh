@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbenchmark-dev
-          xvfb xauth imagemagick xdotool locales time python3 wx3.2-i18n
+          xvfb xauth imagemagick xdotool locales time python3 wx3.2-i18n openbox
           libxml2-utils)
 
 sudo_cmd=()

@@ -9,10 +9,13 @@ python3 scripts/check-layers.py
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZK_TESTS=ON >/dev/null
 cmake --build build-test -j"$(nproc)"
 run=(ctest --test-dir build-test --output-on-failure -j"$(nproc)" --timeout 300)
+# The dialog sizes once more with a window manager, whose frames take room from the windows.
+framed=(sh -c 'openbox >/dev/null 2>&1 & sleep 1; build-test/tests/zk_ui_tests --gtest_filter="DialogSizes*"; rc=$?; kill $! 2>/dev/null; exit $rc')
 if [ -z "${DISPLAY:-}" ]; then
   # -noreset: without it the server resets whenever its last client leaves, and a test
   # that connects in that moment fails at once without a word.
   xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" "${run[@]}"
+  xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" "${framed[@]}"
 else
   "${run[@]}"
 fi

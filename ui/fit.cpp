@@ -1,6 +1,8 @@
 #include "ui/fit.h"
 
 #include <wx/button.h>
+#include <wx/event.h>
+#include <wx/sizer.h>
 #include <wx/window.h>
 
 void agdFitWidth(wxWindow* control)
@@ -14,9 +16,29 @@ void agdFitWidth(wxWindow* control)
 
 void agdFitAtLeast(wxWindow* dialog, const wxSize& given)
 {
+    // The client area never gets smaller than the controls need: the window manager's frame
+    // comes on top of it, whenever the toolkit learns its size.
+    if (dialog->GetSizer())
+        dialog->SetMinClientSize(dialog->GetSizer()->GetMinSize());
     dialog->Fit();
     const wxSize fitted = dialog->GetSize();
     dialog->SetSize(wxSize(wxMax(given.x, fitted.x), wxMax(given.y, fitted.y)));
+    // GTK measures text fields anew once they are on screen, often a few pixels taller:
+    // then the controls get the room they now need.
+    dialog->Bind(wxEVT_SHOW, [dialog](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown() || !dialog->GetSizer())
+            return;
+        dialog->CallAfter([dialog] {
+            const wxSize need = dialog->GetSizer()->GetMinSize();
+            const wxSize have = dialog->GetClientSize();
+            dialog->SetMinClientSize(need);
+            if (need.x > have.x || need.y > have.y) {
+                dialog->SetClientSize(wxMax(need.x, have.x), wxMax(need.y, have.y));
+                dialog->Layout();
+            }
+        });
+    });
 }
 
 wxButton* agdFitButton(wxWindow* parent, int id, const wxString& label, int width)

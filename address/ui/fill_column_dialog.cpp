@@ -1,6 +1,7 @@
 #include "address/ui/fill_column_dialog.h"
 
 #include "address/ui/column_choice.h"
+#include "ui/fit.h"
 #include "ui/colours.h"
 #include "ui/dialog_buttons.h"
 
@@ -14,7 +15,6 @@ agdDial::agdDial(wxWindow* parent, short column, bool replace)
     : wxDialog(parent, wxID_ANY, L" Spalte mit Text  f\u00fcllen", wxDefaultPosition,
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
-    SetSize(230, replace ? 160 : 110);
     SetBackgroundColour(agdFillDialogColour);
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -34,7 +34,8 @@ agdDial::agdDial(wxWindow* parent, short column, bool replace)
     sizer->AddSpacer(20);
     agdAddOkCancelRow(this, sizer, 60);
     SetSizer(sizer);
-    Layout();
+    // At least the drawn size; larger where the toolkit's fonts need it.
+    agdFitAtLeast(this, wxSize(230, replace ? 160 : 110));
 }
 
 int agdDial::getFillString(wxString& out) const

@@ -1,5 +1,6 @@
 #include "address/ui/overwrite_dialog.h"
 
+#include "ui/fit.h"
 #include "ui/colours.h"
 #include "ui/dialog_buttons.h"
 
@@ -11,7 +12,6 @@ agdSCDia::agdSCDia(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, L"Adresse einf\u00fcgen", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE)
 {
-    SetSize(220, 210);
     SetBackgroundColour(agdOverwriteDialogColour);
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -29,7 +29,8 @@ agdSCDia::agdSCDia(wxWindow* parent)
     sizer->AddSpacer(20);
     agdAddOkCancelRow(this, sizer, 60);
     SetSizer(sizer);
-    Layout();
+    // At least the drawn size; larger where the toolkit's fonts need it.
+    agdFitAtLeast(this, wxSize(220, 210));
 }
 
 bool agdSCDia::getOverWrite() const

@@ -1,5 +1,6 @@
 #include "address/ui/type_dialog.h"
 
+#include "ui/fit.h"
 #include "ui/colours.h"
 #include "ui/dialog_buttons.h"
 
@@ -13,7 +14,6 @@ const wchar_t* const stTyLi[] = {
 agdTypDia::agdTypDia(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Typ", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
-    SetSize(150, 120);
     SetBackgroundColour(agdTypeDialogColour);
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -27,7 +27,8 @@ agdTypDia::agdTypDia(wxWindow* parent)
     sizer->AddSpacer(10);
     agdAddOkCancelRow(this, sizer, 60, 10);
     SetSizer(sizer);
-    Layout();
+    // At least the drawn size; larger where the toolkit's fonts need it.
+    agdFitAtLeast(this, wxSize(150, 120));
 }
 
 wxString agdTypDia::getSelString()
