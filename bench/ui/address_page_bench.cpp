@@ -14,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/sizer.h>
 #include <wx/init.h>
 #include <wx/panel.h>
 #include <wx/utils.h>
@@ -113,8 +114,13 @@ struct Page
         frame = new wxFrame(nullptr, wxID_ANY, "Bench", wxDefaultPosition, wxSize(1200, 700));
         wxPanel* host = new wxPanel(frame);
         panel = new agdLVLi(host, nullptr);
+        // The list fills the window, as on the page: a filter repaints a screenful of rows.
+        wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(panel, 1, wxEXPAND);
+        host->SetSizer(sizer);
         list = panel->list();
         frame->Show();
+        frame->Layout();
         wxYield();
     }
     ~Page()
@@ -150,6 +156,9 @@ void BM_FindSome(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         page.list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        // As the user meets it: the first filter turns the check boxes on.
+        page.list->togMark();
+        wxYield();
         state.ResumeTiming();
         page.list->findSome(wxString::FromUTF8("M\xc3\xbcller"), 7);
         wxYield();
@@ -184,7 +193,7 @@ void BM_SortAndSave(benchmark::State& state)
 
 BENCHMARK(BM_Floor_ReadBytes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindSome)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindSome)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Floor_WriteBytesSync)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortAndSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
