@@ -8,6 +8,7 @@
 #include "app/german_locale.h"
 #include "ui/messages.h"
 
+#include <wx/utils.h>
 #include <wx/dir.h>
 #include <wx/image.h>
 
@@ -87,6 +88,15 @@ void agdShutDown(agdAdr*& adr)
     agdF->fieldTable = nullptr;
     delete adr;
     adr = nullptr;
+}
+
+agdApp::agdApp()
+{
+    // Before the toolkit starts: scroll bars that stay on screen. GTK's overlay bars are six
+    // pixels wide and only show while the pointer moves over them, so the lower fields of a
+    // page would look as if there were none. A user's own choice stands.
+    if (!wxGetEnv("GTK_OVERLAY_SCROLLING", nullptr))
+        wxSetEnv("GTK_OVERLAY_SCROLLING", "0");
 }
 
 bool agdApp::OnInit()

@@ -10,6 +10,7 @@ class agdFrame;
 class agdApp : public wxApp
 {
 public:
+    agdApp();
     bool OnInit() override;
     int OnExit() override;
 

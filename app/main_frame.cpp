@@ -51,12 +51,18 @@ agdFrame::agdFrame(const wxString& title)
     book->AddPage(tePage, "Termine", false);
     page = new agdPanel(book);
     book->AddPage(page, "Adressen", false);
-    // GTK's controls are taller than the ones this layout was drawn for: give the pages
-    // the height they need, so that no button of the "Termine" page is out of sight.
-    const wxSize need = book->GetBestSize();
+    // GTK's controls are larger than the ones this layout was drawn for: give the pages
+    // the room they need, so that at the first start no page has to scroll.
+    // (The pages scroll: their own best size does not say what they need.)
+    wxSize pagesNeed;
+    for (wxWindow* p : {static_cast<wxWindow*>(tePage), static_cast<wxWindow*>(page)})
+        pagesNeed.IncTo(p->GetSizer()->GetMinSize());
+    const wxSize need = book->CalcSizeFromPage(pagesNeed);
     const wxSize have = GetClientSize();
-    if (need.y > have.y)
-        SetClientSize(have.x, need.y);
+    if (need.y > have.y || need.x > have.x)
+        SetClientSize(wxMax(have.x, need.x), wxMax(have.y, need.y));
+    // Smaller than this the pages scroll; menu, tabs and a good part of each page stay.
+    SetMinClientSize(wxSize(600, 400));
     SetIcon(agdMainIcon());
     setFileName(agdF->file ? agdF->file->getDB() : wxString());
 }

@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/event.h>
+#include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/window.h>
 
@@ -49,4 +50,24 @@ wxButton* agdFitButton(wxWindow* parent, int id, const wxString& label, int widt
     const int need = b->GetBestSize().x;
     b->SetInitialSize(wxSize(need > width ? need : width, wxButton::GetDefaultSize(parent).y));
     return b;
+}
+
+// Every list or grid below `win` that has no least size of its own gets a small one.
+static void stLetListsShrink(wxWindow* win)
+{
+    for (wxWindow* child : win->GetChildren()) {
+        const bool rows = wxDynamicCast(child, wxListCtrl) != nullptr ||
+                          dynamic_cast<wxScrollHelperBase*>(child) != nullptr;
+        if (rows && child->GetMinSize() == wxDefaultSize)
+            child->SetMinSize(wxSize(120, 80));
+        if (!rows)
+            stLetListsShrink(child);
+    }
+}
+
+void agdScrollWhenSmall(wxScrolledWindow* page)
+{
+    stLetListsShrink(page);
+    page->SetScrollRate(10, 10);
+    page->FitInside();
 }

@@ -1,9 +1,11 @@
-// agdFitWidth, agdFitAtLeast, agdFitButton: sizes given in pixels, grown where GTK needs
-// more room to show a control's whole text.
+// agdFitWidth, agdFitAtLeast, agdFitButton, agdScrollWhenSmall: sizes given in pixels, grown
+// where GTK needs more room to show a control's whole text; pages that scroll when small.
 #ifndef ZK_UI_FIT_H
 #define ZK_UI_FIT_H
 
 #include <wx/gdicmn.h>
+
+#include <wx/scrolwin.h>
 
 class wxButton;
 class wxString;
@@ -20,5 +22,9 @@ void agdFitAtLeast(wxWindow* dialog, const wxSize& given);
 // A new button of the given width, or wider where the toolkit's padding would otherwise
 // hide its label (GTK themes need about 16 pixels beside the text).
 wxButton* agdFitButton(wxWindow* parent, int id, const wxString& label, int width);
+// A page of the main window, its sizer set: it scrolls where the window is smaller than its
+// controls need, so every control stays within reach. Lists and grids inside scroll their
+// own rows: unless they were given a least size, they ask for little room.
+void agdScrollWhenSmall(wxScrolledWindow* page);
 
 #endif

@@ -7,6 +7,7 @@
 #include "base/app_context.h"
 #include "base/safe_write.h"
 #include "base/utf8.h"
+#include "ui/fit.h"
 #include "ui/messages.h"
 #include "ui/save_file_choice.h"
 #include "ui/window_ids.h"
@@ -15,7 +16,7 @@
 #include <wx/filedlg.h>
 #include <wx/sizer.h>
 
-wxBEGIN_EVENT_TABLE(agdPanel, wxPanel)
+wxBEGIN_EVENT_TABLE(agdPanel, wxScrolledWindow)
     EVT_BUTTON(ID_SAVETEXT, agdPanel::OnSaveText)
     EVT_BUTTON(ID_SHOW,     agdPanel::OnShowText)
     EVT_MENU  (ID_IMPORT,   agdPanel::OnImport)
@@ -23,8 +24,8 @@ wxBEGIN_EVENT_TABLE(agdPanel, wxPanel)
 wxEND_EVENT_TABLE()
 
 agdPanel::agdPanel(wxWindow* parentWin)
-    : wxPanel(parentWin, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-              wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+    : wxScrolledWindow(parentWin, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                       wxTAB_TRAVERSAL | wxNO_BORDER | wxHSCROLL | wxVSCROLL, "panel"),
       parent(parentWin)
 {
     SetBackgroundColour(agdPageColour);
@@ -43,6 +44,7 @@ agdPanel::agdPanel(wxWindow* parentWin)
     aeWin->setRefNr();
     box->Add(lvLi, 1, wxEXPAND);
     SetSizer(box);
+    agdScrollWhenSmall(this);
     Refresh();
     Show();
 }

@@ -2,7 +2,7 @@
 #ifndef ZK_ADDRESS_UI_ADDRESS_PAGE_H
 #define ZK_ADDRESS_UI_ADDRESS_PAGE_H
 
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 class agdAEWin;
 class agdLVLi;
@@ -10,7 +10,7 @@ class agdWBr;
 
 // The "Adressen" page of the main window: the entry window on the left, the list panel
 // on the right, and the record holder both of them fill and read.
-class agdPanel : public wxPanel
+class agdPanel : public wxScrolledWindow
 {
 public:
     explicit agdPanel(wxWindow* parent);

@@ -63,7 +63,9 @@ agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
     row->Add(new wxTextCtrl(this, ID_LV_FILTER, "*", wxDefaultPosition, wxSize(50, -1)), 0,
              wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(5);
-    row->Add(new agdColCmb(this, ID_LV_COLUMN, wxSize(95, -1), 1), 0, wxALIGN_CENTER_VERTICAL);
+    agdColCmb* column = new agdColCmb(this, ID_LV_COLUMN, wxSize(95, -1), 1);
+    agdFitWidth(column);   // "Markierung" and the longest field name stay whole
+    row->Add(column, 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(5);
     button(ID_LV_FIND, "finde", 60);
     row->AddSpacer(13);

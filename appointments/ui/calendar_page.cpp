@@ -8,12 +8,13 @@
 #include "appointments/data/appointment_helper.h"
 #include "appointments/ui/day_list.h"
 #include "ui/colours.h"
+#include "ui/fit.h"
 
 #include <wx/gdicmn.h>
 #include <wx/sizer.h>
 
 agdTePan::agdTePan(wxWindow* parent)
-    : wxPanel(parent, wxID_ANY)
+    : wxScrolledWindow(parent, wxID_ANY)
 {
     // The list windows read appointments while they are built.
     wxString db = agdF && agdF->file ? agdF->file->getDB() : wxString();
@@ -50,6 +51,7 @@ agdTePan::agdTePan(wxWindow* parent)
     }
 
     SetSizer(sizer);
+    agdScrollWhenSmall(this);
     Refresh();
     Show();
 }

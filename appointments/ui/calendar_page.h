@@ -2,7 +2,7 @@
 #ifndef ZK_APPOINTMENTS_UI_CALENDAR_PAGE_H
 #define ZK_APPOINTMENTS_UI_CALENDAR_PAGE_H
 
-#include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 class agdBook;
 class agdLeft;
@@ -10,7 +10,7 @@ class agdLeft;
 // The "Termine" page of the main window: the navigation panel on the left, the book of
 // appointment windows on the right. Owns the appointment helper tF and the shared range
 // agdDD for as long as it lives.
-class agdTePan : public wxPanel
+class agdTePan : public wxScrolledWindow
 {
 public:
     explicit agdTePan(wxWindow* parent);

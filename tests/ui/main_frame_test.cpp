@@ -16,6 +16,11 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+
+#include <string>
+#include <vector>
 #include <wx/testing.h>
 
 namespace {
@@ -52,10 +57,18 @@ TEST_F(AppTest, FirstStartWithEmptySettings)
     start();
     EXPECT_EQ(frame->GetTitle(), "Zeitkontor");
     EXPECT_EQ(frame->GetName(), "Hauptfenster");
-    // 1190 x 480, taller where the pages need more height to show every control.
-    EXPECT_EQ(frame->GetSize().x, 1190);
+    // 1190 x 480, larger where the pages need more room to show every control.
+    EXPECT_GE(frame->GetSize().x, 1190);
     EXPECT_GE(frame->GetSize().y, 480);
-    EXPECT_GE(frame->GetClientSize().y, frame->notebook()->GetBestSize().y);
+    // At that size no page has to scroll.
+    frame->SendSizeEvent();
+    wxTheApp->Yield(true);
+    wxNotebook* pages = frame->notebook();
+    for (size_t i = 0; i < pages->GetPageCount(); ++i) {
+        wxWindow* p = pages->GetPage(i);
+        EXPECT_GE(p->GetClientSize().y, p->GetSizer()->GetMinSize().y) << i;
+        EXPECT_GE(p->GetClientSize().x, p->GetSizer()->GetMinSize().x) << i;
+    }
     EXPECT_TRUE(enabled(ID_NEWBASE));
     EXPECT_FALSE(enabled(ID_DELBASE));
     EXPECT_FALSE(enabled(ID_IMPORT));
@@ -69,6 +82,49 @@ TEST_F(AppTest, FirstStartWithEmptySettings)
     EXPECT_EQ(book->GetSelection(), 0);
     // Nothing is shown yet: the status bar says where to start.
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), agdNoDataDirHint());
+}
+
+// Names the shown controls below `win` (lists and grids count as one) that lie outside
+// the area `page` can scroll to.
+void collectOutOfReach(wxScrolledWindow* page, wxWindow* win, std::vector<std::string>& out)
+{
+    const wxSize area = page->GetVirtualSize();
+    for (wxWindow* child : win->GetChildren()) {
+        if (!child->IsShown())
+            continue;
+        // Where the child lies in the page's scrolled area.
+        const wxPoint at = page->CalcUnscrolledPosition(page->ScreenToClient(child->GetScreenPosition()));
+        const wxRect rect(at, child->GetSize());
+        if (!wxRect(area).Contains(rect))
+            out.push_back(std::string(child->GetLabel().utf8_str()) + " (" +
+                          std::string(wxString(child->GetClassInfo()->GetClassName()).utf8_str()) + ")");
+        if (!dynamic_cast<wxScrollHelperBase*>(child))
+            collectOutOfReach(page, child, out);
+    }
+}
+
+// Made as small as it goes, the window keeps every control within reach: the pages scroll.
+TEST_F(AppTest, SmallWindowScrollsToEveryControl)
+{
+    start();
+    frame->Show();
+    frame->SetClientSize(300, 200);
+    wxTheApp->Yield(true);
+    EXPECT_GE(frame->GetClientSize().x, 600);
+    EXPECT_GE(frame->GetClientSize().y, 400);
+    frame->SetClientSize(640, 400);
+    wxNotebook* pages = frame->notebook();
+    for (size_t i = 0; i < pages->GetPageCount(); ++i) {
+        pages->SetSelection(i);
+        frame->SendSizeEvent();
+        wxTheApp->Yield(true);
+        auto* page = dynamic_cast<wxScrolledWindow*>(pages->GetPage(i));
+        ASSERT_NE(page, nullptr) << "page " << i << " does not scroll";
+        std::vector<std::string> out;
+        collectOutOfReach(page, page, out);
+        for (const std::string& name : out)
+            ADD_FAILURE() << "page " << i << ": out of reach: " << name;
+    }
 }
 
 TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
