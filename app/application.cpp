@@ -6,11 +6,15 @@
 #include "app/main_frame.h"
 #include "base/app_context.h"
 #include "app/german_locale.h"
+#include "base/data_dir_lock.h"
+#include "base/safe_write.h"
 #include "ui/messages.h"
 
 #include <wx/utils.h>
 #include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/snglinst.h>
 
 #include <cstdio>
 
@@ -53,7 +57,26 @@ agdFrame* agdStartUp(agdAdr*& adr)
         agdShowNotice(L"Verzeichnis: \"" + dir + L"\" existiert nicht mehr!", "Orvik");
         dir.clear();
     }
+    // A second program on the same data directory would hand out the same reference
+    // numbers and write over the first one's addresses: it stops here, before it writes.
+    const agdResult locked = dir.empty() ? agdResult::success() : agdDataDirLock::program().take(dir);
+    if (locked.failed()) {
+        agdShowFailure(locked.reason());
+        delete adr;
+        adr = nullptr;
+        delete file;
+        agdCoFi = nullptr;
+        agdF->conf = nullptr;
+        return nullptr;
+    }
     file->setDB(dir);
+    // Saves cut off by a crash left their ".neu" files: this program alone writes here now.
+    agdRemoveLeftovers(dir, true);
+    for (const char* store : {"Adressen", "ZKP"}) {
+        const wxString neu = wxFileName(agdConf::storeDir(), wxString(store) + ".conf.neu").GetFullPath();
+        if (wxFileName::FileExists(neu))
+            wxRemoveFile(neu);
+    }
 
     wxString prefix;
     int len = conf->agdReadVors(prefix);
@@ -88,6 +111,7 @@ void agdShutDown(agdAdr*& adr)
     agdF->fieldTable = nullptr;
     delete adr;
     adr = nullptr;
+    agdDataDirLock::program().release();   // the last write is done
 }
 
 agdApp::agdApp()
@@ -97,6 +121,8 @@ agdApp::agdApp()
     // page would look as if there were none. A user's own choice stands.
     if (!wxGetEnv("GTK_OVERLAY_SCROLLING", nullptr))
         wxSetEnv("GTK_OVERLAY_SCROLLING", "0");
+    // A save that meets the file-size limit is told like a full disk.
+    agdFailWritesBeyondSizeLimit();
 }
 
 bool agdApp::OnInit()
@@ -105,7 +131,16 @@ bool agdApp::OnInit()
     SetVendorName("ferwan");
     SetAppName("Zeitkontor");
     agdUseGermanLocale();
-    agdStartUp(adr);
+    // One program per user on this machine: a second one would write the same settings.
+    single = new wxSingleInstanceChecker("Zeitkontor-" + wxGetUserId());
+    const bool second = single->IsAnotherRunning();
+    if (second)
+        agdShowFailure(L"Zeitkontor l\u00e4uft schon. Bitte das offene Fenster benutzen.");
+    if (second || !agdStartUp(adr)) {
+        delete single;
+        single = nullptr;
+        return false;
+    }
     return true;
 }
 
@@ -114,5 +149,7 @@ int agdApp::OnExit()
     // Here, not in the destructor: the windows are gone, but a failed write of the
     // settings can still be shown.
     agdShutDown(adr);
+    delete single;
+    single = nullptr;
     return wxApp::OnExit();
 }

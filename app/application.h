@@ -6,6 +6,7 @@
 
 class agdAdr;
 class agdFrame;
+class wxSingleInstanceChecker;
 
 class agdApp : public wxApp
 {
@@ -16,11 +17,14 @@ public:
 
 private:
     agdAdr* adr = nullptr;
+    wxSingleInstanceChecker* single = nullptr;
 };
 
 // Start-up after the application has been named: settings, address file object,
-// context, check of the stored data directory, main frame (shown).
-// Returns the frame; `adr` receives the object that registers the field table.
+// context, check of the stored data directory and its lock, main frame (shown).
+// Returns the frame; `adr` receives the object that registers the field table. Returns
+// null, after telling the user and without writing anything, when another running
+// program uses the stored data directory.
 agdFrame* agdStartUp(agdAdr*& adr);
 
 // End of the program: writes the reference counter and prefix (a failure is shown),

@@ -1,5 +1,8 @@
 #include "app/main_frame.h"
 
+#include "base/data_dir_lock.h"
+#include "base/safe_write.h"
+
 #include "address/data/address_file.h"
 #include "address/ui/entry_window.h"
 #include "address/ui/list_panel.h"
@@ -96,11 +99,20 @@ void agdFrame::OnQuit(wxCommandEvent&)
     Close(true);
 }
 
-void agdFrame::useDataDir(const wxString& dir)
+bool agdFrame::useDataDir(const wxString& dir)
 {
+    // Another running program's directory is not taken: both would write its files.
+    const agdResult locked = agdDataDirLock::program().take(dir);
+    if (locked.failed()) {
+        agdShowFailure(locked.reason());
+        return false;
+    }
     // A directory that cannot be made is taken all the same; only a failure to store it
     // in the settings is told.
     const agdResult made = agdF->file->newDB(dir);
+    if (!locked.done())
+        (void)agdDataDirLock::program().take(dir);   // made just now; no other program can have it yet
+    agdRemoveLeftovers(dir, true);
     setFileName(dir);
     menu->enaDelB(true);
     if (agdF->entryWin)
@@ -108,6 +120,7 @@ void agdFrame::useDataDir(const wxString& dir)
     tePage->dataDirChanged();
     if (made.failed())
         agdShowFailure(agdConf::writeFailText(made.reason()));
+    return true;
 }
 
 void agdFrame::OnNewBase(wxCommandEvent&)
@@ -133,6 +146,7 @@ void agdFrame::OnDelBase(wxCommandEvent&)
     tePage->dataDirChanged();
     menu->enaDelB(false);
     setFileName(wxEmptyString);
+    agdDataDirLock::program().release();
     if (forgotten.failed())
         agdShowFailure(agdConf::writeFailText(forgotten.reason()));
 }

@@ -36,8 +36,9 @@ public:
     void OnInfo(wxCommandEvent& event);
 
     // Adopts `dir` as data directory (creating its layout) and updates title and menu;
-    // what "Verzeichnis wählen" does once the user has picked a directory.
-    void useDataDir(const wxString& dir);
+    // what "Verzeichnis wählen" does once the user has picked a directory. Refuses, with a
+    // message, a directory another running program uses.
+    bool useDataDir(const wxString& dir);
 
 private:
     agdMenuBar* menu;

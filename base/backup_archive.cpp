@@ -1,5 +1,7 @@
 #include "base/backup_archive.h"
 
+#include "base/data_dir_lock.h"
+
 #include "base/safe_write_platform.h"
 
 #include <wx/dir.h>
@@ -96,6 +98,12 @@ wxArrayString agdMz::dataFiles(const wxString& dataDir)
     wxArrayString files;
     if (wxDir::Exists(dataDir))
         wxDir::GetAllFiles(dataDir, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    // The running program's lock is no data; and opening it here would end the lock.
+    const wxString lock = wxFileName(wxFileName::DirName(dataDir).GetPath(),
+                                     agdDataDirLock::fileName).GetFullPath();
+    for (size_t i = files.size(); i-- > 0;)
+        if (wxFileName(files[i]).GetFullPath() == lock)
+            files.RemoveAt(i);
     return files;
 }
 

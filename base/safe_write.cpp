@@ -2,6 +2,10 @@
 
 #include "base/safe_write_platform.h"
 
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
+
 agdSafeFile::agdSafeFile(const wxString& target)
 {
     if (target.empty()) {
@@ -53,4 +57,19 @@ agdResult agdSafeWrite(const wxString& target, const std::string& content, bool 
     agdSafeFile out(target);
     const agdResult r = out.write(content);
     return r.done() ? out.commit(backup) : r;
+}
+
+int agdRemoveLeftovers(const wxString& dir, bool recursive)
+{
+    if (dir.empty() || !wxDir::Exists(dir))
+        return 0;
+    wxLogNull quiet;
+    wxArrayString found;
+    wxDir::GetAllFiles(dir, &found, "*.neu",
+                       wxDIR_FILES | wxDIR_HIDDEN | (recursive ? wxDIR_DIRS : 0));
+    int removed = 0;
+    for (const wxString& f : found)
+        if (wxRemoveFile(f))
+            ++removed;
+    return removed;
 }

@@ -52,4 +52,13 @@ private:
 // kept as ".bak". Fails, with the reason, when the target was not replaced.
 agdResult agdSafeWrite(const wxString& target, const std::string& content, bool backup);
 
+// Removes the ".neu" files that saves cut off by a crash or a kill left in `dir` (with
+// `recursive` also below it). Only for directories no other running program writes in.
+// Returns how many went.
+int agdRemoveLeftovers(const wxString& dir, bool recursive);
+
+// Makes a write beyond the process's file-size limit fail like a full disk, with a reason
+// to tell, instead of ending the program in the middle of a save.
+void agdFailWritesBeyondSizeLimit();
+
 #endif

@@ -1,6 +1,8 @@
 #include "base/safe_write_platform.h"
+#include "base/safe_write.h"
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
@@ -214,3 +216,8 @@ void remove(const wxString& path)
 }
 
 } // namespace agdSafeFileSys
+
+void agdFailWritesBeyondSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);   // write() then fails with EFBIG
+}

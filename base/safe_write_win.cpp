@@ -1,4 +1,5 @@
 #include "base/safe_write_platform.h"
+#include "base/safe_write.h"
 
 #include <algorithm>
 #include <vector>
@@ -126,3 +127,8 @@ void remove(const wxString& path)
 }
 
 } // namespace agdSafeFileSys
+
+void agdFailWritesBeyondSizeLimit()
+{
+    // Windows ends no program for the size of a file.
+}

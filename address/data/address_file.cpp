@@ -10,6 +10,9 @@
 #include "base/utf8.h"
 
 #include <wx/filename.h>
+
+#include <filesystem>
+#include <system_error>
 #include <wx/log.h>
 
 #include <climits>
@@ -220,13 +223,40 @@ int agdFile::loadRows(agdLineReader& text, agdRows& rows)
     return lines;
 }
 
+agdFile::Stamp agdFile::stampOf(const wxString& full)
+{
+    Stamp st;
+    std::error_code err;
+    const std::filesystem::path p(full.fn_str().data());
+    const auto size = std::filesystem::file_size(p, err);
+    if (err)
+        return st;
+    const auto changed = std::filesystem::last_write_time(p, err);
+    if (err)
+        return st;
+    st.exists = true;
+    st.size = (unsigned long long)size;
+    st.changed = (long long)changed.time_since_epoch().count();
+    return st;
+}
+
+void agdFile::remember(const wxString& full)
+{
+    stampedPath = full;
+    stamp = stampOf(full);
+}
+
 int agdFile::readCSVFile(const wxString* file)
 {
     const wxString target = file ? *file : path;
-    if (target.empty() || !list || !wxFileName::FileExists(target))
+    if (target.empty() || !list)
         return 0;
-    agdLineReader text;
     const wxString full = wxFileName(target).GetFullPath();
+    if (!wxFileName::FileExists(target)) {
+        remember(full);   // not there: a file made by someone else later is theirs
+        return 0;
+    }
+    agdLineReader text;
     if (!text.open(target)) {
         // The file is there but could not be read: whatever the list holds now must not
         // take its place.
@@ -235,15 +265,22 @@ int agdFile::readCSVFile(const wxString* file)
     }
     if (unreadable == full)
         unreadable.clear();
+    remember(full);
     return loadRows(text, *list);
 }
 
 agdResult agdFile::mayReplace(const wxString& target) const
 {
     const wxString full = wxFileName(target).GetFullPath();
-    if (unreadable.empty() || unreadable != full || !wxFileName::Exists(full))
-        return agdResult::success();
-    return agdResult::unreadable(full);
+    if (!unreadable.empty() && unreadable == full && wxFileName::Exists(full))
+        return agdResult::unreadable(full);
+    if (!stampedPath.empty() && stampedPath == full && stampOf(full) != stamp)
+        return agdResult::failure(
+            L"\u201e" + full + L"\u201c ist seit dem Laden von au\u00dferhalb ge\u00e4ndert "
+            L"worden, vielleicht von einem zweiten laufenden Zeitkontor. Damit diese "
+            L"\u00c4nderung nicht verloren geht, wird die Datei nicht \u00fcberschrieben; die "
+            L"Liste l\u00e4sst sich mit \u201eAdressen speichern als..\u201c sichern.");
+    return agdResult::success();
 }
 
 std::string agdFile::csvText(const agdRows& rows) const
@@ -286,7 +323,11 @@ agdResult agdFile::saveCSVFile(const wxString* file, bool evenEmpty)
     agdResult r = mayReplace(target);
     if (r.done())
         r = agdSafeWrite(target, csvText(*list), true);
-    return r.done() ? agdResult::success(count) : r;
+    if (!r.done())
+        return r;
+    if (target == stampedPath)
+        remember(target);   // what is there now is this program's own
+    return agdResult::success(count);
 }
 
 wxString agdFile::saveFailText(const wxString& reason)

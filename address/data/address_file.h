@@ -43,8 +43,9 @@ public:
     // a list without rows is written too, as the header alone: every address was deleted.
     agdResult saveCSVFile(const wxString* file = nullptr, bool evenEmpty = false);
 
-    // Fails when `target` is a file that was there but could not be read: the rows in
-    // memory are not what it holds.
+    // Fails when `target` is a file that was there but could not be read, or the file that
+    // was loaded and has been changed since by someone else (a second program, an editor):
+    // the rows in memory are not what it holds, and writing them would lose that change.
     agdResult mayReplace(const wxString& target) const;
 
     // The message that tells the user a save failed, with the reason saveCSVFile gave.
@@ -78,6 +79,22 @@ public:
     short prefixLen = 3;
 
 private:
+    // Size and time of last change of a file, as last loaded or written by this program.
+    struct Stamp
+    {
+        bool exists = false;
+        unsigned long long size = 0;
+        long long changed = 0;
+        bool operator!=(const Stamp& o) const
+        {
+            return exists != o.exists || size != o.size || changed != o.changed;
+        }
+    };
+    static Stamp stampOf(const wxString& full);
+    void remember(const wxString& full);
+
+    wxString stampedPath; // full path of the file loaded last; empty before any load
+    Stamp stamp;
     bool readerAtEnd = false; // the empty text after the last line has been delivered
     wxString unreadable; // full path of a file that exists but could not be loaded
 };

@@ -325,4 +325,44 @@ TEST_F(AdrFile, UnreadableFileIsNotReplacedByWhatTheListHolds)
     EXPECT_FALSE(wxFileName::Exists(path + ".neu"));
 }
 
+// The file changed on disk after it was loaded (a second program saved, an editor): the
+// save says so and leaves it; saves of this program's own content go on as before.
+TEST_F(AdrFile, FileChangedSinceLoadingIsNotOverwritten)
+{
+    const wxString path = env.at("Adressen.csv");
+    const std::string mine = header() + "ARN0000000001;;Kunde;Alt" + fill18.substr(3) + "\r\n";
+    const std::string theirs = mine + "ARN0000000002;;Kunde;Fremd" + fill18.substr(3) + "\r\n";
+    const struct { const char* name; bool thereAtLoad; } cases[] = {
+        {"changed after loading", true},
+        {"made after a load that found none", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxRemoveFile(path);
+        wxRemoveFile(path + ".bak");
+        if (c.thereAtLoad)
+            zkWriteBytes(path, mine);
+        file.path = path;
+        file.readCSVFile();
+        appendRow({"ARN0000000003", "", "Kunde", "Neu"}, 3);
+        zkWriteBytes(path, theirs);   // the other program's save
+        const agdResult refused = file.saveCSVFile();
+        EXPECT_TRUE(zkFailed(refused));
+        EXPECT_NE(refused.reason().Find(L"ge\u00e4ndert"), wxNOT_FOUND) << refused.reason().utf8_str();
+        EXPECT_EQ(zkReadBytes(path), theirs);
+        // Saved under another name the rows are welcome.
+        const wxString other = path + ".kopie.csv";
+        EXPECT_TRUE(zkDone(file.saveCSVFile(&other)));
+        EXPECT_EQ(zkReadBytes(path), theirs);
+        // Loaded again, the file is this program's to write, one save after another.
+        file.readCSVFile();
+        appendRow({"ARN0000000004", "", "Kunde", "Neu"}, 4);
+        EXPECT_TRUE(zkDone(file.saveCSVFile()));
+        appendRow({"ARN0000000005", "", "Kunde", "Neu"}, 5);
+        EXPECT_TRUE(zkDone(file.saveCSVFile()));
+        EXPECT_NE(zkReadBytes(path).find("ARN0000000005"), std::string::npos);
+        rows.deleteAllRows();
+    }
+}
+
 } // namespace

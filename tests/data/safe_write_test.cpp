@@ -199,4 +199,20 @@ TEST_F(SafeWriteTest, LinkToAMissingFileCreatesItAndALoopIsRefused)
     EXPECT_FALSE(wxFileName::Exists(loop + ".neu"));
 }
 
+// What killed saves left goes at the next start; nothing else does.
+TEST_F(SafeWriteTest, LeftoversOfKilledSavesAreRemoved)
+{
+    const wxString dir = env.at("daten");
+    wxFileName::Mkdir(dir + "/Termine/Meine", 0700, wxPATH_MKDIR_FULL);
+    for (const char* f : {"/Adressen.csv", "/Adressen.csv.neu", "/Adressen.csv.bak",
+                          "/Termine/Meine/Termine.csv.neu", "/Termine/Meine/notiz.txt"})
+        zkWriteBytes(dir + f, "x");
+    EXPECT_EQ(agdRemoveLeftovers(dir, false), 1);
+    EXPECT_EQ(agdRemoveLeftovers(dir, true), 1);
+    EXPECT_EQ(agdRemoveLeftovers(dir, true), 0);
+    for (const char* f : {"/Adressen.csv", "/Adressen.csv.bak", "/Termine/Meine/notiz.txt"})
+        EXPECT_TRUE(wxFileName::FileExists(dir + f)) << f;
+    EXPECT_EQ(agdRemoveLeftovers(env.at("fehlt"), true), 0);
+}
+
 } // namespace

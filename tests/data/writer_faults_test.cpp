@@ -3,6 +3,7 @@
 // reason.
 #include "address/data/address_fields.h"
 #include "base/row_table.h"
+#include "base/safe_write.h"
 #include "support/syscall_faults.h"
 #include "support/appointment_file_fixture.h"
 
@@ -202,7 +203,7 @@ struct Fault
 const Fault faults[] = {
     {"file size limit", nullptr,
      [](ZkSyscallFaults&) {
-         signal(SIGXFSZ, SIG_IGN);
+         agdFailWritesBeyondSizeLimit();   // as the program does at its start
          const rlimit lim{kRoom, kRoom};
          return setrlimit(RLIMIT_FSIZE, &lim) == 0;
      }},

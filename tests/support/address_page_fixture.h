@@ -13,6 +13,7 @@
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "base/app_context.h"
+#include "support/modal_answers.h"
 #include "support/test_env.h"
 #include "support/window_helpers.h"
 
@@ -61,19 +62,6 @@ inline std::string zkAdrFile(std::initializer_list<ZkAdr> rows)
         text += zkAdrLine(a);
     return text;
 }
-
-// Catches the text of a failure message (caption "Fehler") and answers it with Ok.
-struct ZkCatchMessage : wxExpectModalBase<wxMessageDialog, ZkCatchMessage>
-{
-    wxString* shown;
-    explicit ZkCatchMessage(wxString* s) : shown(s) {}
-    int OnInvoked(wxMessageDialog* dlg) const override
-    {
-        EXPECT_EQ(dlg->GetTitle(), "Fehler");
-        *shown = dlg->GetMessage();
-        return wxID_OK;
-    }
-};
 
 class ZkAdrPageTest : public ZkTest
 {

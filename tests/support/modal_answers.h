@@ -4,6 +4,7 @@
 // Answers for modal dialogs that wx/testing.h has no ready expectation for.
 #include <gtest/gtest.h>
 #include <wx/dirdlg.h>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 
 // Answers a directory dialog with `path`, or cancels it when `path` is empty.
@@ -29,6 +30,19 @@ protected:
 private:
     wxString path;
     wxString msg;
+};
+
+// Catches the text of a failure message (caption "Fehler") and answers it with Ok.
+struct ZkCatchMessage : wxExpectModalBase<wxMessageDialog, ZkCatchMessage>
+{
+    wxString* shown;
+    explicit ZkCatchMessage(wxString* s) : shown(s) {}
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetTitle(), "Fehler");
+        *shown = dlg->GetMessage();
+        return wxID_OK;
+    }
 };
 
 #endif

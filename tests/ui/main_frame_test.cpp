@@ -8,6 +8,7 @@
 #include "address/data/address_fields.h"
 #include "support/dialog_answers.h"
 #include "support/modal_answers.h"
+#include "support/other_program.h"
 #include "support/test_env.h"
 
 #include <wx/statusbr.h>
@@ -195,6 +196,38 @@ TEST_F(AppTest, StoredDataDirectoryShowsInTitleAndMenu)
     EXPECT_EQ(agdF->file->prefix, "KD");
     EXPECT_EQ(agdF->file->prefixLen, 2);
     EXPECT_EQ(agdF->file->path, env.dataDir + "/Adressen/Adressen.csv");
+}
+
+// A second program on a data directory in use stops before it writes anything, and no
+// running program takes another one's directory.
+TEST_F(AppTest, DirectoryInUseByAnotherProgramIsNotTaken)
+{
+    wxFileName::Mkdir(env.dataDir, 0777, wxPATH_MKDIR_FULL);
+    env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\n");
+    env.writeStore("Adressen", "maxrow=12\nprefix=KD\n");
+    const std::string settings = env.readStore("ZKP") + env.readStore("Adressen");
+    {
+        ZkOtherProgram other(env.dataDir);
+        ASSERT_TRUE(other.holds);
+        wxString shown;
+        wxTEST_DIALOG(start(), ZkCatchMessage(&shown));
+        EXPECT_EQ(frame, nullptr);
+        EXPECT_NE(shown.Find(L"anderen laufenden Zeitkontor"), wxNOT_FOUND) << shown.utf8_str();
+        EXPECT_EQ(env.readStore("ZKP") + env.readStore("Adressen"), settings);
+        EXPECT_EQ(agdF->file, nullptr);
+    }
+
+    // Started without a directory, the other program's one is refused too.
+    env.writeStore("ZKP", "");
+    start();
+    ZkOtherProgram other(env.dataDir);
+    ASSERT_TRUE(other.holds);
+    wxString shown;
+    wxTEST_DIALOG(command(ID_NEWBASE), ZkExpectDir(env.dataDir), ZkCatchMessage(&shown));
+    EXPECT_NE(shown.Find(env.dataDir), wxNOT_FOUND);
+    EXPECT_EQ(frame->GetTitle(), "Zeitkontor");
+    EXPECT_EQ(agdF->file->getDB(), "");
+    EXPECT_TRUE(enabled(ID_NEWBASE));
 }
 
 TEST_F(AppTest, ChoosingDirectoriesReplacesTheTitleSuffix)

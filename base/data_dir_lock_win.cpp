@@ -1,0 +1,47 @@
+#include "base/data_dir_lock.h"
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <string>
+#include <windows.h>
+
+const wchar_t* const agdDataDirLock::fileName = L"Zeitkontor.lock";
+
+agdResult agdDataDirLock::take(const wxString& dir)
+{
+    const wxString full = wxFileName::DirName(dir).GetPath();
+    if (handle && held == full)
+        return agdResult::success();
+    release();
+    if (full.empty() || !wxFileName::DirExists(full))
+        return agdResult::refusedQuietly();
+    const wxString file = wxFileName(full, fileName).GetFullPath();
+    // Opened without sharing: a second program cannot open it while this one runs, and the
+    // system closes it when the program ends in any way.
+    HANDLE h = ::CreateFileW(file.wc_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (::GetLastError() != ERROR_SHARING_VIOLATION)
+            return agdResult::refusedQuietly();
+        return agdResult::failure(L"Das Datenverzeichnis \u201e" + full + L"\u201c wird schon "
+                                  L"von einem anderen laufenden Zeitkontor benutzt. "
+                                  L"Bitte dort zuerst beenden.");
+    }
+    const std::string who = std::string(wxGetFullHostName().utf8_str()) + "\r\nProzess " +
+                            std::to_string((unsigned long)::GetCurrentProcessId()) + "\r\n";
+    DWORD written = 0;
+    ::SetEndOfFile(h);
+    ::WriteFile(h, who.data(), (DWORD)who.size(), &written, nullptr);
+    handle = h;
+    held = full;
+    return agdResult::success();
+}
+
+void agdDataDirLock::release()
+{
+    if (handle)
+        ::CloseHandle(static_cast<HANDLE>(handle));
+    handle = nullptr;
+    held.clear();
+}
