@@ -7,6 +7,7 @@
 #include "appointments/ui/date_range.h"
 #include "ui/colours.h"
 
+#include <wx/dcclient.h>
 #include <wx/panel.h>
 
 wxBEGIN_EVENT_TABLE(agdWoGrid, wxGrid)
@@ -147,13 +148,21 @@ void agdWoGrid::insColum(const wxArrayString* texts, int perDay)
 
 void agdWoGrid::fitRows()
 {
+    // Each visible row as high as its fullest cell, with the subjects wrapped at the
+    // column's width; never lower than the grid's default.
+    wxClientDC dc(GetGridWindow());
     const int last = std::min(irmax + 1, GetNumberRows() - 1);
     for (int r = 0; r <= last; ++r) {
-        int lines = 1;
-        for (int c = 0; c < DAYS; ++c)
-            lines = std::max(lines, (int)GetCellValue(r, c).Freq('\n') + 1);
-        const int want = lines == 1 ? GetDefaultRowSize()
-                                    : lines * GetCharHeight() + GetDefaultRowSize() - GetCharHeight();
+        int want = GetDefaultRowSize();
+        for (int c = 0; c < DAYS; ++c) {
+            if (GetCellValue(r, c).empty())
+                continue;
+            wxGridCellAttr* attr = GetOrCreateCellAttr(r, c);
+            wxGridCellRenderer* renderer = attr->GetRenderer(this, r, c);
+            want = std::max(want, renderer->GetBestHeight(*this, *attr, dc, r, c, GetColSize(c)) + 4);
+            renderer->DecRef();
+            attr->DecRef();
+        }
         if (GetRowSize(r) != want)
             SetRowSize(r, want);
     }

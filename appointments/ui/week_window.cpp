@@ -23,6 +23,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
+#include <wx/wrapsizer.h>
 
 wxBEGIN_EVENT_TABLE(agdWoWin, wxPanel)
     EVT_BUTTON(agdWoWin::ID_SHOW,       agdWoWin::OnShow)
@@ -46,7 +47,9 @@ agdWoWin::agdWoWin(wxSimplebook* book, int id)
     if (!unit.ToLong(&minutes))
         minutes = 60;
 
-    wxBoxSizer* bar = new wxBoxSizer(wxHORIZONTAL);
+    // The toolkit's time pickers are wide: what does not fit beside the others goes on
+    // a second line rather than out of sight.
+    wxWrapSizer* bar = new wxWrapSizer(wxHORIZONTAL);
     bar->AddSpacer(5);
     weekPicker = new wxDatePickerCtrl(this, ID_WEEK, wxDateTime::Today(), wxDefaultPosition,
                                       wxSize(85, -1));
@@ -90,7 +93,7 @@ agdWoWin::agdWoWin(wxSimplebook* book, int id)
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->AddSpacer(4);
-    sizer->Add(bar);
+    sizer->Add(bar, 0, wxEXPAND);
     sizer->AddSpacer(4);
     sizer->Add(weekGrid, 1, wxEXPAND);
     SetSizer(sizer);
