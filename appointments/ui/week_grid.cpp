@@ -120,6 +120,8 @@ void agdWoGrid::showData(const wxDateTime& date)
         return;
     if (!date.IsSameDate(tdakt) || !dtmo.IsValid())
         setDateHeads(date);
+    if (!dtmo.IsValid())
+        return;
     wxArrayString bounds;
     const int perDay = agdWeekBounds(partsOf(dtmo), starts, minuteOfDay(dtanf), slot, &bounds);
     const int found = tF && tF->file ? tF->file->readTeWDay(&bounds, ';') : 0;
