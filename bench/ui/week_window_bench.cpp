@@ -13,6 +13,7 @@
 #include "base/file_bytes.h"
 
 #include "support/best_run_reporter.h"
+#include "support/window_bench.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -108,53 +109,19 @@ void showWeek(benchmark::State& state, int n, int slot)
     state.counters["filled"] = grid.GetCellValue(1, 0).empty() ? 0 : 1;
 }
 
-class BenchApp : public wxApp
+// Registers the runs, runs them and prints the table of ratios.
+void report()
 {
-public:
-    bool OnInit() override { return true; }
-};
-
-} // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    wxTheApp->CallOnInit();
-    char tmpl[] = "/tmp/zkbench-XXXXXX";
-    root = mkdtemp(tmpl);
-    for (int n : sizes) {
-        makeFile(n);
-        helpers[n] = new agdTFu(wxString::FromUTF8(dirOf(n).c_str()));
-    }
-    agdDD = new agdDateData(nullptr);   // week days and Mondays, as the page provides them
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1000, 800));
-    panel = new wxPanel(frame);
-    frame->Show();
-    // The best of five repetitions: the machine is shared, and a figure disturbed by a
-    // neighbour is only ever slower.
-    auto setup = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true)
-            ->ComputeStatistics("min", [](const std::vector<double>& v) {
-                return *std::min_element(v.begin(), v.end());
-            });
-    };
     for (int n : sizes) {
         const std::string sfx = "/" + std::to_string(n);
         benchmark::RegisterBenchmark(("readBytes" + sfx).c_str(),
-                                     [n](benchmark::State& s) { readBytes(s, n); })->Apply(setup);
+                                     [n](benchmark::State& s) { readBytes(s, n); })->Apply(zkBestOfFive);
         benchmark::RegisterBenchmark(("readTeWDay" + sfx).c_str(),
-                                     [n](benchmark::State& s) { readWeek(s, n); })->Apply(setup);
+                                     [n](benchmark::State& s) { readWeek(s, n); })->Apply(zkBestOfFive);
         for (int slot : {60, 15})
             benchmark::RegisterBenchmark(("week" + std::to_string(slot) + sfx).c_str(),
                                          [n, slot](benchmark::State& s) { showWeek(s, n, slot); })
-                ->Apply(setup);
+                ->Apply(zkBestOfFive);
     }
     ZkBestRuns best;
     benchmark::RunSpecifiedBenchmarks(&best);
@@ -167,15 +134,27 @@ int main(int argc, char** argv)
                     at("week60"), floor > 0 ? at("week60") / floor : 0.0,
                     at("week15"), floor > 0 ? at("week15") / floor : 0.0);
     }
-    tF = nullptr;
-    delete agdDD;
-    agdDD = nullptr;
-    for (auto& h : helpers)
-        delete h.second;
-    frame->Destroy();
-    wxTheApp->ProcessPendingEvents();
-    wxFileName::Rmdir(wxString::FromUTF8(root.c_str()), wxPATH_RMDIR_RECURSIVE);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return zkRunWithWindows(argc, argv, wxSize(1000, 800), [](wxPanel* p) {
+        panel = p;
+        char tmpl[] = "/tmp/zkbench-XXXXXX";
+        root = mkdtemp(tmpl);
+        for (int n : sizes) {
+            makeFile(n);
+            helpers[n] = new agdTFu(wxString::FromUTF8(dirOf(n).c_str()));
+        }
+        agdDD = new agdDateData(nullptr);   // week days and Mondays, as the page provides them
+        report();
+        tF = nullptr;
+        delete agdDD;
+        agdDD = nullptr;
+        for (auto& h : helpers)
+            delete h.second;
+        wxFileName::Rmdir(wxString::FromUTF8(root.c_str()), wxPATH_RMDIR_RECURSIVE);
+    });
 }

@@ -1,5 +1,5 @@
 #include "appointments/data/appointment_copies.h"
-#include "appointments/data/appointment_columns.h"
+#include "support/appointment_file_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +44,11 @@ TEST(CopySteps, CalendarStepsKeepTheTimeOfDay)
     }
 }
 
+// A record with a remark, which every copy must keep.
 wxArrayString appointment(const wxString& von, const wxString& bis, const wxString& subject)
 {
-    wxArrayString r;
-    r.Add(von);
-    r.Add(bis);
-    r.Add(subject);
-    for (int i = 3; i < agdTFieldCount; ++i)
-        r.Add(i == 10 ? wxString(L"Raum \u00d6") : wxString());
+    wxArrayString r = zkRecord(von, bis, subject);
+    r[10] = L"Raum \u00d6";
     return r;
 }
 

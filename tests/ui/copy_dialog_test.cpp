@@ -1,3 +1,4 @@
+#include "support/appointment_file_fixture.h"
 #include "support/calendar_dialog_answers.h"
 #include "support/test_env.h"
 #include "support/window_helpers.h"
@@ -17,14 +18,11 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// A record with the person it concerns, which every copy must keep.
 wxArrayString appointment(const wxString& von, const wxString& bis, const wxString& subject)
 {
-    wxArrayString r;
-    r.Add(von);
-    r.Add(bis);
-    r.Add(subject);
-    for (int i = 3; i < agdTFieldCount; ++i)
-        r.Add(i == 3 ? wxString("Meier") : wxString());
+    wxArrayString r = zkRecord(von, bis, subject);
+    r[3] = "Meier";
     return r;
 }
 
