@@ -49,7 +49,7 @@ agdWoWin::agdWoWin(wxSimplebook* book, int id)
 
     // The toolkit's time pickers are wide: what does not fit beside the others goes on
     // a second line rather than out of sight.
-    wxWrapSizer* bar = new wxWrapSizer(wxHORIZONTAL);
+    wxWrapSizer* bar = new wxWrapSizer(wxHORIZONTAL, wxREMOVE_LEADING_SPACES);
     bar->AddSpacer(5);
     weekPicker = new wxDatePickerCtrl(this, ID_WEEK, wxDateTime::Today(), wxDefaultPosition,
                                       wxSize(85, -1));
