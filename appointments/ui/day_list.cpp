@@ -210,7 +210,7 @@ void agdTeWin::OnTCopy(wxCommandEvent&)
         for (const wxString& line : {copies[0], copies.Last()}) {
             const agdResult start = file ? file->checkStart(line.BeforeFirst(';')) : agdResult::success();
             if (start.failed()) {
-                agdShowWriteFailed(L"Es wurden keine Kopien gespeichert.", start);
+                agdShowWriteFailed(L"Die Kopien k\u00f6nnen so nicht gespeichert werden.", start);
                 return false;
             }
         }
