@@ -21,6 +21,10 @@ inline const wxColour agdTimeFieldColour(187, 255, 255);
 // "Datum" and "Termin löschen".
 inline const wxColour agdDateDialogColour(221, 255, 221);
 
+// The cells of the week grid, and the one the user selected.
+inline const wxColour agdWeekCellColour(221, 255, 255);
+inline const wxColour agdWeekSelectedColour(255, 255, 238);
+
 // The small dialogs of the address page: "Typ", "Adresse einfügen", " Spalte mit Text  füllen".
 inline const wxColour agdTypeDialogColour(0, 0, 255);
 inline const wxColour agdOverwriteDialogColour(0, 255, 0);

@@ -11,9 +11,11 @@
 #include "base/field_escape.h"
 #include "base/utf8.h"
 
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -372,17 +374,162 @@ int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, 
     return rows;
 }
 
+namespace {
+
+// A file read in pieces where they are wanted; a failed read counts as the end of the file.
+class agdPieces
+{
+public:
+    bool open(const wxString& path)
+    {
+        if (!wxFileName::FileExists(path))
+            return false;
+        wxLogNull quiet;
+        if (!file.Open(path, wxFile::read))
+            return false;
+        const wxFileOffset size = file.Length();
+        n = size < 0 ? 0 : (size_t)size;
+        return size >= 0;
+    }
+    size_t size() const { return n; }
+    // Up to `len` bytes from `off` (fewer at the end of the file).
+    std::string at(size_t off, size_t len)
+    {
+        std::string out;
+        if (off >= n || file.Seek((wxFileOffset)off) == wxInvalidOffset)
+            return out;
+        out.resize(std::min(len, n - off));
+        size_t got = 0;
+        while (got < out.size()) {
+            const ssize_t r = file.Read(&out[got], out.size() - got);
+            if (r == wxInvalidOffset || r == 0)
+                break;
+            got += (size_t)r;
+        }
+        out.resize(got);
+        return out;
+    }
+    // The start of the first line that begins at or after `p` (`from` is a line start).
+    size_t lineAt(size_t p, size_t from)
+    {
+        if (p <= from)
+            return from;
+        for (size_t q = p - 1; q < n; q += piece) {
+            const std::string b = at(q, piece);
+            if (b.empty())
+                break;
+            const size_t lf = b.find('\n');
+            if (lf != std::string::npos)
+                return q + lf + 1;
+        }
+        return n;
+    }
+
+private:
+    static const size_t piece = 4096;
+    wxFile file;
+    size_t n = 0;
+};
+
+} // namespace
+
+bool agdTFile::loadRange(agdTBuf& buf, const std::string& from, const std::string& to, char sep)
+{
+    wxString path;
+    agdPieces f;
+    if (!strPfad(path) || !f.open(path))
+        return false;
+    const size_t n = f.size();
+    const std::string head = f.at(0, 4);
+    const auto* u = reinterpret_cast<const unsigned char*>(head.data());
+    const size_t h = head.size();
+    // UTF-16 and UTF-32 bytes do not compare as the text: such a file is read whole.
+    if (h >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)
+                   || (h >= 4 && u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF)))
+        return buf.load(path) == agdTBuf::Loaded;
+    const size_t bom = h >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF ? 3 : 0;
+    // The beginning of the line at p, enough of it to compare with a key (at most a
+    // little more than the key).
+    const size_t enough = std::max(from.size(), to.size()) + 1;
+    auto text = [&](size_t p) {
+        std::string t = f.at(p, enough + 2);
+        const size_t lf = t.find('\n');
+        if (lf != std::string::npos) {
+            t.resize(lf);
+            while (!t.empty() && t.back() == '\r')
+                t.pop_back();
+        }
+        return t;
+    };
+    // Lines are told apart at line feeds: a line ending in a lone CR stays with the line
+    // before it, which does not move where the wanted lines begin in a sorted file.
+    //
+    // Whether the first line that is not empty, at or after p, is not before `key`; the
+    // lines of the file are in key order, so this turns true once and stays so.
+    auto notBefore = [&](size_t p, const std::string& key) {
+        for (p = f.lineAt(p, bom); p < n; p = f.lineAt(p + 1, bom)) {
+            const std::string l = text(p);
+            if (!l.empty())
+                return agdTBuf::compare(l.data(), l.size(), key.data(), key.size()) >= 0;
+        }
+        return true;
+    };
+    auto firstNotBefore = [&](size_t lo, const std::string& key) {
+        size_t hi = n;
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if (notBefore(mid, key))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        return f.lineAt(lo, bom);
+    };
+    // The search leaves out a header: it sorts after every key.
+    size_t data = bom;
+    const std::string first = text(bom);
+    if (bom < n && agdTBuf::isHeader(Line{first.data(), first.size()}, sep))
+        data = f.lineAt(bom + 1, bom);
+    size_t begin = firstNotBefore(data, from);
+    // One line earlier: where a line ends in a lone CR, the wanted one may follow it. That
+    // may be the header, which the reader passes over.
+    if (begin > bom) {
+        size_t q = begin - 1;   // the line feed that ends the line before
+        while (q > bom) {
+            const size_t back = std::min<size_t>(q - bom, 4096);
+            const std::string b = f.at(q - back, back);
+            const size_t lf = b.size() == back ? b.rfind('\n') : std::string::npos;
+            if (lf != std::string::npos) {
+                q = q - back + lf + 1;
+                break;
+            }
+            if (b.size() != back) {
+                q = bom;   // unreadable: from the beginning
+                break;
+            }
+            q -= back;
+        }
+        begin = q;
+    }
+    // Up to the first line that is not before `to`, and one more.
+    size_t end = firstNotBefore(begin, to);
+    end = end < n ? f.lineAt(end + 1, bom) : n;
+    buf.setBytes(f.at(begin, end - begin));
+    return true;
+}
+
 int agdTFile::readTeWDay(wxArrayString* keys, char sep)
 {
     if (!keys || keys->GetCount() < 2)
-        return 0;
-    agdTBuf buf;
-    if (!loadOwn(buf))
         return 0;
     const size_t slots = keys->GetCount() - 1;
     std::vector<std::string> bounds(keys->GetCount());
     for (size_t i = 0; i < bounds.size(); ++i)
         bounds[i] = agdUtf8::of((*keys)[i]);
+    // Only the lines of the slots are read: the file is in key order.
+    agdTBuf buf;
+    if (!loadRange(buf, bounds.front(), bounds.back(), sep))
+        return 0;
 
     std::vector<wxString> texts(slots);
     int count = 0;

@@ -100,6 +100,11 @@ private:
     bool dayLimits(int* startMinute, int* endMinute);
     // Reads the program's own file into `buf`; false without a data directory or file.
     bool loadOwn(agdTBuf& buf);
+    // Reads into `buf` the lines of the program's own file that a query from the key
+    // `from` up to the key `to` needs, found by halving (the lines are in key order); a
+    // header comes with them only when they start at the file's beginning. False without
+    // a data directory or file.
+    bool loadRange(agdTBuf& buf, const std::string& from, const std::string& to, char sep);
     // Reads `path` for a rewrite; fails when the file is there but cannot be read.
     // `exists`: whether there was a file.
     static agdResult loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists);

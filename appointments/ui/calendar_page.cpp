@@ -7,6 +7,7 @@
 #include "appointments/ui/navigation_panel.h"
 #include "appointments/data/appointment_helper.h"
 #include "appointments/ui/day_list.h"
+#include "appointments/ui/week_window.h"
 #include "ui/colours.h"
 #include "ui/fit.h"
 
@@ -44,10 +45,15 @@ agdTePan::agdTePan(wxWindow* parent)
         {swinFT, "F1"}, {swinWo, "W1"}, {swinAl, "A1"},
     };
     for (const auto& l : later) {
-        wxPanel* placeholder = new wxPanel(pages, l.id);
-        placeholder->SetBackgroundColour(agdPanelColour);
+        wxPanel* win;
+        if (l.id == swinWo) {
+            win = new agdWoWin(pages, l.id);
+        } else {
+            win = new wxPanel(pages, l.id);
+            win->SetBackgroundColour(agdPanelColour);
+        }
         text = l.text;
-        pages->AddSWin(placeholder, text, l.id, false);
+        pages->AddSWin(win, text, l.id, false);
     }
 
     SetSizer(sizer);

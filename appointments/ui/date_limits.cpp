@@ -1,5 +1,7 @@
 #include "appointments/ui/date_limits.h"
 
+#include "appointments/data/date_text.h"
+
 #include <wx/calctrl.h>
 #include <wx/datectrl.h>
 
@@ -40,4 +42,15 @@ wxDateTime agdAtTime(const wxDateTime& date, int hour, int minute)
         return wxInvalidDateTime;
     const wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
     return wxDateTime(tm.mday, tm.mon, tm.year, hour, minute, 0, 0);
+}
+
+wxDateTime agdDayLimit(wxString text, int fallbackHour, int fallbackMinute)
+{
+    wxDateTime parsed;
+    int hour = fallbackHour, minute = fallbackMinute;
+    if (stGetTime(parsed, text)) {
+        hour = parsed.GetHour();
+        minute = parsed.GetMinute();
+    }
+    return wxDateTime(1, wxDateTime::Jan, 2012, hour, minute, 0, 0);
 }

@@ -1,4 +1,4 @@
-// agdFirstTeDay, agdLimitTeDays, agdAtTime: the days the date controls offer, and wall-clock times.
+// agdFirstTeDay, agdLimitTeDays, agdAtTime, agdDayLimit: the days the date controls offer, and wall-clock times.
 #ifndef ZK_APPOINTMENTS_UI_DATE_LIMITS_H
 #define ZK_APPOINTMENTS_UI_DATE_LIMITS_H
 
@@ -20,5 +20,9 @@ void agdLimitTeDays(wxCalendarCtrl* calendar);
 // The day of `date` at hour:minute as the wall clock shows it, also on the two days a
 // year when the clock jumps (adding the minutes to midnight would be an hour off there).
 wxDateTime agdAtTime(const wxDateTime& date, int hour, int minute);
+
+// A working-day limit as a time picker shows it: the stored time ("of", "until") on
+// 1 January 2012, or the fallback where the text is no time.
+wxDateTime agdDayLimit(wxString text, int fallbackHour, int fallbackMinute);
 
 #endif

@@ -8,6 +8,7 @@
 #include "appointments/data/date_text.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_helper.h"
+#include "appointments/ui/copy_dialog.h"
 #include "appointments/ui/delete_dialog.h"
 #include "appointments/ui/appointment_list.h"
 #include "appointments/ui/appointment_store.h"
@@ -195,5 +196,44 @@ bool agdTeWin::deleteAt(const wxString& text, bool all)
 
 void agdTeWin::OnTCopy(wxCommandEvent&)
 {
-    // Copies are made by the copy dialog, which this window does not have yet.
+    if (list->readLine(record) == 0)
+        return;
+    agdTFile* file = tF ? tF->file : nullptr;
+    agdTKDial* dlg = new agdTKDial(this, record, true);
+    wxArrayString copies;
+    // Copies past the years the file can hold are refused while the dialog is open, so
+    // that the step or the number can be corrected.
+    dlg->setBeforeClose([&] {
+        copies.Clear();
+        if (dlg->copyStrings(&copies, ';') == 0)
+            return false;
+        for (const wxString& line : {copies[0], copies.Last()}) {
+            const agdResult start = file ? file->checkStart(line.BeforeFirst(';')) : agdResult::success();
+            if (start.failed()) {
+                agdShowWriteFailed(L"Die Kopien k\u00f6nnen so nicht gespeichert werden.", start);
+                return false;
+            }
+        }
+        return true;
+    });
+    if (dlg->ShowModal() == wxID_OK) {
+        dlg->getFillString();
+        copies.Clear();
+        dlg->copyStrings(&copies, ';');
+        storeCopies(copies);
+    }
+    dlg->Destroy();
+}
+
+bool agdTeWin::storeCopies(const wxArrayString& copies)
+{
+    const agdResult saved = tF && tF->file ? tF->file->saveCopyLi(&copies, ';')
+                                           : agdResult::refusedQuietly();
+    if (!saved.done()) {
+        agdShowWriteFailed(L"Es wurden keine Kopien gespeichert.", saved);
+        return false;
+    }
+    // The first copy is shown at once, as a new appointment is.
+    list->insLine(record, false);
+    return true;
 }

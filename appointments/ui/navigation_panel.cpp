@@ -22,18 +22,6 @@ wxBEGIN_EVENT_TABLE(agdLeft, wxPanel)
     EVT_BUTTON(agdLeft::ID_SAVE, agdLeft::OnSave)
 wxEND_EVENT_TABLE()
 
-// A working-day limit as the picker shows it: the stored time on 1 January 2012.
-static wxDateTime stLimit(wxString text, int fallbackHour, int fallbackMinute)
-{
-    wxDateTime parsed;
-    int hour = fallbackHour, minute = fallbackMinute;
-    if (stGetTime(parsed, text)) {
-        hour = parsed.GetHour();
-        minute = parsed.GetMinute();
-    }
-    return wxDateTime(1, wxDateTime::Jan, 2012, hour, minute, 0, 0);
-}
-
 agdLeft::agdLeft(wxWindow* parent)
     : wxPanel(parent, wxID_ANY)
 {
@@ -65,8 +53,8 @@ agdLeft::agdLeft(wxWindow* parent)
     wxFlexGridSizer* limits = new wxFlexGridSizer(2, 2, 1, 4);
     limits->Add(new wxStaticText(this, wxID_ANY, "Tag Anfang"));
     limits->Add(new wxStaticText(this, wxID_ANY, "Tag Ende"));
-    anfPicker = new wxTimePickerCtrl(this, ID_TANF, stLimit(of, 8, 15));
-    endPicker = new wxTimePickerCtrl(this, ID_TEND, stLimit(until, 20, 0));
+    anfPicker = new wxTimePickerCtrl(this, ID_TANF, agdDayLimit(of, 8, 15));
+    endPicker = new wxTimePickerCtrl(this, ID_TEND, agdDayLimit(until, 20, 0));
     limits->Add(anfPicker);
     limits->Add(endPicker);
     sizer->Add(limits, 0, wxALIGN_CENTER_HORIZONTAL);

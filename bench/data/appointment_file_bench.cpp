@@ -280,14 +280,7 @@ int main(int argc, char** argv)
 
     // The best of five repetitions: the machine is shared, and a figure disturbed by a
     // neighbour is only ever slower.
-    auto setup = [](benchmark::internal::Benchmark* b) {
-        b->Unit(benchmark::kMillisecond)
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true)
-            ->ComputeStatistics("min", [](const std::vector<double>& v) {
-                return *std::min_element(v.begin(), v.end());
-            });
-    };
+    const auto setup = zkBestOfFive;
     for (int n : sizes) {
         const std::string sfx = "/" + std::to_string(n);
         benchmark::RegisterBenchmark(("floorRead" + sfx).c_str(), [n](benchmark::State& s) {

@@ -9,6 +9,8 @@
 #include "appointments/data/appointment_helper.h"
 #include "appointments/ui/appointment_list.h"
 
+#include "support/window_bench.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -185,40 +187,22 @@ BENCHMARK(BM_LoadMonthTable)->Apply(args);
 BENCHMARK(BM_LoadAll)->Apply(args)->Iterations(1);
 BENCHMARK(BM_InsLineIntoAll)->Apply(args)->Iterations(3);
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
-
 } // namespace
-
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv))
-        return 2;
-    wxTheApp->CallOnInit();
-    char tmpl[] = "/tmp/zkbench-XXXXXX";
-    root = mkdtemp(tmpl);
-    for (int n : sizes) {
-        makeFile(n);
-        helpers[n] = new agdTFu(wxString::FromUTF8(dirOf(n).c_str()));
-    }
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1000, 600));
-    panel = new wxPanel(frame);
-    frame->Show();
-    benchmark::RunSpecifiedBenchmarks();
-    tF = nullptr;
-    for (auto& h : helpers)
-        delete h.second;
-    frame->Destroy();
-    wxTheApp->ProcessPendingEvents();
-    wxFileName::Rmdir(wxString::FromUTF8(root.c_str()), wxPATH_RMDIR_RECURSIVE);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return zkRunWithWindows(argc, argv, wxSize(1000, 600), [](wxPanel* p) {
+        char tmpl[] = "/tmp/zkbench-XXXXXX";
+        root = mkdtemp(tmpl);
+        for (int n : sizes) {
+            makeFile(n);
+            helpers[n] = new agdTFu(wxString::FromUTF8(dirOf(n).c_str()));
+        }
+        panel = p;
+        benchmark::RunSpecifiedBenchmarks();
+        tF = nullptr;
+        for (auto& h : helpers)
+            delete h.second;
+        wxFileName::Rmdir(wxString::FromUTF8(root.c_str()), wxPATH_RMDIR_RECURSIVE);
+    });
 }

@@ -1,10 +1,13 @@
 #include "appointments/data/date_text.h"
 #include "base/row_table.h"
+#include "appointments/data/week_slots.h"
 #include "support/appointment_file_fixture.h"
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <climits>
+#include <random>
 
 namespace {
 
@@ -219,6 +222,69 @@ TEST_F(TFile, WeekSlots)
     one.Add("265640700");
     EXPECT_EQ(tfile->readTeWDay(&one, ';'), 0);
     EXPECT_EQ(one[0], "265640700");
+}
+
+// The week query reads only the lines of its slots, found by halving the sorted file; it
+// must place the same appointments as a reading of the whole file, which a UTF-16 file
+// (whose bytes do not sort as its text) gets.
+TEST_F(TFile, WeekSlotsOfABigFileAsOfTheWholeFile)
+{
+    std::mt19937 rng(4711);
+    std::string lines;
+    for (int day = 0; day < 400; ++day) {
+        wxDateTime d(1, wxDateTime::Jan, 2026);
+        d.Add(wxDateSpan::Days(day));
+        const int count = (int)(rng() % 6);
+        int minute = 6 * 60;
+        for (int i = 0; i < count; ++i) {
+            minute += (int)(rng() % 120);
+            const std::string start = agdStartText(d.GetYear(), d.GetMonth() + 1, d.GetDay(),
+                                                   minute / 60 % 24, minute % 60);
+            const std::string line = std::to_string(agdSortNumber(wxString(start))) + ";" + start
+                                     + ";" + start + ";T" + std::to_string(day) + "-" + std::to_string(i)
+                                     + ";;;;;;;;;\r\n";
+            lines += line;
+            if (rng() % 7 == 0)
+                lines += line.substr(0, 27) + "Kopie;;;;;;;;;\r\n";   // same minute
+            if (rng() % 9 == 0)
+                lines += "\r\n";
+        }
+    }
+    const std::string header = withHeader("");
+    const std::string utf8 = header + lines;
+    const wxCharBuffer wide = wxString::FromUTF8(utf8.c_str()).mb_str(wxMBConvUTF16LE());
+    const std::string utf16 = "\xff\xfe" + std::string(wide.data(), wide.length());
+    const struct {
+        const char* name;
+        std::string bytes;
+    } shapes[] = {
+        {"UTF-8", utf8},
+        {"byte-order mark", "\xef\xbb\xbf" + utf8},
+        {"no header", lines},
+        {"LF only", [&] { std::string t = utf8; t.erase(std::remove(t.begin(), t.end(), '\r'), t.end()); return t; }()},
+    };
+    const std::vector<int> rows = agdSlotStarts(7 * 60, 20 * 60, 60);
+    for (int week : {-2, 0, 1, 20, 56, 57, 60}) {
+        wxDateTime monday(29, wxDateTime::Dec, 2025);
+        monday.Add(wxDateSpan::Weeks(week));
+        agdStartParts parts;
+        parts.year = monday.GetYear();
+        parts.month = monday.GetMonth() + 1;
+        parts.day = monday.GetDay();
+        wxArrayString bounds;
+        agdWeekBounds(parts, rows, 7 * 60, 60, &bounds);
+
+        writeCsv(utf16);
+        wxArrayString whole = bounds;
+        const int found = tfile->readTeWDay(&whole, ';');
+        EXPECT_EQ(found > 0, week >= 0 && week <= 57) << week;
+        for (const auto& shape : shapes) {
+            writeCsv(shape.bytes);
+            wxArrayString part = bounds;
+            EXPECT_EQ(tfile->readTeWDay(&part, ';'), found) << shape.name << " week " << week;
+            EXPECT_EQ(part, whole) << shape.name << " week " << week;
+        }
+    }
 }
 
 TEST_F(TFile, CopiesMergeBehindTheSameMinute)

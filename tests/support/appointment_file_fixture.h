@@ -14,6 +14,18 @@
 
 #include <string>
 
+// An eleven-field record with start, end and subject; the rest empty.
+inline wxArrayString zkRecord(const wxString& von, const wxString& bis, const wxString& termin)
+{
+    wxArrayString r;
+    r.Add(von);
+    r.Add(bis);
+    r.Add(termin);
+    for (int i = 3; i < agdTFieldCount; ++i)
+        r.Add(wxString());
+    return r;
+}
+
 // A data directory with its appointment file object, as the "Termine" page sets it up:
 // agdF->file holds the directory, tF the appointment helper.
 class ZkTFileTest : public ZkTest
@@ -51,16 +63,9 @@ protected:
     }
     std::string readCsv() const { return zkReadBytes(csv); }
 
-    // An eleven-field record with start, end and subject; the rest empty.
     static wxArrayString record(const wxString& von, const wxString& bis, const wxString& termin)
     {
-        wxArrayString r;
-        r.Add(von);
-        r.Add(bis);
-        r.Add(termin);
-        for (int i = 3; i < agdTFieldCount; ++i)
-            r.Add(wxString());
-        return r;
+        return zkRecord(von, bis, termin);
     }
     // Saves a record under the key of its start, as the windows do.
     agdResult save(const wxArrayString& r)

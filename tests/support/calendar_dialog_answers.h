@@ -2,7 +2,9 @@
 #define ZK_TESTS_SUPPORT_CALENDAR_DIALOG_ANSWERS_H
 
 // Answers for the dialogs of the calendar side.
+#include "appointments/ui/copy_dialog.h"
 #include "appointments/ui/entry_dialog.h"
+#include "appointments/ui/slot_entry_dialog.h"
 #include "appointments/ui/date_time_dialog.h"
 #include "appointments/ui/delete_dialog.h"
 
@@ -10,6 +12,8 @@
 #include <wx/datectrl.h>
 #include <wx/msgdlg.h>
 #include <wx/checkbox.h>
+#include <wx/radiobox.h>
+#include <wx/spinctrl.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
@@ -76,47 +80,58 @@ private:
     wxString* shown;
 };
 
-// Fills fields of the entry dialog ("Termin eingeben /ändern") and confirms it.
-class ZkFillEntry : public wxExpectModalBase<agdTDial, ZkFillEntry>
+// Fills fields of an entry dialog and confirms it: ZkFillEntry for the day list's
+// "Termin eingeben /ändern", ZkFillSlot for "Termin eingeben" / "Termin ändern" of a slot.
+template <class Dialog>
+class ZkFillDialog : public wxExpectModalBase<Dialog, ZkFillDialog<Dialog>>
 {
 public:
-    ZkFillEntry(const wxString& von, const wxString& bis, const wxString& subject)
+    ZkFillDialog(const wxString& von, const wxString& bis, const wxString& subject)
         : von(von), bis(bis), subject(subject) {}
     // Fields left empty here keep what the dialog shows.
     // Builders return copies: wxTEST_DIALOG keeps only temporaries alive.
-    ZkFillEntry expectStart(const wxString& text) const
+    ZkFillDialog expectStart(const wxString& text) const
     {
-        ZkFillEntry copy(*this);
+        ZkFillDialog copy(*this);
         copy.shownStart = text;
         return copy;
     }
     // Every field as the dialog opens, first column first.
-    ZkFillEntry expectShown(const wxArrayString& fields) const
+    ZkFillDialog expectShown(const wxArrayString& fields) const
     {
-        ZkFillEntry copy(*this);
+        ZkFillDialog copy(*this);
         copy.shownFields = fields;
         copy.checkFields = true;
         return copy;
     }
-    ZkFillEntry cancel() const
+    ZkFillDialog expectTitle(const wxString& text) const
     {
-        ZkFillEntry copy(*this);
+        ZkFillDialog copy(*this);
+        copy.shownTitle = text;
+        return copy;
+    }
+    ZkFillDialog cancel() const
+    {
+        ZkFillDialog copy(*this);
         copy.cancelled = true;
         return copy;
     }
     // When "Ok" leaves the dialog open (a question answered "Nein"): the fields must still
     // hold what was typed; then these times are tried. Without them the user gives up.
-    ZkFillEntry thenTry(const wxString& von2, const wxString& bis2) const
+    ZkFillDialog thenTry(const wxString& von2, const wxString& bis2) const
     {
-        ZkFillEntry copy(*this);
+        ZkFillDialog copy(*this);
         copy.retryVon = von2;
         copy.retryBis = bis2;
         return copy;
     }
 
 protected:
-    int OnInvoked(agdTDial* dlg) const override
+    int OnInvoked(Dialog* dlg) const override
     {
+        if (!shownTitle.empty()) {
+            EXPECT_EQ(dlg->GetTitle(), shownTitle);
+        }
         if (!shownStart.empty()) {
             EXPECT_EQ(dlg->field(0)->GetValue(), shownStart);
         }
@@ -151,9 +166,63 @@ protected:
     }
 
 private:
-    wxString von, bis, subject, shownStart, retryVon, retryBis;
+    wxString von, bis, subject, shownStart, shownTitle, retryVon, retryBis;
     wxArrayString shownFields;
     bool checkFields = false;
+    bool cancelled = false;
+};
+
+using ZkFillEntry = ZkFillDialog<agdTDial>;
+using ZkFillSlot = ZkFillDialog<agdFDial>;
+
+// A click on a choice of "neu bei" in "Termin kopieren": the selection, then the box's own event.
+inline void zkChooseStep(agdTKDial* dlg, tsx s)
+{
+    dlg->stepCtl()->SetSelection(s);
+    wxCommandEvent ev(wxEVT_RADIOBOX, agdTKDial::ID_STEP);
+    ev.SetEventObject(dlg->stepCtl());
+    ev.SetInt(s);
+    dlg->stepCtl()->GetEventHandler()->ProcessEvent(ev);
+}
+
+// Checks the first copy that "Termin kopieren" shows, chooses the step ("neu bei") and the
+// number of copies ("Wie oft:") as a user does, and presses "Ok".
+class ZkCopyAnswer : public wxExpectModalBase<agdTKDial, ZkCopyAnswer>
+{
+public:
+    ZkCopyAnswer(tsx step, int count) : step(step), count(count) {}
+    ZkCopyAnswer expectShown(const wxString& von, const wxString& bis) const
+    {
+        ZkCopyAnswer copy(*this);
+        copy.shownVon = von;
+        copy.shownBis = bis;
+        return copy;
+    }
+    ZkCopyAnswer cancel() const
+    {
+        ZkCopyAnswer copy(*this);
+        copy.cancelled = true;
+        return copy;
+    }
+
+protected:
+    int OnInvoked(agdTKDial* dlg) const override
+    {
+        if (!shownVon.empty()) {
+            EXPECT_EQ(dlg->field(0)->GetValue(), shownVon);
+            EXPECT_EQ(dlg->field(1)->GetValue(), shownBis);
+        }
+        if (cancelled)
+            return wxID_CANCEL;
+        zkChooseStep(dlg, step);
+        dlg->countCtl()->SetValue(count);
+        return dlg->confirm() ? wxID_OK : wxID_CANCEL;
+    }
+
+private:
+    tsx step;
+    int count;
+    wxString shownVon, shownBis;
     bool cancelled = false;
 };
 

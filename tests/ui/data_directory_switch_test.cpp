@@ -2,6 +2,8 @@
 #include "support/calendar_dialog_answers.h"
 #include "support/modal_answers.h"
 
+#include "appointments/ui/week_grid.h"
+#include "appointments/ui/week_window.h"
 #include "ui/window_ids.h"
 
 namespace {
@@ -118,6 +120,25 @@ TEST_F(CalDataDir, FirstDirectoryChosenAfterAStartWithoutOne)
     EXPECT_TRUE(rows().empty());
     choose(other);
     EXPECT_EQ(rows(), Rows({"14.12.2030 14:00|Bank"}));
+}
+
+TEST_F(CalDataDir, WeekGridShowsTheChosenDirectory)
+{
+    const wxString other = env.at("andere");
+    wxFileName::Mkdir(other + "/Termine/Meine", 0777, wxPATH_MKDIR_FULL);
+    zkWriteBytes(fileIn(other), zkTeFile({bank}));
+    settings = "of=07:00\nuntil=20:00\nwline=60\n";
+    start(zkTeFile({post, zahn}));
+    page->left()->calendar()->SetDate(wxDateTime(14, wxDateTime::Dec, 2030));
+    zkPress(page->left(), 237);   // "Eine Woche": Saturday 14.12.2030 is column 5
+    auto* grid = dynamic_cast<agdWoWin*>(page->book()->GetPage(2))->grid();
+    EXPECT_EQ(grid->GetCellValue(2, 5), "08:00 Post");
+
+    command(ID_DELBASE);
+    EXPECT_EQ(grid->GetCellValue(2, 5), "");
+    choose(other);
+    EXPECT_EQ(grid->GetCellValue(2, 5), "");
+    EXPECT_EQ(grid->GetCellValue(8, 5), "14:00 Bank");
 }
 
 } // namespace

@@ -323,4 +323,63 @@ TEST_F(CalDayList, FailedWritesAreReportedAndTheListStays)
     EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt"}));
 }
 
+TEST_F(CalDayList, CopyRepeatsTheSelectedAppointmentInOneRewrite)
+{
+    start(zkTeFile({post, zahn, bank}));
+    showDay(14, wxDateTime::Dec, 2030);
+    const std::string before = fileText();
+
+    // Without a selection "kopieren" opens nothing.
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_COPY), ZkNoDialog().Optional());
+
+    select(1);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_COPY),
+                  ZkCopyAnswer(tsxWeek, 10).expectShown("15.12.2030 10:00", "15.12.2030 11:00"));
+    std::vector<std::string> lines = {post, zahn, bank};
+    wxDateTime day(21, wxDateTime::Dec, 2030);
+    for (int k = 0; k < 10; ++k, day.Add(wxDateSpan::Week())) {
+        const std::string d(day.Format("%d.%m.%Y").utf8_str());
+        lines.push_back(zkTeLine(d + " 10:00", d + " 11:00", "Zahnarzt", "Meier"));
+    }
+    EXPECT_EQ(fileText(), zkTeFile(lines));
+    // Ten copies, one rewrite: the backup is the file as it was before them.
+    EXPECT_EQ(zkReadBytes(termine + ".bak"), before);
+    // The first copy is shown at once, the copied appointment stays selected.
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
+                            "14.12.2030 14:00|Bank", "21.12.2030 10:00|Zahnarzt"}));
+    EXPECT_EQ(list()->GetFirstSelected(), 1);
+
+    // "Abbruch" changes nothing.
+    const std::string copied = fileText();
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_COPY), ZkCopyAnswer(tsxDay, 3).cancel());
+    EXPECT_EQ(fileText(), copied);
+    EXPECT_EQ(rows().size(), 4u);
+}
+
+TEST_F(CalDayList, CopiesThatCannotBeStoredAreReportedAndNotShown)
+{
+    const std::string late = zkTeLine("14.12.2090 10:00", "14.12.2090 11:00", "Sp\xc3\xa4t");
+    start(zkTeFile({zahn, late}));
+    const std::string before = fileText();
+
+    // Monthly copies past 2099: said while the dialog is open, nothing written.
+    showDay(14, wxDateTime::Dec, 2090);
+    select(0);
+    wxString shown;
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_COPY), ZkCopyAnswer(tsxMonth, 500),
+                  ZkAnswerMessage("Fehler", wxID_OK, &shown));
+    EXPECT_NE(shown.Find("2099"), wxNOT_FOUND) << shown.utf8_str();
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(rows().size(), 1u);
+
+    // A write that fails: reported, the list shows no copy.
+    ASSERT_TRUE(wxFileName::Mkdir(termine + ".neu"));
+    showDay(14, wxDateTime::Dec, 2030);
+    select(0);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_COPY), ZkCopyAnswer(tsxDay, 2),
+                  ZkAnswerMessage("Fehler", wxID_OK));
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(rows(), Rows({"14.12.2030 10:00|Zahnarzt"}));
+}
+
 } // namespace

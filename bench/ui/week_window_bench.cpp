@@ -1,0 +1,160 @@
+// The week grid filled from the appointment file (rows 07:00-20:00 in slots of 60 and of
+// 15 minutes, a week in the middle of the file), as ratios to reading the file's bytes
+// once, measured in the same run, at 10,000, 50,000 and 200,000 appointments. Needs an X
+// display (Xvfb).
+//
+//   xvfb-run -a ./build/bench/week_window_bench [--benchmark_filter=...]
+#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_file.h"
+#include "appointments/data/date_text.h"
+#include "appointments/data/week_slots.h"
+#include "appointments/ui/date_range.h"
+#include "appointments/ui/week_grid.h"
+#include "base/file_bytes.h"
+
+#include "support/best_run_reporter.h"
+#include "support/window_bench.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+#include <wx/panel.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int sizes[] = {10000, 50000, 200000};
+std::string root;
+wxPanel* panel = nullptr;
+std::map<int, agdTFu*> helpers;
+std::map<int, wxDateTime> middle;   // a day in the middle of each file
+
+std::string dirOf(int n) { return root + "/d" + std::to_string(n); }
+std::string fileOf(int n) { return dirOf(n) + "/Termine/Meine/Termine.csv"; }
+
+// n appointments, 20 a day every day from 1 January 2020 on, from 07:00 in steps of
+// 36 minutes, in key order.
+void makeFile(int n)
+{
+    wxFileName::Mkdir(wxString::FromUTF8((dirOf(n) + "/Termine/Meine").c_str()), 0777,
+                      wxPATH_MKDIR_FULL);
+    std::ofstream out(fileOf(n), std::ios::binary);
+    out << "TNB;von;bis;Termin;betrifft;Sy.;wo;Ort;PLZ;Stra\xc3\x9f" "e;Land;Bemerkung;\r\n";
+    agdStartParts d{2020, 1, 1, 0, 0};
+    for (int made = 0; made < n;) {
+        for (int i = 0; i < 20 && made < n; ++i, ++made) {
+            const int m = 7 * 60 + i * 36;
+            out << agdKeyOf(d.year, d.month, d.day, m / 60, m % 60) << ";"
+                << agdStartText(d.year, d.month, d.day, m / 60, m % 60) << ";"
+                << agdStartText(d.year, d.month, d.day, (m + 30) / 60, (m + 30) % 60)
+                << ";Termin " << made << ";Herr M\xc3\xbcller;X;B\xc3\xbcro;K\xc3\xb6ln;50667;"
+                << "Hauptstra\xc3\x9f" "e 1;DE;Bemerkung;\r\n";
+        }
+        if (++d.day > agdDaysInMonth(d.month, d.year)) {
+            d.day = 1;
+            if (++d.month > 12) {
+                d.month = 1;
+                ++d.year;
+            }
+        }
+    }
+    middle[n] = wxDateTime(1, wxDateTime::Jan, 2020) + wxDateSpan::Days(n / 40);
+}
+
+void readBytes(benchmark::State& state, int n)
+{
+    const wxString path = wxString::FromUTF8(fileOf(n).c_str());
+    for (auto _ : state) {
+        agdFileBytes bytes;
+        benchmark::DoNotOptimize(bytes.load(path));
+    }
+}
+
+// The file code alone: the query behind the cells, for the same week.
+void readWeek(benchmark::State& state, int n)
+{
+    tF = helpers[n];
+    wxDateTime monday;
+    agdDD->getMonday(middle[n], monday);
+    const wxDateTime::Tm tm = monday.GetTm();
+    const agdStartParts parts{tm.year, tm.mon + 1, tm.mday, 0, 0};
+    const std::vector<int> rows = agdSlotStarts(7 * 60, 20 * 60, 60);
+    for (auto _ : state) {
+        wxArrayString bounds;
+        agdWeekBounds(parts, rows, 7 * 60, 60, &bounds);
+        benchmark::DoNotOptimize(tF->file->readTeWDay(&bounds, ';'));
+    }
+}
+
+// "neu lesen": the cells of one week, the headings every other time.
+void showWeek(benchmark::State& state, int n, int slot)
+{
+    tF = helpers[n];
+    agdWoGrid grid(panel, 608);
+    grid.setTRows(wxDateTime(1, wxDateTime::Jan, 2012, 7, 0),
+                  wxDateTime(1, wxDateTime::Jan, 2012, 20, 0), slot);
+    const wxDateTime weeks[2] = {middle[n], middle[n] + wxDateSpan::Week()};
+    int k = 0;
+    for (auto _ : state)
+        grid.showData(weeks[k++ % 2]);
+    state.counters["filled"] = grid.GetCellValue(1, 0).empty() ? 0 : 1;
+}
+
+// Registers the runs, runs them and prints the table of ratios.
+void report()
+{
+    for (int n : sizes) {
+        const std::string sfx = "/" + std::to_string(n);
+        benchmark::RegisterBenchmark(("readBytes" + sfx).c_str(),
+                                     [n](benchmark::State& s) { readBytes(s, n); })->Apply(zkBestOfFive);
+        benchmark::RegisterBenchmark(("readTeWDay" + sfx).c_str(),
+                                     [n](benchmark::State& s) { readWeek(s, n); })->Apply(zkBestOfFive);
+        for (int slot : {60, 15})
+            benchmark::RegisterBenchmark(("week" + std::to_string(slot) + sfx).c_str(),
+                                         [n, slot](benchmark::State& s) { showWeek(s, n, slot); })
+                ->Apply(zkBestOfFive);
+    }
+    ZkBestRuns best;
+    benchmark::RunSpecifiedBenchmarks(&best);
+    std::printf("\nappointments  read bytes  readTeWDay  week (60 min)  week (15 min)\n");
+    for (int n : sizes) {
+        auto at = [&](const char* f) { return best.ms[std::string(f) + "/" + std::to_string(n)]; };
+        const double floor = at("readBytes");
+        std::printf("%12d  %7.2f ms  %6.2f ms (%.1fx)  %6.2f ms (%.1fx)  %6.2f ms (%.1fx)\n", n, floor,
+                    at("readTeWDay"), floor > 0 ? at("readTeWDay") / floor : 0.0,
+                    at("week60"), floor > 0 ? at("week60") / floor : 0.0,
+                    at("week15"), floor > 0 ? at("week15") / floor : 0.0);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return zkRunWithWindows(argc, argv, wxSize(1000, 800), [](wxPanel* p) {
+        panel = p;
+        char tmpl[] = "/tmp/zkbench-XXXXXX";
+        root = mkdtemp(tmpl);
+        for (int n : sizes) {
+            makeFile(n);
+            helpers[n] = new agdTFu(wxString::FromUTF8(dirOf(n).c_str()));
+        }
+        agdDD = new agdDateData(nullptr);   // week days and Mondays, as the page provides them
+        report();
+        tF = nullptr;
+        delete agdDD;
+        agdDD = nullptr;
+        for (auto& h : helpers)
+            delete h.second;
+        wxFileName::Rmdir(wxString::FromUTF8(root.c_str()), wxPATH_RMDIR_RECURSIVE);
+    });
+}
