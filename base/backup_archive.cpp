@@ -116,6 +116,10 @@ agdResult agdMz::DoCreate(wxArrayString* files, wxString& archive, wxString& bas
 
     // A failure is told to the user once, with its reason, not also by the library's log.
     wxLogNull quiet;
+    // An archive of the same name that the user made read-only stays as it is, as every
+    // other file the program writes.
+    if (wxFileName::FileExists(archive) && !wxFileName::IsFileWritable(archive))
+        return agdResult::failure(notWritten(archive));
     TempArchive temp(archive + ".neu");
     wxFile file;
     if (!file.Create(temp.path(), true))

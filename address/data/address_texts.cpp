@@ -1,6 +1,8 @@
 #include "address/data/address_texts.h"
 
 #include "address/data/address_exchange.h"
+#include "base/safe_write.h"
+#include "base/utf8.h"
 
 void agdWBr::clearall()
 {
@@ -146,4 +148,11 @@ void agdWBr::expXML(wxString& out) const
         out += ">\n";
     }
     out += "</Adresse>\n";
+}
+
+agdResult agdWBr::saveXML(const wxString& target) const
+{
+    wxString xml;
+    expXML(xml);
+    return agdSafeWrite(target, agdUtf8::of(xml), false);
 }

@@ -2,6 +2,8 @@
 #ifndef ZK_ADDRESS_DATA_ADDRESS_TEXTS_H
 #define ZK_ADDRESS_DATA_ADDRESS_TEXTS_H
 
+#include "base/result.h"
+
 #include <wx/string.h>
 
 #include <utility>
@@ -36,6 +38,9 @@ public:
     // Characters that XML 1.0 does not allow at all (controls other than tab and line
     // breaks, surrogate halves, U+FFFE, U+FFFF) are left out, so every parser reads it.
     void expXML(wxString& out) const;
+    // Writes expXML's document to `target` as UTF-8 without byte-order mark, the way every
+    // user's file is written: afterwards the file is whole, old or new.
+    agdResult saveXML(const wxString& target) const;
 
     int count() const { return (int)pairs.size(); }
     const wxString& getLabel(int i) const { return pairs[i].first; }

@@ -5,8 +5,6 @@
 #include "address/ui/entry_window.h"
 #include "address/ui/list_panel.h"
 #include "base/app_context.h"
-#include "base/safe_write.h"
-#include "base/utf8.h"
 #include "ui/fit.h"
 #include "ui/messages.h"
 #include "ui/save_file_choice.h"
@@ -76,15 +74,13 @@ void agdPanel::OnImport(wxCommandEvent& event)
 void agdPanel::OnXMLFi(wxCommandEvent&)
 {
     aeWin->getAdress();
-    wxString xml;
-    holder->expXML(xml);
     const wxString target = agdChooseSaveFile("Speichern", "XML Dateien ( *.xml,*.txt )|*.xml;*.txt",
                                               "xyz.xml", "xml");
     if (target.empty())
         return;
     // UTF-8 without byte-order mark, as the declaration says; a file that was there stays
     // whole until the new one is complete.
-    const agdResult written = agdSafeWrite(target, agdUtf8::of(xml), false);
+    const agdResult written = holder->saveXML(target);
     if (written.failed())
         agdShowFailure(L"Die Adresse wurde nicht als XML gespeichert.\n" + written.reason());
 }

@@ -2,15 +2,22 @@
 // every file byte for byte as it was, and the writer must report the failure with a
 // reason.
 #include "address/data/address_fields.h"
+#include "address/data/address_texts.h"
+#include "base/backup_archive.h"
 #include "base/row_table.h"
 #include "base/safe_write.h"
 #include "support/syscall_faults.h"
 #include "support/appointment_file_fixture.h"
+#include "support/zip_reader.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <cerrno>
+#include <chrono>
+#include <random>
+#include <set>
+#include <thread>
 #include <csignal>
 #include <functional>
 #include <grp.h>
@@ -115,6 +122,13 @@ protected:
     // The files as a user has them before the write; every writer has a file to lose.
     void seed()
     {
+        // A save keeps ".bak" as a hard link to the old file: written over in place, the two
+        // would change together. Each file is made anew.
+        wxArrayString left;
+        if (wxDir::Exists(env.root))
+            wxDir::GetAllFiles(env.root, &left, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        for (const wxString& f : left)
+            unlink(f.fn_str());
         wxFileName::Mkdir(env.dataDir + "/Adressen", 0755, wxPATH_MKDIR_FULL);
         wxFileName::Mkdir(env.dataDir + "/Termine/Meine", 0755, wxPATH_MKDIR_FULL);
         wxFileName::Mkdir(env.configDir, 0755, wxPATH_MKDIR_FULL);
@@ -126,8 +140,12 @@ protected:
         zkWriteBytes(adrConf, "path=/alt/Adressen.csv\n# von Hand\nprefix=KD\nmaxrow=12\n");
         zkWriteBytes(zkpConf, "path=" + std::string(env.dataDir.utf8_str())
                                   + "\nof=07:30\nuntil=19:00\nwline=30\nsipath=/sicher\n");
+        zkWriteBytes(xmlFile, "<?xml version=\"1.0\"?>\n<Adresse>alt</Adresse>\n");
+        wxFileName::Mkdir(wxFileName(archive).GetPath(), 0755, wxPATH_MKDIR_FULL);
+        zkWriteBytes(archive, "alte Sicherung");
         // Readable for the ordinary user a fault may run as.
         for (const wxString& d : {env.root, env.home, env.configDir, env.dataDir,
+                                  wxFileName(archive).GetPath(),
                                   env.dataDir + "/Adressen", env.dataDir + "/Termine",
                                   env.dataDir + "/Termine/Meine"})
             chmod(d.fn_str(), 0755);
@@ -181,9 +199,25 @@ protected:
              [conf] { return conf->agdWriteTLimits("08:00", "17:00"); }},
             {"agdWriteTWUnit", zkpConf, [conf] { return conf->agdWriteTWUnit("15"); }},
             {"agdWriteSi", zkpConf, [conf] { return conf->agdWriteSi("/woanders"); }},
+            {"Adresse nach XML", xmlFile,
+             [this] {
+                 agdWBr holder;
+                 holder.push("Ref.Nr.", "ARN0000000007");
+                 holder.push("Firma", L"M\u00fcller & S\u00f6hne");
+                 return holder.saveXML(xmlFile);
+             }},
+            {"Daten sichern", archive,
+             [this] {
+                 wxArrayString files = agdMz::dataFiles(env.dataDir);
+                 wxString target = archive, base = env.dataDir;
+                 agdMz archiver;
+                 return archiver.DoCreate(&files, target, base);
+             }},
         };
     }
 
+    wxString xmlFile = env.at("adresse.xml");
+    wxString archive = env.at("Sicherung/Daten-2026-12-15.zip");
     wxString adrCsv, adrConf, zkpConf;
     agdRowTable rows{agdAddressColumns};
 };
@@ -308,6 +342,78 @@ TEST_F(WriterFaults, UnreadableSettingsFileIsNotReplaced)
     ASSERT_TRUE(o.ran);
     EXPECT_EQ(o.shown, zkShown(agdResult::unreadable(adrConf)));
     EXPECT_TRUE(snapshot() == before);
+}
+
+} // namespace
+
+namespace {
+
+// Killed at any moment of a save, a writer leaves its file exactly as it was or exactly
+// as the save meant it: never half of it, never nothing.
+TEST_F(WriterFaults, KilledAtAnyMomentEveryFileIsOldOrNew)
+{
+    std::mt19937 rng(20261215);
+    int killedMidway = 0;
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        seed();
+        const std::string old = zkReadBytes(w.target);
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome whole = inChild([&](ZkSyscallFaults&, agdResult& result) {
+            result = w.run();
+            return true;
+        });
+        const long took = (long)std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - start).count();
+        ASSERT_TRUE(whole.done()) << whole.shown;
+        const std::string meant = zkReadBytes(w.target);
+        // An archive carries the time it was made: a new one is recognised by what it holds.
+        const bool archive = w.target.EndsWith(".zip");
+        bool readable = true;
+        const auto meantEntries = archive ? zkReadZip(w.target, readable) : std::vector<ZkZipEntry>();
+        ASSERT_TRUE(readable);
+        std::set<std::string> knownGood{old, meant};
+        std::uniform_int_distribution<long> moment(0, took + took / 4 + 100);
+        // Sixty kills a writer, nearly a thousand in all.
+        const int kills = 60;
+        int sawOld = 0, sawNew = 0;
+        for (int i = 0; i < kills; ++i) {
+            seed();
+            fflush(nullptr);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                w.run();
+                _exit(0);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(moment(rng)));
+            kill(pid, SIGKILL);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            const std::string now = zkReadBytes(w.target);
+            if (now == old) {
+                ++sawOld;
+            } else if (knownGood.count(now)) {
+                ++sawNew;
+            } else if (archive) {
+                bool ok = false;
+                const auto entries = zkReadZip(w.target, ok);
+                const bool same = ok && entries == meantEntries;
+                EXPECT_TRUE(same) << "archive damaged by the kill at " << i;
+                if (same) {
+                    knownGood.insert(now);
+                    ++sawNew;
+                }
+            } else {
+                ADD_FAILURE() << "file damaged by the kill at " << i << ": " << now.size()
+                              << " bytes: " << now << "\nold: " << old << "\nmeant: " << meant;
+            }
+            if (WIFSIGNALED(status) && sawOld && sawNew)
+                ++killedMidway;
+        }
+        EXPECT_EQ(sawOld + sawNew, kills);
+    }
+    // The kills did land before and after the moment a file changes.
+    EXPECT_GT(killedMidway, 0);
 }
 
 } // namespace
