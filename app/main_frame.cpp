@@ -11,6 +11,7 @@
 #include "app/main_menu.h"
 #include "appointments/ui/calendar_page.h"
 #include "resources/app_icon.h"
+#include "ui/fit.h"
 #include "ui/messages.h"
 #include "ui/save_file_choice.h"
 
@@ -22,6 +23,7 @@
 #include <wx/notebook.h>
 #include <wx/progdlg.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
@@ -220,7 +222,10 @@ void agdFrame::OnInfo(wxCommandEvent&)
 {
     wxDialog dlg(this, wxID_ANY, "ferwan Termine", wxDefaultPosition, wxSize(190, 180),
                  wxDEFAULT_DIALOG_STYLE, "dialog");
+    dlg.SetIcon(agdMainIcon());
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticBitmap(&dlg, wxID_ANY, agdMainIcon()), 0,
+               wxALIGN_CENTER_HORIZONTAL | wxTOP | wxBOTTOM, 8);
     sizer->Add(new wxStaticText(&dlg, wxID_ANY,
                                 "Freeware\n"
                                 "Version: 1.0, 2023\n"
@@ -232,5 +237,6 @@ void agdFrame::OnInfo(wxCommandEvent&)
     sizer->AddSpacer(10);
     sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALIGN_CENTER_HORIZONTAL);
     dlg.SetSizer(sizer);
+    agdFitAtLeast(&dlg, wxSize(190, 180));
     dlg.ShowModal();
 }
