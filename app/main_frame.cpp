@@ -235,7 +235,7 @@ void agdFrame::OnInfo(wxCommandEvent&)
                                 wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
                0, wxALIGN_CENTER_HORIZONTAL);
     sizer->AddSpacer(10);
-    sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALIGN_CENTER_HORIZONTAL);
+    sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 8);
     dlg.SetSizer(sizer);
     agdFitAtLeast(&dlg, wxSize(190, 180));
     dlg.ShowModal();
