@@ -14,6 +14,7 @@
 #include "app/main_menu.h"
 #include "appointments/ui/calendar_page.h"
 #include "resources/app_icon.h"
+#include "ui/fit.h"
 #include "ui/messages.h"
 #include "ui/save_file_choice.h"
 
@@ -25,6 +26,7 @@
 #include <wx/notebook.h>
 #include <wx/progdlg.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 
 wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
@@ -234,7 +236,10 @@ void agdFrame::OnInfo(wxCommandEvent&)
 {
     wxDialog dlg(this, wxID_ANY, "ferwan Termine", wxDefaultPosition, wxSize(190, 180),
                  wxDEFAULT_DIALOG_STYLE, "dialog");
+    dlg.SetIcon(agdMainIcon());
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticBitmap(&dlg, wxID_ANY, agdMainIcon()), 0,
+               wxALIGN_CENTER_HORIZONTAL | wxTOP | wxBOTTOM, 8);
     sizer->Add(new wxStaticText(&dlg, wxID_ANY,
                                 "Freeware\n"
                                 "Version: 1.0, 2023\n"
@@ -244,7 +249,8 @@ void agdFrame::OnInfo(wxCommandEvent&)
                                 wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL),
                0, wxALIGN_CENTER_HORIZONTAL);
     sizer->AddSpacer(10);
-    sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALIGN_CENTER_HORIZONTAL);
+    sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 8);
     dlg.SetSizer(sizer);
+    agdFitAtLeast(&dlg, wxSize(190, 180));
     dlg.ShowModal();
 }

@@ -19,3 +19,5 @@ if [ -z "${DISPLAY:-}" ]; then
 else
   "${run[@]}"
 fi
+# What `cmake --install` and the .deb give a user's machine.
+scripts/check-package.sh build-test

@@ -3,6 +3,7 @@
 #include "base/settings.h"
 #include "app/main_frame.h"
 #include "base/app_context.h"
+#include "resources/app_icon.h"
 #include "ui/window_ids.h"
 #include "app/main_menu.h"
 #include "address/data/address_fields.h"
@@ -19,7 +20,9 @@
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/statbmp.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 #include <wx/testing.h>
@@ -347,6 +350,22 @@ TEST_F(AppTest, CounterThatCannotBeStoredAtTheEndIsReported)
     EXPECT_EQ(env.readStore("Adressen"), "maxrow=12\nprefix=KD\n");
 }
 
+// The pixels of an icon, so that two icons can be compared by what they show.
+wxImage pixels(const wxBitmap& bitmap)
+{
+    return bitmap.IsOk() ? bitmap.ConvertToImage() : wxImage();
+}
+
+bool sameImage(const wxImage& a, const wxImage& b)
+{
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize() || a.HasAlpha() != b.HasAlpha())
+        return false;
+    const size_t n = size_t(a.GetWidth()) * a.GetHeight();
+    if (memcmp(a.GetData(), b.GetData(), n * 3) != 0)
+        return false;
+    return !a.HasAlpha() || memcmp(a.GetAlpha(), b.GetAlpha(), n) == 0;
+}
+
 TEST_F(AppTest, AboutBox)
 {
     start();
@@ -357,10 +376,24 @@ TEST_F(AppTest, AboutBox)
             EXPECT_EQ(dlg->GetTitle(), "ferwan Termine");
             EXPECT_EQ(dlg->GetName(), "dialog");
             EXPECT_NE(dlg->FindWindow(wxID_OK), nullptr);
+            // The program's icon stands in the box and in its title bar.
+            const wxImage icon = pixels(agdMainIcon());
+            int shown = 0;
+            for (wxWindow* child : dlg->GetChildren())
+                if (auto* picture = dynamic_cast<wxStaticBitmap*>(child))
+                    shown += sameImage(pixels(picture->GetBitmap()), icon);
+            EXPECT_EQ(shown, 1);
+            EXPECT_TRUE(sameImage(pixels(dlg->GetIcon()), icon));
             return wxID_OK;
         }
     };
     wxTEST_DIALOG(command(wxID_ABOUT), Check());
+}
+
+TEST_F(AppTest, WindowShowsTheProgramsIcon)
+{
+    start();
+    EXPECT_TRUE(sameImage(pixels(frame->GetIcon()), pixels(agdMainIcon())));
 }
 
 } // namespace
