@@ -7,7 +7,9 @@
 #include "appointments/data/appointment_text.h"
 #include "appointments/data/date_text.h"
 #include "base/report_rows.h"
+#include "base/row_table.h"
 #include "appointments/data/appointment_columns.h"
+#include "appointments/data/appointment_lines.h"
 #include "base/field_escape.h"
 #include "base/utf8.h"
 
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -302,6 +305,38 @@ void agdTFile::writeHd(std::string* out, char sep)
     *out += "\r\n";
 }
 
+namespace {
+
+// The lines of a whole file as readCSVFile takes them: for each line, empty ones included,
+// `put(fields, hasKey, key)`: with more than ten characters the number of the first nine
+// is the row's item data and the fields start after the first ten; trailing white space
+// goes. Returns the number of lines.
+template <class Put>
+int eachCSVLine(agdTBuf& buf, bool skipHeader, char sep, Put put)
+{
+    Line l;
+    if (skipHeader)
+        passHeader(buf, sep);
+    int rows = 0;
+    while (buf.next(l)) {
+        ++rows;
+        long key = 0;
+        bool hasKey = false;
+        const size_t ten = agdTBuf::charOffset(l, 10);
+        if (ten < l.n) { // more than ten characters: key, separator, fields
+            const size_t nine = agdTBuf::charOffset(l, 9);
+            key = agdTBuf::leadingNumber(l.p, nine);
+            hasKey = true;
+            l.p += ten;
+            l.n -= ten;
+        }
+        put(agdTBuf::trimRight(l), hasKey, key);
+    }
+    return rows;
+}
+
+} // namespace
+
 int agdTFile::readCSVFile(const wxString& path, agdRows* list, bool skipHeader, char sep)
 {
     if (!list)
@@ -314,25 +349,31 @@ int agdTFile::readCSVFile(const wxString& path, agdRows* list, bool skipHeader, 
         return 0;
     list->deleteAllRows();
     const int columns = list->columnCount();
-    Line l;
-    if (skipHeader)
-        passHeader(buf, sep);
-    int rows = 0;
-    while (buf.next(l)) {
+    const int rows = eachCSVLine(buf, skipHeader, sep, [&](Line l, bool hasKey, long key) {
         const long row = list->appendRow();
-        ++rows;
-        const size_t ten = agdTBuf::charOffset(l, 10);
-        if (ten < l.n) { // more than ten characters: key, separator, fields
-            const size_t nine = agdTBuf::charOffset(l, 9);
-            list->setRowData(row, agdTBuf::leadingNumber(l.p, nine));
-            l.p += ten;
-            l.n -= ten;
-        }
-        l = agdTBuf::trimRight(l);
+        if (hasKey)
+            list->setRowData(row, key);
         fillCells(list, row, columns, l, 0, sep);
-    }
+    });
     list->refresh();
     return rows;
+}
+
+int agdTFile::readCSVFile(const wxString& path, agdTLines* lines, bool skipHeader, char sep)
+{
+    if (!lines)
+        return 0;
+    wxString file = path;
+    if (file.empty() && !strPfad(file))
+        return 0;
+    std::unique_ptr<agdTBuf> buf(new agdTBuf);
+    if (buf->load(file) != agdTBuf::Loaded)
+        return 0;
+    agdTBuf& text = *buf;
+    lines->adopt(std::move(buf), sep);
+    return eachCSVLine(text, skipHeader, sep, [&](Line l, bool, long key) {
+        lines->add((size_t)(l.p - text.text()), l.n, key);
+    });
 }
 
 bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
@@ -358,6 +399,30 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
             pos = end + 1;
         }
         return true;
+    }
+    return false;
+}
+
+bool agdTFile::readShown(const wxArrayString& shown, wxArrayString* out, char sep)
+{
+    if (!out || shown.IsEmpty())
+        return false;
+    const unsigned key = agdSortNumber(shown[0]);
+    if (key == 0)
+        return false;
+    const wxString k = wxString::Format("%u", key);
+    agdRowTable rows(agdTFieldCount);
+    readTeLi(k, k, &rows, sep);
+    for (long r = 0; r < rows.rowCount(); ++r) {
+        bool same = true;
+        for (size_t c = 0; c < shown.GetCount() && same; ++c)
+            same = rows.getCell(r, (int)c) == shown[c];
+        if (same) {
+            out->Clear();
+            for (int c = 0; c < agdTFieldCount; ++c)
+                out->Add(rows.getCell(r, c));
+            return true;
+        }
     }
     return false;
 }

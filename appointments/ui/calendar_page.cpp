@@ -7,6 +7,8 @@
 #include "appointments/ui/navigation_panel.h"
 #include "appointments/data/appointment_helper.h"
 #include "appointments/ui/day_list.h"
+#include "appointments/ui/free_slot_window.h"
+#include "appointments/ui/all_appointments.h"
 #include "ui/colours.h"
 
 #include <wx/gdicmn.h>
@@ -37,16 +39,21 @@ agdTePan::agdTePan(wxWindow* parent)
 
     wxString text = "T1";
     pages->AddSWin(new agdTeWin(pages, swinTe), text, swinTe, true);
-    // The free-slot finder, the week grid and the list of all appointments take these
-    // places when they are built.
+    // The free-slot finder, the week grid and the list of all appointments.
     const struct { swin id; const char* text; } later[] = {
         {swinFT, "F1"}, {swinWo, "W1"}, {swinAl, "A1"},
     };
     for (const auto& l : later) {
-        wxPanel* placeholder = new wxPanel(pages, l.id);
-        placeholder->SetBackgroundColour(agdPanelColour);
+        wxPanel* win = nullptr;
+        if (l.id == swinFT)
+            win = new agdFTWin(pages, l.id);
+        else if (l.id == swinAl)
+            win = new agdAlWin(pages, l.id);
+        else
+            win = new wxPanel(pages, l.id); // the week grid, when it is built
+        win->SetBackgroundColour(agdPanelColour);
         text = l.text;
-        pages->AddSWin(placeholder, text, l.id, false);
+        pages->AddSWin(win, text, l.id, false);
     }
 
     SetSizer(sizer);

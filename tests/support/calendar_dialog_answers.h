@@ -76,8 +76,9 @@ private:
     wxString* shown;
 };
 
-// Fills fields of the entry dialog ("Termin eingeben /ändern") and confirms it.
-class ZkFillEntry : public wxExpectModalBase<agdTDial, ZkFillEntry>
+// Fills fields of an entry dialog ("Termin eingeben /ändern", of the day list or of a free
+// slot) and confirms it.
+class ZkFillEntry : public wxExpectModalBase<agdTDialBase, ZkFillEntry>
 {
 public:
     ZkFillEntry(const wxString& von, const wxString& bis, const wxString& subject)
@@ -98,6 +99,12 @@ public:
         copy.checkFields = true;
         return copy;
     }
+    ZkFillEntry expectTitle(const wxString& text) const
+    {
+        ZkFillEntry copy(*this);
+        copy.title = text;
+        return copy;
+    }
     ZkFillEntry cancel() const
     {
         ZkFillEntry copy(*this);
@@ -115,8 +122,11 @@ public:
     }
 
 protected:
-    int OnInvoked(agdTDial* dlg) const override
+    int OnInvoked(agdTDialBase* dlg) const override
     {
+        if (!title.empty()) {
+            EXPECT_EQ(dlg->GetTitle(), title);
+        }
         if (!shownStart.empty()) {
             EXPECT_EQ(dlg->field(0)->GetValue(), shownStart);
         }
@@ -151,7 +161,7 @@ protected:
     }
 
 private:
-    wxString von, bis, subject, shownStart, retryVon, retryBis;
+    wxString von, bis, subject, shownStart, retryVon, retryBis, title;
     wxArrayString shownFields;
     bool checkFields = false;
     bool cancelled = false;
