@@ -143,6 +143,23 @@ TEST_F(CalFree, BookIntoAFreeIntervalAndMoveAnAppointment)
     EXPECT_EQ(ft()->apptLi()->GetFirstSelected(), 1);
 }
 
+// Of two appointments in one minute, "rechts" opens the one selected, not the first.
+TEST_F(CalFree, ChangeOpensTheSelectedOfTwoAppointmentsInAMinute)
+{
+    start(zkTeFile({zahn, zkTeLine("15.12.2030 09:30", "15.12.2030 09:45", "Friseur")}));
+    search(15, wxDateTime::Dec, 2030);
+    ASSERT_EQ(apptRows(), Rows({"15.12.2030 09:30-15.12.2030 09:45|Friseur",
+                                "15.12.2030 09:30-15.12.2030 10:00|Zahnarzt"}));
+    const std::string before = fileText();
+    useLeft(false);
+    ft()->apptLi()->Select(1);
+    wxArrayString stored;
+    for (const char* f : {"15.12.2030 09:30", "15.12.2030 10:00", "Zahnarzt", "Meier"})
+        stored.Add(f);
+    wxTEST_DIALOG(zkPress(ft(), agdFTWin::ID_INPUT), ZkFillEntry("", "", "").expectShown(stored).cancel());
+    EXPECT_EQ(fileText(), before);
+}
+
 // "neuen Termin" takes its selection from the chosen list only; an appointment that is
 // no longer in the file opens nothing, and the lists show what the file holds.
 TEST_F(CalFree, NothingToBookWithoutASelectionInTheChosenList)
