@@ -434,6 +434,26 @@ int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, 
     agdTBuf buf;
     if (!loadOwn(buf))
         return 0;
+    return teLiOf(buf, from, to, list, sep);
+}
+
+int agdTFile::readFTAndTeLi(const wxString& from, const wxString& to, agdRows* freeList,
+                            agdRows* apptList, char sep)
+{
+    if (!freeList || !apptList)
+        return 0;
+    agdTBuf buf;
+    if (!loadOwn(buf))
+        return 0;
+    const int n = tfLiOf(buf, from, to, freeList, sep);
+    buf.rewind();
+    teLiOf(buf, getSorStr(from), getSorStr(to), apptList, sep);
+    return n;
+}
+
+int agdTFile::teLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
+                     char sep)
+{
     list->deleteAllRows();
     const int columns = list->columnCount();
     const std::string f = agdUtf8::of(from);
@@ -617,7 +637,12 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdRows* list, 
     agdTBuf buf;
     if (!loadOwn(buf))
         return 0;
+    return tfLiOf(buf, from, to, list, sep);
+}
 
+int agdTFile::tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
+                     char sep)
+{
     wxString of = "07:00", until = "20:00";
     if (agdF && agdF->conf)
         agdF->conf->agdReadTLimits(of, until);

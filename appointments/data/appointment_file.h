@@ -63,6 +63,10 @@ public:
     // Free intervals within the working hours between the start texts `from` and `to`
     // into `list` (columns "von", "bis", "frei"); returns their number.
     int readTFLi(const wxString& from, const wxString& to, agdRows* list, char sep);
+    // readTFLi into `freeList` and readTeLi of the keys of `from` and `to` into `apptList`,
+    // on one read of the file (what the free-slot finder shows); returns the free intervals.
+    int readFTAndTeLi(const wxString& from, const wxString& to, agdRows* freeList,
+                      agdRows* apptList, char sep);
     // The free intervals of one gap ("start\tend", at most 20), with the day limits of
     // the last readTFLi (07:00 and 20:00 before the first).
     int getFTArray(wxArrayString* out, const wxString& from, const wxString& to, char sep);
@@ -106,6 +110,10 @@ private:
     agdResult putRecord(const wxString& key, const wxArrayString* fields, bool backup, char sep,
                         bool wholeMinute);
     bool dayLimits(int* startMinute, int* endMinute);
+    // readTeLi and readTFLi on a file already read.
+    static int teLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
+                      char sep);
+    int tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list, char sep);
     // Reads the program's own file into `buf`; false without a data directory or file.
     bool loadOwn(agdTBuf& buf);
     // Reads `path` for a rewrite; fails when the file is there but cannot be read.

@@ -114,9 +114,13 @@ void agdFTWin::loadPickers()
 // is listed on the right, and the free time runs up to it.
 void agdFTWin::loadFT(wxDateTime& from, wxDateTime& to)
 {
-    const wxString fromText = strTi(from), toText = strTi(to);
-    freeList->loadFT(fromText, toText);
-    apptList->loadList(getSorStr(fromText), getSorStr(toText));
+    // Rows of another directory must not stay: nothing without a directory or a file.
+    freeList->deleteAllRows();
+    apptList->deleteAllRows();
+    if (tF && tF->file && !tF->file->getDB().empty())
+        tF->file->readFTAndTeLi(strTi(from), strTi(to), freeList, apptList, ';');
+    freeList->refresh();
+    apptList->refresh();
     loaded = true;
 }
 
