@@ -6,6 +6,7 @@
 
 #include "address/data/address_file.h"
 #include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_text.h"
 #include "base/app_context.h"
 #include "base/file_bytes.h"
 #include "base/settings.h"
@@ -61,6 +62,14 @@ inline void readAndSplit(int n)
     benchmark::DoNotOptimize(lines.data());
 }
 
+// Reference: the file read and decoded as every query of the program reads it.
+inline void readAndDecode(int n)
+{
+    agdTBuf buf;
+    buf.load(wxString::FromUTF8(fileOf(n).c_str()));
+    benchmark::DoNotOptimize(buf.text());
+}
+
 class App : public wxApp
 {
 public:
@@ -94,6 +103,7 @@ inline int run(int argc, char** argv,
     std::vector<std::pair<std::string, std::function<void(int)>>> ops;
     ops.emplace_back("readBytes", readBytes);
     ops.emplace_back("readAndSplit", readAndSplit);
+    ops.emplace_back("readAndDecode", readAndDecode);
     build(book, ops);
     frame->Show();
     wxTheApp->ProcessPendingEvents();

@@ -21,5 +21,5 @@ int main(int argc, char** argv)
                 win->Update();
             });
         },
-        {{"showAll", "readAndSplit"}, {"showAll", "readBytes"}});
+        {{"showAll", "readAndSplit"}, {"showAll", "readBytes"}, {"showAll", "readAndDecode"}});
 }

@@ -23,5 +23,5 @@ int main(int argc, char** argv)
                 win->Update();
             });
         },
-        {{"showMonth", "readBytes"}});
+        {{"showMonth", "readBytes"}, {"showMonth", "readAndDecode"}});
 }
