@@ -2,13 +2,9 @@
 
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_helper.h"
-#include "appointments/data/date_text.h"
 #include "appointments/ui/appointment_list.h"
-#include "appointments/ui/appointment_store.h"
 #include "appointments/ui/date_limits.h"
-#include "appointments/ui/date_range.h"
 #include "appointments/ui/delete_dialog.h"
-#include "base/result.h"
 #include "ui/colours.h"
 #include "ui/fit.h"
 
@@ -93,11 +89,7 @@ agdAlWin::agdAlWin(wxSimplebook* b, int id)
 
 void agdAlWin::setAgdDate()
 {
-    wxDateTime von, bis;
-    if (agdDD)
-        agdDD->getDate(von, bis);
-    if (von.IsValid())
-        vonPicker->SetValue(agdClampTeDay(von));
+    agdRangeToPickers(vonPicker, nullptr);
     list->loadAll();
     loaded = true;
 }
@@ -119,29 +111,17 @@ void agdAlWin::reload()
 
 void agdAlWin::OnDel(wxCommandEvent&)
 {
-    wxString text;
-    bool all = false;
-    if (!list->getSelT(text)) {
-        text = agdDayText(vonPicker->GetValue(), false);
-        all = true;
-    }
-    agdDelDia* dlg = new agdDelDia(this, text, all);
-    if (dlg->ShowModal() == wxID_OK) {
-        dlg->delDateTime(text);
-        deleteAt(text, dlg->delAlle());
-    }
-    dlg->Destroy();
+    wxString selected, text;
+    bool all;
+    const bool hasSelection = list->getSelT(selected);
+    if (agdAskDelete(this, hasSelection ? &selected : nullptr, vonPicker->GetValue(), &text, &all))
+        deleteAt(text, all);
 }
 
 bool agdAlWin::deleteAt(const wxString& text, bool all)
 {
-    if (!tF || !tF->file || text.empty())
+    if (!agdDeleteAt(text, all))
         return false;
-    const agdResult deleted = tF->file->delTeM(getSorStr(text), all, ';');
-    if (deleted.failed()) {
-        agdShowWriteFailed(L"Es wurde nichts gel\u00f6scht.", deleted);
-        return false;
-    }
     // The chosen minute may be another than the selected row's, and it may hold more
     // than one appointment: show what the file now holds.
     reload();

@@ -6,7 +6,6 @@
 #include "appointments/ui/appointment_list.h"
 #include "appointments/ui/appointment_store.h"
 #include "appointments/ui/date_limits.h"
-#include "appointments/ui/date_range.h"
 #include "appointments/ui/slot_entry_dialog.h"
 #include "ui/colours.h"
 #include "ui/fit.h"
@@ -85,12 +84,7 @@ agdFTWin::~agdFTWin()
 void agdFTWin::setAgdDate()
 {
     wxDateTime von, bis;
-    if (agdDD)
-        agdDD->getDate(von, bis);
-    if (von.IsValid())
-        vonPicker->SetValue(agdClampTeDay(von));
-    if (bis.IsValid())
-        bisPicker->SetValue(agdClampTeDay(bis));
+    agdRangeToPickers(vonPicker, bisPicker, &von, &bis);
     if (von.IsValid() && bis.IsValid())
         loadFT(von, bis);
     else
