@@ -669,8 +669,12 @@ int agdTFile::tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agd
         size_t sb, eb;
         if (l.empty() || !timesOf(l, sep, &sb, &eb))
             continue;
-        const long long rs = rawStamp(l.p + sb), re = rawStamp(l.p + eb);
-        const bool mayTake = re > f && rs < t && re > rs;
+        // A line that ends by `from` neither takes time in the range nor starts after it.
+        const long long re = rawStamp(l.p + eb);
+        if (re <= f)
+            continue;
+        const long long rs = rawStamp(l.p + sb);
+        const bool mayTake = rs < t && re > rs;
         const bool mayBeNext = !startsInRange && rs >= f && (next < 0 || rs < next);
         if (!mayTake && !mayBeNext)
             continue;
