@@ -4,6 +4,7 @@
 #include "appointments/data/appointment_helper.h"
 #include "appointments/ui/appointment_list.h"
 #include "appointments/ui/date_limits.h"
+#include "appointments/ui/date_range.h"
 #include "appointments/ui/delete_dialog.h"
 #include "ui/colours.h"
 #include "ui/fit.h"

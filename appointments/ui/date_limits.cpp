@@ -1,7 +1,5 @@
 #include "appointments/ui/date_limits.h"
 
-#include "appointments/ui/date_range.h"
-
 #include <wx/calctrl.h>
 #include <wx/datectrl.h>
 
@@ -34,22 +32,6 @@ void agdLimitTeDays(wxDatePickerCtrl* picker)
 void agdLimitTeDays(wxCalendarCtrl* calendar)
 {
     calendar->SetDateRange(agdFirstTeDay(), agdLastTeDay());
-}
-
-void agdRangeToPickers(wxDatePickerCtrl* von, wxDatePickerCtrl* bis, wxDateTime* from,
-                       wxDateTime* to)
-{
-    wxDateTime first, last;
-    if (agdDD)
-        agdDD->getDate(first, last);
-    if (von && first.IsValid())
-        von->SetValue(agdClampTeDay(first));
-    if (bis && last.IsValid())
-        bis->SetValue(agdClampTeDay(last));
-    if (from)
-        *from = first;
-    if (to)
-        *to = last;
 }
 
 wxDateTime agdAtTime(const wxDateTime& date, int hour, int minute)

@@ -1,5 +1,4 @@
-// agdFirstTeDay, agdLimitTeDays, agdRangeToPickers, agdAtTime: the days the date controls offer,
-// and wall-clock times.
+// agdFirstTeDay, agdLimitTeDays, agdAtTime: the days the date controls offer, and wall-clock times.
 #ifndef ZK_APPOINTMENTS_UI_DATE_LIMITS_H
 #define ZK_APPOINTMENTS_UI_DATE_LIMITS_H
 
@@ -17,11 +16,6 @@ wxDateTime agdLastTeDay();
 wxDateTime agdClampTeDay(const wxDateTime& day);
 void agdLimitTeDays(wxDatePickerCtrl* picker);
 void agdLimitTeDays(wxCalendarCtrl* calendar);
-
-// The shared range of the "Termine" page (agdDD) into the pickers `von` and `bis` (either
-// may be null), moved into that range of days; `from` and `to`, if given, receive it as read.
-void agdRangeToPickers(wxDatePickerCtrl* von, wxDatePickerCtrl* bis, wxDateTime* from = nullptr,
-                       wxDateTime* to = nullptr);
 
 // The day of `date` at hour:minute as the wall clock shows it, also on the two days a
 // year when the clock jumps (adding the minutes to midnight would be an hour off there).

@@ -1,5 +1,6 @@
 #include "appointments/ui/day_list.h"
 
+#include "appointments/ui/date_range.h"
 #include "ui/colours.h"
 #include "ui/fit.h"
 #include "appointments/ui/date_limits.h"

@@ -6,6 +6,7 @@
 #include "appointments/ui/appointment_list.h"
 #include "appointments/ui/appointment_store.h"
 #include "appointments/ui/date_limits.h"
+#include "appointments/ui/date_range.h"
 #include "appointments/ui/slot_entry_dialog.h"
 #include "ui/colours.h"
 #include "ui/fit.h"

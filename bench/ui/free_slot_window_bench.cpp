@@ -6,7 +6,7 @@
 #include "appointments/ui/free_slot_window.h"
 #include "appointments/ui/window_book.h"
 
-#include "support/window_bench.h"
+#include "support/appointment_window_bench.h"
 
 int main(int argc, char** argv)
 {

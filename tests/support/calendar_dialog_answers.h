@@ -203,6 +203,9 @@ private:
     bool chosenAll = false;
 };
 
+// The same for the free-slot finder's "Termin eingeben" / "Termin ändern".
+using ZkFillSlot = ZkFillEntry;
+
 // Fails the test if any dialog is shown (use with .Optional()), and closes it.
 class ZkNoDialog : public wxExpectModalBase<wxDialog, ZkNoDialog>
 {

@@ -115,7 +115,7 @@ TEST_F(CalFree, BookIntoAFreeIntervalAndMoveAnAppointment)
     interval.Add("15.12.2030 20:00");
     interval.Add("");
     wxTEST_DIALOG(zkPress(ft(), agdFTWin::ID_INPUT),
-                  ZkFillEntry("15.12.2030 14:00", "15.12.2030 15:00", "Bank")
+                  ZkFillSlot("15.12.2030 14:00", "15.12.2030 15:00", "Bank")
                       .expectTitle("Termin eingeben").expectShown(interval));
     const std::string bank = zkTeLine("15.12.2030 14:00", "15.12.2030 15:00", "Bank");
     EXPECT_EQ(fileText(), zkTeFile({zahn, bank}));
@@ -134,7 +134,7 @@ TEST_F(CalFree, BookIntoAFreeIntervalAndMoveAnAppointment)
                           "", "", "", ""})
         stored.Add(f);
     wxTEST_DIALOG(zkPress(ft(), agdFTWin::ID_INPUT),
-                  ZkFillEntry("15.12.2030 16:00", "15.12.2030 16:30", "")
+                  ZkFillSlot("15.12.2030 16:00", "15.12.2030 16:30", "")
                       .expectTitle(L"Termin \u00e4ndern").expectShown(stored));
     EXPECT_EQ(fileText(), zkTeFile({bank, zkTeLine("15.12.2030 16:00", "15.12.2030 16:30", "Zahnarzt", "Meier")}));
     EXPECT_EQ(freeRows(), Rows({"15.12.2030 07:00-15.12.2030 14:00|frei",
@@ -156,7 +156,7 @@ TEST_F(CalFree, ChangeOpensTheSelectedOfTwoAppointmentsInAMinute)
     wxArrayString stored;
     for (const char* f : {"15.12.2030 09:30", "15.12.2030 10:00", "Zahnarzt", "Meier"})
         stored.Add(f);
-    wxTEST_DIALOG(zkPress(ft(), agdFTWin::ID_INPUT), ZkFillEntry("", "", "").expectShown(stored).cancel());
+    wxTEST_DIALOG(zkPress(ft(), agdFTWin::ID_INPUT), ZkFillSlot("", "", "").expectShown(stored).cancel());
     EXPECT_EQ(fileText(), before);
 }
 
@@ -197,14 +197,14 @@ TEST_F(CalFree, AsksBeforeReplacingAndReportsFailedWrites)
     ft()->freeLi()->Select(0);
     wxString shown;
     wxTEST_DIALOG(zkPress(ft(), agdFTWin::ID_INPUT),
-                  ZkFillEntry("15.12.2030 09:30", "15.12.2030 09:45", "Friseur"),
+                  ZkFillSlot("15.12.2030 09:30", "15.12.2030 09:45", "Friseur"),
                   ZkAnswerMessage("Termin", wxID_NO, &shown));
     EXPECT_NE(shown.Find("Zahnarzt"), wxNOT_FOUND) << shown.utf8_str();
     EXPECT_EQ(fileText(), before);
 
     ft()->freeLi()->Select(0);
     wxTEST_DIALOG(zkPress(ft(), agdFTWin::ID_INPUT),
-                  ZkFillEntry("15.12.2030 09:30", "15.12.2030 09:45", "Friseur"),
+                  ZkFillSlot("15.12.2030 09:30", "15.12.2030 09:45", "Friseur"),
                   ZkAnswerMessage("Termin", wxID_YES));
     const std::string friseur = zkTeLine("15.12.2030 09:30", "15.12.2030 09:45", "Friseur");
     EXPECT_EQ(fileText(), zkTeFile({friseur}));
@@ -213,7 +213,7 @@ TEST_F(CalFree, AsksBeforeReplacingAndReportsFailedWrites)
     ASSERT_TRUE(wxFileName::Mkdir(termine + ".neu"));
     ft()->freeLi()->Select(1);
     wxTEST_DIALOG(zkPress(ft(), agdFTWin::ID_INPUT),
-                  ZkFillEntry("15.12.2030 12:00", "15.12.2030 13:00", "Bank"),
+                  ZkFillSlot("15.12.2030 12:00", "15.12.2030 13:00", "Bank"),
                   ZkAnswerMessage("Fehler", wxID_OK));
     EXPECT_EQ(fileText(), zkTeFile({friseur}));
     EXPECT_EQ(apptRows(), Rows({"15.12.2030 09:30-15.12.2030 09:45|Friseur"}));

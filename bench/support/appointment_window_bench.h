@@ -1,8 +1,8 @@
 // zkWindowBench: what the benchmarks of the "Termine" windows share: the program's context
 // on generated data directories, a shown frame with a window book, the floors, and the
 // table of ratios printed after the run.
-#ifndef ZK_BENCH_SUPPORT_WINDOW_BENCH_H
-#define ZK_BENCH_SUPPORT_WINDOW_BENCH_H
+#ifndef ZK_BENCH_SUPPORT_APPOINTMENT_WINDOW_BENCH_H
+#define ZK_BENCH_SUPPORT_APPOINTMENT_WINDOW_BENCH_H
 
 #include "address/data/address_file.h"
 #include "appointments/data/appointment_helper.h"
