@@ -7,7 +7,9 @@
 #include "appointments/data/appointment_text.h"
 #include "appointments/data/date_text.h"
 #include "base/report_rows.h"
+#include "base/row_table.h"
 #include "appointments/data/appointment_columns.h"
+#include "appointments/data/appointment_lines.h"
 #include "base/field_escape.h"
 #include "base/utf8.h"
 
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -128,31 +131,6 @@ bool nineDigits(const wxString& key)
     return true;
 }
 
-// Key of a line: the text before its first separator (the whole line without one).
-Line keyOf(Line l, char sep)
-{
-    if (l.n > 9 && l.p[9] == sep && std::memchr(l.p, sep, 9) == nullptr)
-        return Line{l.p, 9}; // the usual nine-digit key
-    const long p = agdTBuf::findSep(l, sep);
-    return p < 0 ? l : Line{l.p, (size_t)p};
-}
-
-// Wall-clock stamp of a strict start text, for ordering only (the century counts).
-bool stampOf(const char* head, size_t n, long long* stamp)
-{
-    agdStartParts p;
-    if (!agdStrictParts(head, n, &p))
-        return false;
-    *stamp = p.year * 100000000000LL + agdKeyOf(p.year, p.month, p.day, p.hour, p.minute);
-    return true;
-}
-
-bool stampOf(const wxString& text, long long* stamp)
-{
-    char head[16];
-    return agdStartHead(text, head) && stampOf(head, 16, stamp);
-}
-
 // Bytes of field `index` (0-based) among the fields that begin at byte `from`; an empty
 // range at the end of the line when it has fewer fields.
 void fieldBounds(Line t, size_t from, int index, char sep, size_t* b, size_t* e)
@@ -170,11 +148,22 @@ void fieldBounds(Line t, size_t from, int index, char sep, size_t* b, size_t* e)
 }
 
 // A date and time on the wall clock; the free-interval arithmetic needs no time zone.
+// Its stamp orders date-times as time does (yyyymmddhhmm as a number).
 struct Civil
 {
     int y, m, d, h, mi;
     long long stamp() const { return (((y * 100LL + m) * 100 + d) * 100 + h) * 100 + mi; }
     Civil at(int minuteOfDay) const { return Civil{y, m, d, minuteOfDay / 60, minuteOfDay % 60}; }
+    static Civil of(long long s)
+    {
+        Civil c;
+        c.mi = (int)(s % 100);
+        c.h = (int)(s / 100 % 100);
+        c.d = (int)(s / 10000 % 100);
+        c.m = (int)(s / 1000000 % 100);
+        c.y = (int)(s / 100000000);
+        return c;
+    }
 };
 
 Civil nextDay(Civil c)
@@ -188,6 +177,55 @@ Civil nextDay(Civil c)
     }
     return c;
 }
+
+// The stamp of a start or end text in the strict form (its first 16 bytes).
+bool stampOf(const char* t, size_t n, long long* stamp)
+{
+    agdStartParts p;
+    if (!agdStrictParts(t, n, &p))
+        return false;
+    *stamp = Civil{p.year, p.month, p.day, p.hour, p.minute}.stamp();
+    return true;
+}
+
+// The stamp that the digits at the fixed places of "dd.mm.yyyy hh:mm" spell, unchecked:
+// equal to stampOf's for every text that stampOf accepts, so it may pass a line over
+// that cannot matter before the line is looked at closely.
+long long rawStamp(const char* t)
+{
+    auto two = [t](int i) { return (t[i] - '0') * 10LL + (t[i + 1] - '0'); };
+    return (((two(6) * 100 + two(8)) * 100 + two(3)) * 100 + two(0)) * 10000 + two(11) * 100
+           + two(14);
+}
+
+// Where the start and end texts of an appointment line begin: at the fixed places 10 and
+// 27 of the usual line (nine-digit key, then the fields); otherwise the first two fields
+// after the key. False when the line has no two fields of 16 bytes or more.
+bool timesOf(Line l, char sep, size_t* start, size_t* end)
+{
+    if (l.n >= 43 && l.p[9] == sep && l.p[26] == sep && (l.n == 43 || l.p[43] == sep)) {
+        *start = 10;
+        *end = 27;
+        return true;
+    }
+    const long k = agdTBuf::findSep(l, sep);
+    if (k < 0)
+        return false;
+    size_t b0, e0, b1, e1;
+    fieldBounds(l, (size_t)k + 1, 0, sep, &b0, &e0);
+    fieldBounds(l, (size_t)k + 1, 1, sep, &b1, &e1);
+    if (e0 - b0 < 16 || e1 - b1 < 16)
+        return false;
+    *start = b0;
+    *end = b1;
+    return true;
+}
+
+// An interval of time an appointment takes, [start, end) as stamps.
+struct Busy
+{
+    long long start, end;
+};
 
 // A start text read as stGetDate reads it; false where that leaves no valid date-time.
 bool civilOf(const wxString& text, Civil* c)
@@ -211,14 +249,6 @@ bool civilOf(const wxString& text, Civil* c)
 wxString civilText(const Civil& c)
 {
     return wxString::FromAscii(agdStartText(c.y, c.m, c.d, c.h, c.mi).c_str());
-}
-
-// `count` characters of a line from character `first`, as bytes.
-Line sliceChars(Line l, size_t first, size_t count)
-{
-    const size_t b = agdTBuf::charOffset(l, first);
-    const Line rest{l.p + b, l.n - b};
-    return Line{rest.p, agdTBuf::charOffset(rest, count)};
 }
 
 } // namespace
@@ -276,6 +306,38 @@ void agdTFile::writeHd(std::string* out, char sep)
     *out += "\r\n";
 }
 
+namespace {
+
+// The lines of a whole file as readCSVFile takes them: for each line, empty ones included,
+// `put(fields, hasKey, key)`: with more than ten characters the number of the first nine
+// is the row's item data and the fields start after the first ten; trailing white space
+// goes. Returns the number of lines.
+template <class Put>
+int eachCSVLine(agdTBuf& buf, bool skipHeader, char sep, Put put)
+{
+    Line l;
+    if (skipHeader)
+        passHeader(buf, sep);
+    int rows = 0;
+    while (buf.next(l)) {
+        ++rows;
+        long key = 0;
+        bool hasKey = false;
+        const size_t ten = agdTBuf::charOffset(l, 10);
+        if (ten < l.n) { // more than ten characters: key, separator, fields
+            const size_t nine = agdTBuf::charOffset(l, 9);
+            key = agdTBuf::leadingNumber(l.p, nine);
+            hasKey = true;
+            l.p += ten;
+            l.n -= ten;
+        }
+        put(agdTBuf::trimRight(l), hasKey, key);
+    }
+    return rows;
+}
+
+} // namespace
+
 int agdTFile::readCSVFile(const wxString& path, agdRows* list, bool skipHeader, char sep)
 {
     if (!list)
@@ -288,25 +350,31 @@ int agdTFile::readCSVFile(const wxString& path, agdRows* list, bool skipHeader, 
         return 0;
     list->deleteAllRows();
     const int columns = list->columnCount();
-    Line l;
-    if (skipHeader)
-        passHeader(buf, sep);
-    int rows = 0;
-    while (buf.next(l)) {
+    const int rows = eachCSVLine(buf, skipHeader, sep, [&](Line l, bool hasKey, long key) {
         const long row = list->appendRow();
-        ++rows;
-        const size_t ten = agdTBuf::charOffset(l, 10);
-        if (ten < l.n) { // more than ten characters: key, separator, fields
-            const size_t nine = agdTBuf::charOffset(l, 9);
-            list->setRowData(row, agdTBuf::leadingNumber(l.p, nine));
-            l.p += ten;
-            l.n -= ten;
-        }
-        l = agdTBuf::trimRight(l);
+        if (hasKey)
+            list->setRowData(row, key);
         fillCells(list, row, columns, l, 0, sep);
-    }
+    });
     list->refresh();
     return rows;
+}
+
+int agdTFile::readCSVFile(const wxString& path, agdTLines* lines, bool skipHeader, char sep)
+{
+    if (!lines)
+        return 0;
+    wxString file = path;
+    if (file.empty() && !strPfad(file))
+        return 0;
+    std::unique_ptr<agdTBuf> buf(new agdTBuf);
+    if (buf->load(file) != agdTBuf::Loaded)
+        return 0;
+    agdTBuf& text = *buf;
+    lines->adopt(std::move(buf), sep);
+    return eachCSVLine(text, skipHeader, sep, [&](Line l, bool, long key) {
+        lines->add((size_t)(l.p - text.text()), l.n, key);
+    });
 }
 
 bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
@@ -336,6 +404,30 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
     return false;
 }
 
+bool agdTFile::readShown(const wxArrayString& shown, wxArrayString* out, char sep)
+{
+    if (!out || shown.IsEmpty())
+        return false;
+    const unsigned key = agdSortNumber(shown[0]);
+    if (key == 0)
+        return false;
+    const wxString k = wxString::Format("%u", key);
+    agdRowTable rows(agdTFieldCount);
+    readTeLi(k, k, &rows, sep);
+    for (long r = 0; r < rows.rowCount(); ++r) {
+        bool same = true;
+        for (size_t c = 0; c < shown.GetCount() && same; ++c)
+            same = rows.getCell(r, (int)c) == shown[c];
+        if (same) {
+            out->Clear();
+            for (int c = 0; c < agdTFieldCount; ++c)
+                out->Add(rows.getCell(r, c));
+            return true;
+        }
+    }
+    return false;
+}
+
 int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep)
 {
     if (!list)
@@ -343,6 +435,26 @@ int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, 
     agdTBuf buf;
     if (!loadOwn(buf))
         return 0;
+    return teLiOf(buf, from, to, list, sep);
+}
+
+int agdTFile::readFTAndTeLi(const wxString& from, const wxString& to, agdRows* freeList,
+                            agdRows* apptList, char sep)
+{
+    if (!freeList || !apptList)
+        return 0;
+    agdTBuf buf;
+    if (!loadOwn(buf))
+        return 0;
+    const int n = tfLiOf(buf, from, to, freeList, sep);
+    buf.rewind();
+    teLiOf(buf, getSorStr(from), getSorStr(to), apptList, sep);
+    return n;
+}
+
+int agdTFile::teLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
+                     char sep)
+{
     list->deleteAllRows();
     const int columns = list->columnCount();
     const std::string f = agdUtf8::of(from);
@@ -595,18 +707,17 @@ bool agdTFile::dayLimits(int* startMinute, int* endMinute)
     return true;
 }
 
-int agdTFile::getFTArray(wxArrayString* out, const wxString& from, const wxString& to, char)
+namespace {
+
+// The free intervals of the gap from `a` to `b`: the part of each day's working hours
+// (minutes of the day from `startMin` to `endMin`) that lies in the gap, at most 20, each
+// handed to `put`. Returns their number.
+template <class Put>
+int gapIntervals(Civil a, const Civil& b, int startMin, int endMin, Put put)
 {
-    if (!out)
-        return 0;
-    out->Clear();
-    int startMin, endMin;
     // With the day's end not after its start no interval can come out; walking day by
-    // day up to `to` would only cost time.
-    if (!dayLimits(&startMin, &endMin) || endMin <= startMin)
-        return 0;
-    Civil a, b;
-    if (!civilOf(from, &a) || !civilOf(to, &b) || b.stamp() <= a.stamp())
+    // day up to `b` would only cost time.
+    if (endMin <= startMin || b.stamp() <= a.stamp())
         return 0;
     Civil day = a;
     int n = 0;
@@ -619,7 +730,7 @@ int agdTFile::getFTArray(wxArrayString* out, const wxString& from, const wxStrin
         const Civil dayEnd = day.at(endMin);
         const Civil& e = b.stamp() < dayEnd.stamp() ? b : dayEnd;
         if (a.stamp() < e.stamp()) {
-            out->Add(civilText(a) + "\t" + civilText(e));
+            put(a, e);
             ++n;
         }
         day = nextDay(a);
@@ -629,19 +740,42 @@ int agdTFile::getFTArray(wxArrayString* out, const wxString& from, const wxStrin
     return n;
 }
 
-void agdTFile::insFtLine(agdRows* list, const wxString& interval)
+void putFreeRow(agdRows* list, const Civil& a, const Civil& e)
 {
-    if (!list)
-        return;
-    const wxString start = interval.Left(16);
-    const wxString end = interval.Right(16);
     const long row = list->appendRow();
-    list->setRowData(row, agdSortNumber(start));
-    const wxString cells[3] = {start, end, "frei"};
+    list->setRowData(row, (long)agdKeyOf(a.y, a.m, a.d, a.h, a.mi));
+    const wxString cells[3] = {civilText(a), civilText(e), "frei"};
     for (int c = 0; c < 3 && c < list->columnCount(); ++c)
         list->setCell(row, c, cells[c]);
 }
 
+} // namespace
+
+int agdTFile::getFTArray(wxArrayString* out, const wxString& from, const wxString& to, char)
+{
+    if (!out)
+        return 0;
+    out->Clear();
+    int startMin, endMin;
+    Civil a, b;
+    if (!dayLimits(&startMin, &endMin) || !civilOf(from, &a) || !civilOf(to, &b))
+        return 0;
+    return gapIntervals(a, b, startMin, endMin, [out](const Civil& s, const Civil& e) {
+        out->Add(civilText(s) + "\t" + civilText(e));
+    });
+}
+
+void agdTFile::insFtLine(agdRows* list, const wxString& interval)
+{
+    Civil a, e;
+    if (list && civilOf(interval.Left(16), &a) && civilOf(interval.Right(16), &e))
+        putFreeRow(list, a, e);
+}
+
+// Free time is time that no appointment takes: every line of the file counts, whatever
+// its place, however it overlaps the others, also one that began days before `from`
+// (the whole file is read in any case, so looking back costs one comparison a line). A
+// line whose end is not after its start, or whose times are no dates, takes no time.
 int agdTFile::readTFLi(const wxString& from, const wxString& to, agdRows* list, char sep)
 {
     if (!list)
@@ -649,82 +783,77 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdRows* list, 
     agdTBuf buf;
     if (!loadOwn(buf))
         return 0;
+    return tfLiOf(buf, from, to, list, sep);
+}
 
+int agdTFile::tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
+                     char sep)
+{
     wxString of = "07:00", until = "20:00";
     if (agdF && agdF->conf)
         agdF->conf->agdReadTLimits(of, until);
     stGetTime(dtanf, of);
     stGetTime(dtende, until);
-
-    const std::string fromKey = agdUtf8::of(getSorStr(from));
-    const std::string toKey = agdUtf8::of(getSorStr(to));
     list->deleteAllRows();
 
-    int total = 0;
-    wxArrayString intervals;
-    auto gap = [&](const wxString& a, const wxString& b) {
-        getFTArray(&intervals, a, b, sep);
-        for (const wxString& iv : intervals)
-            insFtLine(list, iv);
-        total += (int)intervals.GetCount();
-    };
-    long long toStamp;
-    const bool toKnown = stampOf(to, &toStamp);
-    // A gap from `a` (bytes of a line) to `b`. After the range, line after line ends
-    // past `to`; those gaps are dismissed without making any string.
-    auto gapFrom = [&](Line a, const Line* b) {
-        long long sa, sb;
-        if (stampOf(a.p, a.n, &sa)) {
-            if (b ? stampOf(b->p, b->n, &sb) && sb <= sa : toKnown && toStamp <= sa)
-                return;
-        }
-        gap(agdTBuf::toWx(a.p, a.n), b ? agdTBuf::toWx(b->p, b->n) : to);
-    };
-    // Start and end texts lie at fixed places: the nine-digit key and its separator
-    // come first.
-    auto startOf = [](Line l) { return sliceChars(l, 10, 16); };
-    auto endOf = [](Line l) { return sliceChars(l, 27, 16); };
+    int startMin, endMin;
+    Civil fromC, toC;
+    if (!dayLimits(&startMin, &endMin) || !civilOf(from, &fromC) || !civilOf(to, &toC)) {
+        list->refresh();
+        return 0;
+    }
+    const long long f = fromC.stamp(), t = toC.stamp();
 
+    // The appointments that take time between `from` and `to`; and the first start at or
+    // after `from`: when none lies before `to`, the free time runs on up to it.
+    std::vector<Busy> busy;
+    bool startsInRange = false;
+    long long next = -1;
     Line l;
     passHeader(buf, sep);
-    bool found = false;
     while (buf.next(l)) {
-        if (agdTBuf::compare(l.p, l.n, fromKey.data(), fromKey.size()) >= 0) {
-            found = true;
+        size_t sb, eb;
+        if (l.empty() || !timesOf(l, sep, &sb, &eb))
+            continue;
+        // A line that ends by `from` neither takes time in the range nor starts after it.
+        const long long re = rawStamp(l.p + eb);
+        if (re <= f)
+            continue;
+        const long long rs = rawStamp(l.p + sb);
+        const bool mayTake = rs < t && re > rs;
+        const bool mayBeNext = !startsInRange && rs >= f && (next < 0 || rs < next);
+        if (!mayTake && !mayBeNext)
+            continue;
+        long long s, e;
+        if (!stampOf(l.p + sb, l.n - sb, &s) || !stampOf(l.p + eb, l.n - eb, &e) || e <= s)
+            continue;
+        if (s >= f && s < t)
+            startsInRange = true;
+        if (s >= f && (next < 0 || s < next))
+            next = s;
+        if (mayTake)
+            busy.push_back(Busy{s, e});
+    }
+    const long long end = !startsInRange && next > t ? next : t;
+
+    std::sort(busy.begin(), busy.end(),
+              [](const Busy& x, const Busy& y) { return x.start < y.start; });
+    int total = 0;
+    auto gap = [&](long long a, long long b) {
+        total += gapIntervals(Civil::of(a), Civil::of(b), startMin, endMin,
+                              [list](const Civil& s, const Civil& e) { putFreeRow(list, s, e); });
+    };
+    long long free = f; // time before this is taken or listed
+    for (const Busy& b : busy) {
+        if (b.start >= end)
             break;
-        }
+        if (b.start > free)
+            gap(free, b.start);
+        if (b.end > free)
+            free = b.end;
     }
-    if (found) {
-        const Line s0 = startOf(l);
-        gap(from, agdTBuf::toWx(s0.p, s0.n));
-    } else {
-        gap(from, to);
-    }
-    if (found) {
-        Line prevEnd = endOf(l);
-        for (;;) {
-            const bool eof = !buf.next(l);
-            // An empty line is no appointment: it neither ends a gap nor hides the one
-            // around it.
-            if (!eof && l.empty())
-                continue;
-            bool ended = eof;
-            if (!eof) {
-                const Line k = keyOf(l, sep);
-                ended = agdTBuf::compare(k.p, k.n, toKey.data(), toKey.size()) >= 0;
-            }
-            if (ended) {
-                // The last gap runs to `to`. The lines after it start later still; a gap
-                // measured from one of them could only come from an end text before its
-                // own start (a damaged line) and would repeat free time already listed.
-                gapFrom(prevEnd, nullptr);
-                break;
-            }
-            const Line start = startOf(l);
-            gapFrom(prevEnd, &start);
-            prevEnd = endOf(l);
-        }
-    }
+    if (free < end)
+        gap(free, end);
     list->refresh();
     return total;
 }

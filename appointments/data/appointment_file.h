@@ -12,6 +12,7 @@
 
 class agdTBuf;
 class agdRows;
+class agdTLines;
 
 // The appointment file "Termine.csv" below <data directory>/Termine/Meine: every read
 // and every rewrite of it. Nothing stays open between calls; each query reads the file
@@ -43,8 +44,15 @@ public:
     // Loads every line of a file (`path` empty: the program's own) into `list`; returns
     // the number of rows. A missing file leaves the list as it was.
     int readCSVFile(const wxString& path, agdRows* list, bool skipHeader, char sep);
+    // The same into rows that keep the file's text and cut out cells when asked; a
+    // missing file leaves them as they were.
+    int readCSVFile(const wxString& path, agdTLines* lines, bool skipHeader, char sep);
     // The fields of the first appointment whose line is not before `key`.
     bool treadOneT(const wxString& key, wxArrayString* out, char sep);
+    // All fields of the stored appointment that a list row shows: the first appointment of
+    // the row's start minute whose first fields are the row's texts. False when the file
+    // holds no such appointment (any more).
+    bool readShown(const wxArrayString& shown, wxArrayString* out, char sep);
 
     // Appointments with keys from `from` up to `to` (empty: to the end) into `list`.
     int readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep);
@@ -55,6 +63,10 @@ public:
     // Free intervals within the working hours between the start texts `from` and `to`
     // into `list` (columns "von", "bis", "frei"); returns their number.
     int readTFLi(const wxString& from, const wxString& to, agdRows* list, char sep);
+    // readTFLi into `freeList` and readTeLi of the keys of `from` and `to` into `apptList`,
+    // on one read of the file (what the free-slot finder shows); returns the free intervals.
+    int readFTAndTeLi(const wxString& from, const wxString& to, agdRows* freeList,
+                      agdRows* apptList, char sep);
     // The free intervals of one gap ("start\tend", at most 20), with the day limits of
     // the last readTFLi (07:00 and 20:00 before the first).
     int getFTArray(wxArrayString* out, const wxString& from, const wxString& to, char sep);
@@ -98,6 +110,10 @@ private:
     agdResult putRecord(const wxString& key, const wxArrayString* fields, bool backup, char sep,
                         bool wholeMinute);
     bool dayLimits(int* startMinute, int* endMinute);
+    // readTeLi and readTFLi on a file already read.
+    static int teLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
+                      char sep);
+    int tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list, char sep);
     // Reads the program's own file into `buf`; false without a data directory or file.
     bool loadOwn(agdTBuf& buf);
     // Reads into `buf` the lines of the program's own file that a query from the key

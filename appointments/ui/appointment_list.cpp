@@ -15,20 +15,25 @@ static int stCompareFunction(long item1, long item2)
     return item1 > item2 ? 1 : (item1 < item2 ? -1 : 0);
 }
 
+void agdAddTColumns(wxListView* list, int lastColumn)
+{
+    const agdTLiob* cols = tF ? tF->columns : stTLiob;
+    // A start or end must show whole, also where the toolkit's font is wider than the
+    // column widths of the table allow for.
+    const int timeWidth = list->GetTextExtent("00.00.0000 00:00").x + 12;
+    for (int i = 0; i <= lastColumn && !cols[i].name.empty(); ++i) {
+        const int width = cols[i].kind == 3 ? wxMax((int)cols[i].width, timeWidth) : cols[i].width;
+        list->AppendColumn(cols[i].name, wxLIST_FORMAT_LEFT, width);
+    }
+}
+
 agdTeLi::agdTeLi(wxPanel* par, int lastColumn, int id)
     : wxListView(par, id, wxDefaultPosition, wxDefaultSize,
                  wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL, wxDefaultValidator, "listCtrl"),
       parent(par)
 {
     SetBackgroundColour(agdListColour);
-    const agdTLiob* cols = tF ? tF->columns : stTLiob;
-    // A start or end must show whole, also where the toolkit's font is wider than the
-    // column widths of the table allow for.
-    const int timeWidth = GetTextExtent("00.00.0000 00:00").x + 12;
-    for (int i = 0; i <= lastColumn && !cols[i].name.empty(); ++i) {
-        const int width = cols[i].kind == 3 ? wxMax((int)cols[i].width, timeWidth) : cols[i].width;
-        AppendColumn(cols[i].name, wxLIST_FORMAT_LEFT, width);
-    }
+    agdAddTColumns(this, lastColumn);
     if (lastColumn > 10)
         SetSize(wxSize(1150, -1));
 }

@@ -1,4 +1,5 @@
-// agdTeLi: the report list of appointments or free intervals.
+// agdTeLi, agdAddTColumns: the report list of appointments or free intervals, and the
+// columns every appointment list shows.
 #ifndef ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
 #define ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
 
@@ -10,6 +11,10 @@
 #include <vector>
 
 class wxPanel;
+
+// Columns 0 ... lastColumn of the appointment column table (fewer where the table ends),
+// left-aligned with its widths; a start or end column wide enough for its whole text.
+void agdAddTColumns(wxListView* list, int lastColumn);
 
 // A report list of appointments (or free intervals): one row per appointment, the
 // columns of the appointment table up to `lastColumn`, each row's item data the sort

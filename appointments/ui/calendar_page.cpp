@@ -8,6 +8,8 @@
 #include "appointments/data/appointment_helper.h"
 #include "appointments/ui/day_list.h"
 #include "appointments/ui/week_window.h"
+#include "appointments/ui/free_slot_window.h"
+#include "appointments/ui/all_appointments.h"
 #include "ui/colours.h"
 #include "ui/fit.h"
 
@@ -39,22 +41,12 @@ agdTePan::agdTePan(wxWindow* parent)
 
     wxString text = "T1";
     pages->AddSWin(new agdTeWin(pages, swinTe), text, swinTe, true);
-    // The free-slot finder, the week grid and the list of all appointments take these
-    // places when they are built.
-    const struct { swin id; const char* text; } later[] = {
-        {swinFT, "F1"}, {swinWo, "W1"}, {swinAl, "A1"},
-    };
-    for (const auto& l : later) {
-        wxPanel* win;
-        if (l.id == swinWo) {
-            win = new agdWoWin(pages, l.id);
-        } else {
-            win = new wxPanel(pages, l.id);
-            win->SetBackgroundColour(agdPanelColour);
-        }
-        text = l.text;
-        pages->AddSWin(win, text, l.id, false);
-    }
+    text = "F1";
+    pages->AddSWin(new agdFTWin(pages, swinFT), text, swinFT, false);
+    text = "W1";
+    pages->AddSWin(new agdWoWin(pages, swinWo), text, swinWo, false);
+    text = "A1";
+    pages->AddSWin(new agdAlWin(pages, swinAl), text, swinAl, false);
 
     SetSizer(sizer);
     agdScrollWhenSmall(this);

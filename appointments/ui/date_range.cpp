@@ -1,6 +1,9 @@
 #include "appointments/ui/date_range.h"
 
+#include "appointments/ui/date_limits.h"
 #include "appointments/ui/window_book.h"
+
+#include <wx/datectrl.h>
 
 agdDateData* agdDD = nullptr;
 
@@ -63,4 +66,20 @@ wxString agdDateData::agdGetDStr(int index, dtTyp kind)
         return (index >= 0 && index <= 7) ? wxString(stWoNa[index]) : wxString();
     }
     return wxString();
+}
+
+void agdRangeToPickers(wxDatePickerCtrl* von, wxDatePickerCtrl* bis, wxDateTime* from,
+                       wxDateTime* to)
+{
+    wxDateTime first, last;
+    if (agdDD)
+        agdDD->getDate(first, last);
+    if (von && first.IsValid())
+        von->SetValue(agdClampTeDay(first));
+    if (bis && last.IsValid())
+        bis->SetValue(agdClampTeDay(last));
+    if (from)
+        *from = first;
+    if (to)
+        *to = last;
 }

@@ -1,4 +1,5 @@
-// agdDateData, agdDD: the date range shared by the windows of the "Termine" page.
+// agdDateData, agdDD, agdRangeToPickers: the date range shared by the windows of the "Termine"
+// page.
 #ifndef ZK_APPOINTMENTS_UI_DATE_RANGE_H
 #define ZK_APPOINTMENTS_UI_DATE_RANGE_H
 
@@ -40,5 +41,12 @@ private:
 };
 
 extern agdDateData* agdDD;
+
+class wxDatePickerCtrl;
+
+// The shared range (agdDD) into the pickers `von` and `bis` (either may be null), moved
+// into the days the date controls offer; `from` and `to`, if given, receive it as read.
+void agdRangeToPickers(wxDatePickerCtrl* von, wxDatePickerCtrl* bis, wxDateTime* from = nullptr,
+                       wxDateTime* to = nullptr);
 
 #endif

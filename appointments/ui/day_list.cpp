@@ -82,13 +82,7 @@ agdTeWin::~agdTeWin()
 
 void agdTeWin::setAgdDate()
 {
-    wxDateTime von, bis;
-    if (agdDD)
-        agdDD->getDate(von, bis);
-    if (von.IsValid())
-        vonPicker->SetValue(agdClampTeDay(von));
-    if (bis.IsValid())
-        bisPicker->SetValue(agdClampTeDay(bis));
+    agdRangeToPickers(vonPicker, bisPicker);
     loadDate();
 }
 
@@ -163,31 +157,19 @@ bool agdTeWin::storeRecord(const agdStoreRequest& request)
 
 void agdTeWin::OnDel(wxCommandEvent&)
 {
-    wxString text;
-    bool all = false;
-    if (!list->getSelT(text)) {
-        text = agdDayText(vonPicker->GetValue(), false);
-        all = true;
-    }
-    agdDelDia* dlg = new agdDelDia(this, text, all);
-    if (dlg->ShowModal() == wxID_OK) {
-        dlg->delDateTime(text);
-        deleteAt(text, dlg->delAlle());
-    }
-    dlg->Destroy();
+    wxString selected, text;
+    bool all;
+    const bool hasSelection = list->getSelT(selected);
+    if (agdAskDelete(this, hasSelection ? &selected : nullptr, vonPicker->GetValue(), &text, &all))
+        deleteAt(text, all);
 }
 
 bool agdTeWin::deleteAt(const wxString& text, bool all)
 {
-    if (!tF || !tF->file || text.empty())
-        return false;
     wxArrayString keep;
     list->readLine(&keep);
-    const agdResult deleted = tF->file->delTeM(getSorStr(text), all, ';');
-    if (deleted.failed()) {
-        agdShowWriteFailed(L"Es wurde nichts gel\u00f6scht.", deleted);
+    if (!agdDeleteAt(text, all))
         return false;
-    }
     // The chosen minute may be another than the selected row's, and it may hold more
     // than one appointment: show what the file now holds.
     loadKeeping(keep);

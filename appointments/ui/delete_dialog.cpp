@@ -5,6 +5,10 @@
 #include "ui/fit.h"
 #include "appointments/ui/date_limits.h"
 #include "appointments/data/date_text.h"
+#include "appointments/data/appointment_file.h"
+#include "appointments/data/appointment_helper.h"
+#include "appointments/ui/appointment_store.h"
+#include "base/result.h"
 
 #include <wx/checkbox.h>
 #include <wx/datectrl.h>
@@ -63,4 +67,31 @@ void agdDelDia::delDateTime(wxString& out)
 bool agdDelDia::delAlle()
 {
     return allBox->GetValue();
+}
+
+bool agdAskDelete(wxWindow* parent, const wxString* selected, const wxDateTime& day,
+                  wxString* text, bool* all)
+{
+    *all = !selected;
+    *text = selected ? *selected : agdDayText(day, false);
+    agdDelDia* dlg = new agdDelDia(parent, *text, *all);
+    const bool ok = dlg->ShowModal() == wxID_OK;
+    if (ok) {
+        dlg->delDateTime(*text);
+        *all = dlg->delAlle();
+    }
+    dlg->Destroy();
+    return ok;
+}
+
+bool agdDeleteAt(const wxString& text, bool all)
+{
+    if (!tF || !tF->file || text.empty())
+        return false;
+    const agdResult deleted = tF->file->delTeM(getSorStr(text), all, ';');
+    if (deleted.failed()) {
+        agdShowWriteFailed(L"Es wurde nichts gel\u00f6scht.", deleted);
+        return false;
+    }
+    return true;
 }

@@ -1,7 +1,9 @@
-// agdDelDia: "Termin löschen", one start minute or everything up to it.
+// agdDelDia, agdAskDelete, agdDeleteAt: "Termin löschen", one start minute or everything up to
+// it, as the appointment lists ask and delete.
 #ifndef ZK_APPOINTMENTS_UI_DELETE_DIALOG_H
 #define ZK_APPOINTMENTS_UI_DELETE_DIALOG_H
 
+#include <wx/datetime.h>
 #include <wx/dialog.h>
 
 class wxCheckBox;
@@ -31,5 +33,14 @@ private:
     wxTimePickerCtrl* timePicker;
     wxCheckBox* allBox;
 };
+
+// "löschen" of an appointment list: "Termin löschen" proposes the selected row's start
+// (`selected`, null without a selection) alone, or else the first minute of `day` with
+// everything before it. true with the user's choice in `text` and `all` after "Ok".
+bool agdAskDelete(wxWindow* parent, const wxString* selected, const wxDateTime& day,
+                  wxString* text, bool* all);
+// Deletes the appointments of the start `text`, with `all` every one up to it; a failure is
+// shown and false returned.
+bool agdDeleteAt(const wxString& text, bool all);
 
 #endif

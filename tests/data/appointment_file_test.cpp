@@ -338,10 +338,20 @@ TEST_F(TFile, DeleteOneMinuteOrEverythingUpToIt)
     EXPECT_FALSE(wxFileName::FileExists(csv));
 }
 
-// Free time between appointments, cut to the working day.
+// One appointment line: the key of the start, start, end, subject and empty fields.
+std::string teLine(const char* von, const char* bis, const char* subject = "T")
+{
+    return std::to_string(agdSortNumber(von)) + ";" + von + ";" + bis + ";" + subject
+           + ";;;;;;;;;\r\n";
+}
+
+// Free time is what a person reads off a calendar: the working day minus every minute
+// that some appointment takes, whatever the order, overlap and length of the lines.
 TEST_F(TFile, FreeIntervals)
 {
-    const std::string day15 = "265650930;15.12.2026 09:30;15.12.2026 10:00;A;;;;;;;;;\r\n";
+    const std::string day15 = teLine("15.12.2026 09:30", "15.12.2026 10:00");
+    const char* const day = "15.12.2026 00:00";
+    const char* const nextDay = "16.12.2026 00:00";
     const struct {
         const char* name;
         std::string lines;
@@ -349,44 +359,107 @@ TEST_F(TFile, FreeIntervals)
         const char* until;
         const char* from;
         const char* to;
-        std::vector<const char*> expect; // "start-end" as HH:MM of the given days
+        std::vector<const char*> expect; // "start\tend"
     } cases[] = {
-        {"one appointment", day15, "07:00", "20:00", "15.12.2026 00:00", "16.12.2026 00:00",
+        {"one appointment", day15, "07:00", "20:00", day, nextDay,
          {"15.12.2026 07:00\t15.12.2026 09:30", "15.12.2026 10:00\t15.12.2026 20:00"}},
-        {"no appointment", "", "07:00", "20:00", "15.12.2026 00:00", "16.12.2026 00:00",
+        {"no appointment", "", "07:00", "20:00", day, nextDay,
          {"15.12.2026 07:00\t15.12.2026 20:00"}},
-        {"next one three days later",
-         "265681200;18.12.2026 12:00;18.12.2026 13:00;B;;;;;;;;;\r\n", "08:00", "17:00",
-         "15.12.2026 00:00", "16.12.2026 00:00",
+        {"next one three days later", teLine("18.12.2026 12:00", "18.12.2026 13:00"), "08:00",
+         "17:00", day, nextDay,
          {"15.12.2026 08:00\t15.12.2026 17:00", "16.12.2026 08:00\t16.12.2026 17:00",
           "17.12.2026 08:00\t17.12.2026 17:00", "18.12.2026 08:00\t18.12.2026 12:00"}},
-        {"overlapping",
-         "265650900;15.12.2026 09:00;15.12.2026 12:00;A;;;;;;;;;\r\n"
-         "265651000;15.12.2026 10:00;15.12.2026 10:30;B;;;;;;;;;\r\n"
-         "\r\n"
-         "265651100;15.12.2026 11:00;15.12.2026 11:30;C;;;;;;;;;\r\n",
+        {"two inside a long one",
+         teLine("15.12.2026 09:00", "15.12.2026 12:00") + teLine("15.12.2026 10:00", "15.12.2026 10:30")
+             + "\r\n" + teLine("15.12.2026 11:00", "15.12.2026 11:30"),
+         "07:00", "20:00", day, nextDay,
+         {"15.12.2026 07:00\t15.12.2026 09:00", "15.12.2026 12:00\t15.12.2026 20:00"}},
+        {"range starts inside an appointment",
+         teLine("15.12.2026 09:00", "15.12.2026 12:00") + teLine("15.12.2026 10:00", "15.12.2026 10:30"),
          "07:00", "20:00", "15.12.2026 09:00", "15.12.2026 20:00",
-         {"15.12.2026 10:30\t15.12.2026 11:00", "15.12.2026 11:30\t15.12.2026 20:00"}},
-        {"damaged line after the range", day15 + "265700800;20.12.2026 08:00;15.12.2026 12:00;kaputt;\r\n",
-         "07:00", "20:00", "15.12.2026 00:00", "16.12.2026 00:00",
+         {"15.12.2026 12:00\t15.12.2026 20:00"}},
+        {"overnight from the day before",
+         teLine("14.12.2026 22:00", "15.12.2026 09:00"), "07:00", "20:00", day, nextDay,
+         {"15.12.2026 09:00\t15.12.2026 20:00"}},
+        {"holiday over several days, begun long before",
+         teLine("01.12.2026 08:00", "17.12.2026 12:00", "Urlaub")
+             + teLine("16.12.2026 10:00", "16.12.2026 11:00"),
+         "07:00", "20:00", day, "19.12.2026 00:00",
+         {"17.12.2026 12:00\t17.12.2026 20:00", "18.12.2026 07:00\t18.12.2026 20:00"}},
+        {"lines out of order",
+         teLine("15.12.2026 14:00", "15.12.2026 15:00") + teLine("15.12.2026 09:00", "15.12.2026 10:00"),
+         "07:00", "20:00", day, nextDay,
+         {"15.12.2026 07:00\t15.12.2026 09:00", "15.12.2026 10:00\t15.12.2026 14:00",
+          "15.12.2026 15:00\t15.12.2026 20:00"}},
+        {"back to back, and the same minute twice",
+         teLine("15.12.2026 09:00", "15.12.2026 09:30") + teLine("15.12.2026 09:00", "15.12.2026 10:00")
+             + teLine("15.12.2026 10:00", "15.12.2026 11:00"),
+         "07:00", "20:00", day, nextDay,
+         {"15.12.2026 07:00\t15.12.2026 09:00", "15.12.2026 11:00\t15.12.2026 20:00"}},
+        {"outside the working day", teLine("15.12.2026 05:00", "15.12.2026 07:00")
+             + teLine("15.12.2026 20:00", "16.12.2026 07:30"),
+         "07:00", "20:00", day, "17.12.2026 00:00",
+         {"15.12.2026 07:00\t15.12.2026 20:00", "16.12.2026 07:30\t16.12.2026 20:00"}},
+        {"damaged lines take no time",
+         teLine("15.12.2026 12:00", "15.12.2026 11:00", "kaputt") + day15
+             + teLine("20.12.2026 08:00", "15.12.2026 12:00", "kaputt")
+             + "265651300;15.12.2026 13:00;bald;kaputt;\r\n",
+         "07:00", "20:00", day, nextDay,
          {"15.12.2026 07:00\t15.12.2026 09:30", "15.12.2026 10:00\t15.12.2026 20:00"}},
-        {"end before start", day15, "20:00", "07:00", "15.12.2026 00:00", "16.12.2026 00:00", {}},
-        {"unreadable end", "", "07:00", "20:00", "15.12.2026 00:00", "bald", {}},
+        {"end before start", day15, "20:00", "07:00", day, nextDay, {}},
+        {"unreadable end", "", "07:00", "20:00", day, "bald", {}},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         writeCsv(withHeader(c.lines));
         ASSERT_TRUE(zkDone(agdF->conf->agdWriteTLimits(c.of, c.until)));
         agdRowTable list(3);
         const int n = tfile->readTFLi(c.from, c.to, &list, ';');
-        ASSERT_EQ(n, (int)c.expect.size()) << c.name;
-        ASSERT_EQ(list.rowCount(), n) << c.name;
-        for (int i = 0; i < n; ++i) {
-            const wxString iv = list.getCell(i, 0) + "\t" + list.getCell(i, 1);
-            EXPECT_EQ(iv, c.expect[(size_t)i]) << c.name;
+        std::vector<std::string> shown;
+        for (long i = 0; i < list.rowCount(); ++i) {
+            shown.push_back(std::string((list.getCell(i, 0) + "\t" + list.getCell(i, 1)).utf8_str()));
             EXPECT_EQ(list.getCell(i, 2), "frei");
             EXPECT_EQ(list.getRowData(i), (long)agdSortNumber(list.getCell(i, 0)));
         }
+        EXPECT_EQ(shown, std::vector<std::string>(c.expect.begin(), c.expect.end()));
+        EXPECT_EQ(n, (int)list.rowCount());
+
+        // The finder's one read gives the same free rows and the appointments of the range.
+        agdRowTable free(3), appts(11), alone(11);
+        EXPECT_EQ(tfile->readFTAndTeLi(c.from, c.to, &free, &appts, ';'), n);
+        tfile->readTeLi(getSorStr(wxString(c.from)), getSorStr(wxString(c.to)), &alone, ';');
+        ASSERT_EQ(free.rowCount(), list.rowCount());
+        for (long i = 0; i < n; ++i)
+            EXPECT_EQ(free.getCell(i, 1), list.getCell(i, 1));
+        ASSERT_EQ(appts.rowCount(), alone.rowCount());
+        for (long i = 0; i < appts.rowCount(); ++i)
+            EXPECT_EQ(appts.getCell(i, 2), alone.getCell(i, 2));
     }
+}
+
+// Lines whose end lies before their start cost nothing: a file of them gives the free
+// time of an empty calendar, not one row per line.
+TEST_F(TFile, DamagedLinesGiveNoFreeRows)
+{
+    std::vector<std::string> sorted;
+    for (int i = 0; i < 20000; ++i) {
+        const int day = 15 + i % 10, minute = i % (24 * 60);
+        char von[32], bis[32];
+        std::snprintf(von, sizeof von, "%02d.12.2026 %02d:%02d", day, minute / 60, minute % 60);
+        std::snprintf(bis, sizeof bis, "%02d.12.2026 %02d:%02d", day - 5, minute / 60, minute % 60);
+        sorted.push_back(teLine(von, bis, "kaputt"));
+    }
+    std::sort(sorted.begin(), sorted.end());
+    std::string lines;
+    for (const std::string& l : sorted)
+        lines += l;
+    ASSERT_GT(lines.size(), 1000000u);
+    writeCsv(withHeader(lines));
+    ASSERT_TRUE(zkDone(agdF->conf->agdWriteTLimits("07:00", "20:00")));
+    agdRowTable list(3);
+    EXPECT_EQ(tfile->readTFLi("15.12.2026 00:00", "25.12.2026 00:00", &list, ';'), 10);
+    EXPECT_EQ(list.getCell(9, 0), "24.12.2026 07:00");
+    EXPECT_EQ(list.getCell(9, 1), "24.12.2026 20:00");
 }
 
 TEST_F(TFile, LongGapGivesTwentyIntervals)

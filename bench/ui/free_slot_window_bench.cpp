@@ -1,0 +1,27 @@
+// "Freien Termin suchen": the free intervals and the appointments of one month, until both
+// lists are drawn, against reading the file's bytes once, measured in the same run. Needs
+// an X display (Xvfb).
+//
+//   xvfb-run -a ./build-bench/bench/free_slot_window_bench
+#include "appointments/ui/free_slot_window.h"
+#include "appointments/ui/window_book.h"
+
+#include "support/appointment_window_bench.h"
+
+int main(int argc, char** argv)
+{
+    static agdFTWin* win = nullptr;
+    return zkWindowBench::run(
+        argc, argv,
+        [](wxSimplebook* book, auto& ops) {
+            win = new agdFTWin(book, swinFT);
+            book->AddPage(win, "F1", true);
+            // A month in the middle of the file's years.
+            ops.emplace_back("showMonth", [](int) {
+                wxDateTime from(15, wxDateTime::Jun, 2020), to(15, wxDateTime::Jul, 2020);
+                win->loadFT(from, to);
+                win->Update();
+            });
+        },
+        {{"showMonth", "readBytes"}, {"showMonth", "readAndDecode"}});
+}

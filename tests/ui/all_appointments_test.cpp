@@ -1,0 +1,127 @@
+#include "support/calendar_fixture.h"
+#include "support/calendar_dialog_answers.h"
+#include "support/modal_answers.h"
+
+#include "appointments/ui/all_appointments.h"
+#include "ui/window_ids.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+const std::string old = zkTeLine("13.12.2030 09:00", "13.12.2030 09:30", "Gestern");
+const std::string post = zkTeLine("14.12.2030 08:00", "14.12.2030 08:30", "Post");
+const std::string zahn = zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Zahnarzt", "Meier");
+const std::string bank = zkTeLine("14.12.2030 14:00", "14.12.2030 14:30", "Bank");
+const std::string next = zkTeLine("15.12.2030 09:00", "15.12.2030 09:30", "Morgen");
+
+// "Alle Termine" of the "Termine" page.
+class CalAll : public CalTest
+{
+protected:
+    agdAlWin* al() const { return dynamic_cast<agdAlWin*>(page->book()->GetPage(3)); }
+    agdAlLi* alList() const { return al()->alList(); }
+
+    // "Alle Termine" with a day chosen in the calendar.
+    void showAll(int day = 14)
+    {
+        page->left()->calendar()->SetDate(wxDateTime(day, wxDateTime::Dec, 2030));
+        zkPress(page->left(), agdLeft::ID_ALLT);
+    }
+    // The rows as the list draws them: "start|subject".
+    Rows shown() const
+    {
+        Rows out;
+        for (long r = 0; r < alList()->GetItemCount(); ++r)
+            out.push_back(std::string((alList()->GetItemText(r, 0) + "|" + alList()->GetItemText(r, 2)).utf8_str()));
+        return out;
+    }
+};
+
+TEST_F(CalAll, ShowsEveryAppointmentOfTheFileInFileOrder)
+{
+    start(zkTeFile({old, post, next,
+                    "305641200;14.12.2030 12:00;14.12.2030 13:00;\"Meier; Sohn\";;;;;;;;Notiz;\r\n"}));
+    EXPECT_EQ(alList()->GetItemCount(), 0); // filled when it is first chosen
+    showAll();
+    EXPECT_EQ(page->book()->GetSelection(), 3);
+    EXPECT_EQ(al()->GetBackgroundColour(), wxColour(204, 255, 187));
+    EXPECT_EQ(alList()->GetBackgroundColour(), wxColour(204, 255, 255));
+    EXPECT_EQ(alList()->GetName(), "listCtrl");
+    EXPECT_EQ(alList()->GetColumnCount(), 11);
+    EXPECT_EQ(alList()->GetId(), 988);
+    wxButton* del = wxDynamicCast(al()->FindWindow(506), wxButton);
+    ASSERT_NE(del, nullptr);
+    EXPECT_EQ(del->GetLabel(), wxString(L"l\u00f6schen"));
+    EXPECT_TRUE(al()->vonCtl()->GetValue().IsSameDate(wxDateTime(14, wxDateTime::Dec, 2030)));
+
+    EXPECT_EQ(shown(), Rows({"13.12.2030 09:00|Gestern", "14.12.2030 08:00|Post",
+                             "14.12.2030 12:00|Meier; Sohn", "15.12.2030 09:00|Morgen"}));
+    EXPECT_EQ(alList()->GetItemText(2, 10), "Notiz");
+    EXPECT_EQ(alList()->GetItemText(2, 1), "14.12.2030 13:00");
+
+    // A file with only its header: nothing.
+    zkWriteBytes(termine, zkTeFile({}));
+    showAll();
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(CalAll, DeleteOneOrEverythingUpToADate)
+{
+    start(zkTeFile({old, post, zahn, bank, next}));
+    showAll();
+
+    // The selected row's minute, box off: that appointment goes.
+    alList()->Select(2);
+    wxTEST_DIALOG(zkPress(al(), agdAlWin::ID_DEL), ZkDelAnswer("14.12.2030 10:00", false));
+    EXPECT_EQ(fileText(), zkTeFile({old, post, bank, next}));
+    EXPECT_EQ(shown(), Rows({"13.12.2030 09:00|Gestern", "14.12.2030 08:00|Post",
+                             "14.12.2030 14:00|Bank", "15.12.2030 09:00|Morgen"}));
+    EXPECT_EQ(alList()->GetSelectedItemCount(), 0);
+
+    // Nothing selected: the picker's day at 00:00 with the box on; moved to 08:00, so
+    // everything up to and including 08:00 goes.
+    wxTEST_DIALOG(zkPress(al(), agdAlWin::ID_DEL),
+                  ZkDelAnswer("14.12.2030 00:00", true).choose(14, wxDateTime::Dec, 2030, 8, 0, true));
+    EXPECT_EQ(fileText(), zkTeFile({bank, next}));
+    EXPECT_EQ(shown(), Rows({"14.12.2030 14:00|Bank", "15.12.2030 09:00|Morgen"}));
+
+    // A selected row with the box switched on: everything up to it, itself included.
+    alList()->Select(0);
+    wxTEST_DIALOG(zkPress(al(), agdAlWin::ID_DEL),
+                  ZkDelAnswer("14.12.2030 14:00", false).choose(14, wxDateTime::Dec, 2030, 14, 0, true));
+    EXPECT_EQ(fileText(), zkTeFile({next}));
+    EXPECT_EQ(shown(), Rows({"15.12.2030 09:00|Morgen"}));
+}
+
+TEST_F(CalAll, FailedDeleteIsReportedAndTheRowsStay)
+{
+    start(zkTeFile({post, zahn}));
+    showAll();
+    const std::string before = fileText();
+    ASSERT_TRUE(wxFileName::Mkdir(termine + ".neu"));
+    alList()->Select(0);
+    wxTEST_DIALOG(zkPress(al(), agdAlWin::ID_DEL), ZkDelAnswer("14.12.2030 08:00", false),
+                  ZkAnswerMessage("Fehler", wxID_OK));
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(shown(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt"}));
+}
+
+TEST_F(CalAll, FollowsTheChosenDataDirectory)
+{
+    start(zkTeFile({post, zahn}));
+    showAll();
+    const wxString other = env.at("andere");
+    wxFileName::Mkdir(other + "/Termine/Meine", 0777, wxPATH_MKDIR_FULL);
+    zkWriteBytes(other + "/Termine/Meine/Termine.csv", zkTeFile({bank}));
+    auto command = [this](int id) {
+        wxCommandEvent ev(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(ev);
+    };
+    command(ID_DELBASE);
+    EXPECT_TRUE(shown().empty());
+    wxTEST_DIALOG(command(ID_NEWBASE), ZkExpectDir(other));
+    EXPECT_EQ(shown(), Rows({"14.12.2030 14:00|Bank"}));
+}
+
+} // namespace
