@@ -6,6 +6,7 @@
 #include "address/ui/import_dialog.h"
 #include "address/ui/overwrite_dialog.h"
 #include "address/ui/type_dialog.h"
+#include "appointments/ui/copy_dialog.h"
 #include "appointments/ui/date_time_dialog.h"
 #include "appointments/ui/delete_dialog.h"
 #include "appointments/ui/entry_dialog.h"
@@ -71,6 +72,15 @@ TEST_F(DialogSizes, EveryControlInsideTheDialogOnEveryOpening)
         {"Spalte ersetzen", [] { return new agdDial(nullptr, 3, true); }},
         {"Adresse einfuegen", [] { return new agdSCDia(nullptr); }},
         {"Import", [&] { return new agdImp(nullptr, map, "kontakte.csv"); }},
+        {"Termin kopieren", [&] {
+             values.Clear();
+             values.Add("14.12.2026 09:30");
+             values.Add("14.12.2026 10:00");
+             values.Add("Zahnarzt");
+             for (int i = 3; i < 11; ++i)
+                 values.Add(wxString());
+             return new agdTKDial(nullptr, &values, true);
+         }},
     };
     for (const auto& d : dialogs) {
         for (int opening = 1; opening <= 2; ++opening) {
