@@ -11,6 +11,8 @@
 
 #include <wx/arrstr.h>
 
+#include <cstdio>
+
 namespace {
 
 wxString csvPath;
@@ -86,10 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ZK_FUZZ_CHECK(chars <= bytes.size() + 8 * (size_t)placed);
     }
 
+    // Appointments that keep to their times split the range into at most one free
+    // interval per line and working day; a few more come from the edges of the range (a
+    // first appointment far after it). Lines whose end lies before their start must not
+    // add more.
     agdRowTable free(3);
     const int intervals = file.readTFLi(fromText, toText, &free, ';');
     ZK_FUZZ_CHECK(intervals == free.rowCount());
-    // A gap of a fortnight has fifteen working days at most; each line adds one gap.
-    ZK_FUZZ_CHECK((size_t)intervals <= 20 * (lines + 2));
+    if ((size_t)intervals > lines + 40) {
+        std::fprintf(stderr, "%d free intervals from %zu lines\n", intervals, lines);
+        ZK_FUZZ_CHECK((size_t)intervals <= lines + 40);
+    }
     return 0;
 }
