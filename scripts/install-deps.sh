@@ -7,7 +7,9 @@ packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbench
           xvfb xauth imagemagick xdotool locales time python3 wx3.2-i18n openbox
           libxml2-utils
           # the install and package check: launcher, icons, man page, .deb
-          desktop-file-utils librsvg2-bin file man-db dpkg-dev)
+          desktop-file-utils librsvg2-bin file man-db dpkg-dev
+          # the fuzz targets
+          clang libclang-rt-14-dev)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

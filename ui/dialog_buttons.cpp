@@ -23,9 +23,11 @@ wxButton* agdAddOkCancelRow(wxWindow* dialog, wxSizer* sizer, int width, int gap
         // The window the key went to; GTK's focus may lie on a part of it that has no
         // window of its own.
         wxObject* at = event.GetEventObject();
-        const wxTextCtrl* text = wxDynamicCast(at, wxTextCtrl);
+        // dynamic_cast, not wxDynamicCast: that one casts to the type before it checks it,
+        // which is undefined for a window of another kind.
+        const wxTextCtrl* text = dynamic_cast<const wxTextCtrl*>(at);
         if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !event.HasAnyModifiers() &&
-            !wxDynamicCast(at, wxButton) && !(text && text->IsMultiLine()) && ok->IsEnabled()) {
+            !dynamic_cast<const wxButton*>(at) && !(text && text->IsMultiLine()) && ok->IsEnabled()) {
             wxCommandEvent click(wxEVT_BUTTON, ok->GetId());
             click.SetEventObject(ok);
             ok->GetEventHandler()->ProcessEvent(click);

@@ -56,7 +56,7 @@ wxButton* agdFitButton(wxWindow* parent, int id, const wxString& label, int widt
 static void stLetListsShrink(wxWindow* win)
 {
     for (wxWindow* child : win->GetChildren()) {
-        const bool rows = wxDynamicCast(child, wxListCtrl) != nullptr ||
+        const bool rows = dynamic_cast<wxListCtrl*>(child) != nullptr ||
                           dynamic_cast<wxScrollHelperBase*>(child) != nullptr;
         if (rows && child->GetMinSize() == wxDefaultSize)
             child->SetMinSize(wxSize(120, 80));

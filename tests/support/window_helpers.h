@@ -11,7 +11,7 @@
 inline bool zkPress(wxWindow* parent, int id)
 {
     wxWindow* w = parent->FindWindow(id);
-    wxButton* button = wxDynamicCast(w, wxButton);
+    wxButton* button = dynamic_cast<wxButton*>(w);
     if (!button)
         return false;
     wxCommandEvent ev(wxEVT_BUTTON, id);

@@ -36,7 +36,7 @@ std::vector<wxString> items(const wxChoice* choice)
 bool hasLabel(wxWindow* dlg, const wxString& label)
 {
     for (wxWindow* child : dlg->GetChildren())
-        if (wxDynamicCast(child, wxStaticText) && child->GetLabel() == label)
+        if (dynamic_cast<wxStaticText*>(child) && child->GetLabel() == label)
             return true;
     return false;
 }

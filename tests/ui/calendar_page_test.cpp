@@ -144,7 +144,8 @@ TEST(CalDateData, MondayAndNames)
     EXPECT_EQ(dd.agdGetDStr(7, dtWeekDay), "");
     EXPECT_EQ(dd.agdGetDStr(0, dtYear), wxString::Format("%d", wxDateTime::GetCurrentYear()));
     EXPECT_EQ(dd.agdGetDStr(1, dtYear), wxString::Format("%d", wxDateTime::GetCurrentYear() + 1));
-    EXPECT_EQ(dd.agdGetDStr(0, static_cast<dtTyp>(9)), "");
+    // 3 lies in the range of the type (the cast is defined) but names no kind.
+    EXPECT_EQ(dd.agdGetDStr(0, static_cast<dtTyp>(3)), "");
 }
 
 } // namespace

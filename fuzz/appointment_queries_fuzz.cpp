@@ -1,0 +1,103 @@
+// Every reader of "Termine.csv" on any file: the whole-file list, the one appointment, the
+// range list, the week texts and the free intervals. Besides crashes this looks for
+// blow-ups: what a query puts out is bounded by the lines it read, so that a damaged line
+// never costs more than a sound one (an end before its start once made a few thousand
+// lines into hundreds of thousands of free intervals).
+#include "appointments/data/appointment_columns.h"
+#include "appointments/data/appointment_file.h"
+#include "appointments/data/date_text.h"
+#include "base/row_table.h"
+#include "fuzz/fuzz_support.h"
+
+#include <wx/arrstr.h>
+
+#include <cstdio>
+
+namespace {
+
+wxString csvPath;
+
+// Characters in every cell of `rows`.
+size_t cellChars(const agdRowTable& rows)
+{
+    size_t n = 0;
+    for (long r = 0; r < rows.rowCount(); ++r)
+        for (int c = 0; c < rows.columnCount(); ++c)
+            n += rows.getCell(r, c).length();
+    return n;
+}
+
+wxString startText(const wxDateTime& t)
+{
+    return t.Format(agdStartFormat);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    zkFuzzStart();
+    csvPath = zkFuzzDir() + "/data/Termine/Meine/Termine.csv";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    ZkFuzzInput in(data, size);
+    // A range of up to two weeks in 2026 and 2027, now and then the wrong way round.
+    const uint8_t dayByte = in.byte(), hourByte = in.byte(), spanByte = in.byte();
+    wxDateTime from(1, wxDateTime::Jan, 2026, hourByte % 24, 0);
+    from += wxDateSpan::Days(dayByte * 3);
+    wxDateTime to = from;
+    to += wxTimeSpan::Hours(spanByte % 128 * 3);
+    if (spanByte & 128)
+        std::swap(from, to);
+    const wxString fromText = startText(from), toText = startText(to);
+    const wxString fromKey = getSorStr(fromText), toKey = getSorStr(toText);
+
+    const std::string bytes = in.rest();
+    const size_t lines = zkFuzzLineBound(bytes);
+    zkFuzzWrite(csvPath, bytes);
+    agdTFile file(zkFuzzDir() + "/data");
+
+    agdRowTable rows(agdTFieldCount + 1);
+    const int all = file.readCSVFile(csvPath, &rows, dayByte & 1, ';');
+    ZK_FUZZ_CHECK(all == rows.rowCount() && (size_t)all <= lines);
+    ZK_FUZZ_CHECK(cellChars(rows) <= bytes.size());
+
+    wxArrayString fields;
+    if (file.treadOneT(fromKey, &fields, ';'))
+        ZK_FUZZ_CHECK(fields.GetCount() <= 100);
+
+    const int listed = file.readTeLi(fromKey, toKey, &rows, ';');
+    ZK_FUZZ_CHECK(listed == rows.rowCount() && (size_t)listed <= lines);
+    ZK_FUZZ_CHECK(cellChars(rows) <= bytes.size());
+
+    // The week grid's slots: one per day of the range.
+    wxArrayString keys;
+    for (wxDateTime d = from; keys.GetCount() < 16 && d <= to + wxDateSpan::Day();
+         d += wxDateSpan::Day())
+        keys.Add(getSorStr(startText(d)));
+    if (keys.GetCount() >= 2) {
+        const int placed = file.readTeWDay(&keys, ';');
+        ZK_FUZZ_CHECK(placed >= 0 && (size_t)placed <= lines);
+        size_t chars = 0;
+        for (size_t i = 0; i + 1 < keys.GetCount(); ++i)
+            chars += keys[i].length();
+        // Per appointment its time, a blank and its subject, and a line break.
+        ZK_FUZZ_CHECK(chars <= bytes.size() + 8 * (size_t)placed);
+    }
+
+    // Appointments that keep to their times split the range into at most one free
+    // interval per line and working day; a few more come from the edges of the range (a
+    // first appointment far after it). Lines whose end lies before their start must not
+    // add more.
+    agdRowTable free(3);
+    const int intervals = file.readTFLi(fromText, toText, &free, ';');
+    ZK_FUZZ_CHECK(intervals == free.rowCount());
+    if ((size_t)intervals > lines + 40) {
+        std::fprintf(stderr, "%d free intervals from %zu lines\n", intervals, lines);
+        ZK_FUZZ_CHECK((size_t)intervals <= lines + 40);
+    }
+    return 0;
+}
