@@ -27,7 +27,7 @@ wxString holderOf(const wxString& file)
         return wxString();
     wxString text = wxString::FromUTF8(buf, (size_t)n);
     text.Trim();
-    text.Replace("\n", " ");
+    text.Replace("\n", ", ");
     return text;
 }
 
@@ -56,11 +56,11 @@ agdResult agdDataDirLock::take(const wxString& dir)
         const wxString who = holderOf(file);
         return agdResult::failure(
             L"Das Datenverzeichnis \u201e" + full + L"\u201c wird schon von einem anderen "
-            L"laufenden Zeitkontor benutzt" + (who.empty() ? wxString() : L" (" + who + L")") +
+            L"laufenden Zeitkontor benutzt" + (who.empty() ? wxString() : L" (" + who.Left(200) + L")") +
             L". Bitte dort zuerst beenden.");
     }
     // Who holds it, for the message of a second program.
-    const std::string who = std::string(wxGetFullHostName().utf8_str()) + "\nProzess " +
+    const std::string who = "Rechner " + std::string(wxGetFullHostName().utf8_str()) + "\nProzess " +
                             std::to_string((long)::getpid()) + "\n";
     if (::ftruncate(f, 0) == 0 && ::write(f, who.data(), who.size()) < 0) {
         // The lock holds all the same; only the name in the message is missing.

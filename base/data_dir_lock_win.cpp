@@ -28,7 +28,7 @@ agdResult agdDataDirLock::take(const wxString& dir)
                                   L"von einem anderen laufenden Zeitkontor benutzt. "
                                   L"Bitte dort zuerst beenden.");
     }
-    const std::string who = std::string(wxGetFullHostName().utf8_str()) + "\r\nProzess " +
+    const std::string who = "Rechner " + std::string(wxGetFullHostName().utf8_str()) + "\r\nProzess " +
                             std::to_string((unsigned long)::GetCurrentProcessId()) + "\r\n";
     DWORD written = 0;
     ::SetEndOfFile(h);
