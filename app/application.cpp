@@ -141,7 +141,28 @@ bool agdApp::OnInit()
         single = nullptr;
         return false;
     }
+    if (wxGetEnv("ZEITKONTOR_QUIT_WHEN_IDLE", nullptr))
+        Bind(wxEVT_IDLE, &agdApp::quitWhenIdle, this);
     return true;
+}
+
+void agdApp::quitWhenIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    wxWindow* top = GetTopWindow();
+    if (!top || !top->IsShownOnScreen()) {
+        event.RequestMore();
+        return;
+    }
+    // The first idle time on screen draws what is still waiting; the next one finds
+    // nothing left to do.
+    if (idleSeen++ == 0) {
+        top->Update();
+        event.RequestMore();
+        return;
+    }
+    Unbind(wxEVT_IDLE, &agdApp::quitWhenIdle, this);
+    top->Close(true);
 }
 
 int agdApp::OnExit()

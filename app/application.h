@@ -3,6 +3,7 @@
 #define ZK_APP_APPLICATION_H
 
 #include <wx/app.h>
+#include <wx/event.h>
 
 class agdAdr;
 class agdFrame;
@@ -16,7 +17,12 @@ public:
     int OnExit() override;
 
 private:
+    // With ZEITKONTOR_QUIT_WHEN_IDLE set, the program ends as soon as its window is on
+    // screen, drawn and idle: a start-up can be timed from outside as a whole process.
+    void quitWhenIdle(wxIdleEvent& event);
+
     agdAdr* adr = nullptr;
+    int idleSeen = 0;
     wxSingleInstanceChecker* single = nullptr;
 };
 
