@@ -1,0 +1,398 @@
+// What the user does in the first minute, measured in the real program: every action
+// runs in a process of its own that starts the program on a data set, waits until its
+// window is drawn and idle, does the one action and waits until the window is idle
+// again (pending events handled, everything drawn). So each figure is a first action
+// after start, with nothing read before but what the start-up reads, as a user finds it.
+//
+// Floors are measured in the same repetition: reading the appointment file's bytes once,
+// reading only the lines of the day or month asked for, an awk scan of the address file,
+// writing the file once with the flush to disk, and zip -r of the data directory.
+// Needs an X display (scripts/bench.sh runs it under Xvfb).
+//   ./build-bench/bench/user_actions_bench --benchmark_filter='finde|speichern'
+#include "support/program_runs.h"
+
+#include "address/ui/address_list.h"
+#include "address/ui/address_page.h"
+#include "address/ui/list_panel.h"
+#include "app/application.h"
+#include "app/main_frame.h"
+#include "appointments/data/appointment_copies.h"
+#include "appointments/data/appointment_file.h"
+#include "appointments/data/appointment_helper.h"
+#include "appointments/data/date_text.h"
+#include "appointments/ui/all_appointments.h"
+#include "appointments/ui/appointment_store.h"
+#include "appointments/ui/calendar_page.h"
+#include "appointments/ui/date_range.h"
+#include "appointments/ui/day_list.h"
+#include "appointments/ui/week_window.h"
+#include "appointments/ui/window_book.h"
+#include "base/app_context.h"
+#include "ui/window_ids.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/button.h>
+#include <wx/ctrlsub.h>
+#include <wx/init.h>
+#include <wx/modalhook.h>
+#include <wx/notebook.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+
+namespace {
+
+// ---- the program side: one action in a started program -------------------------------
+
+// Every dialog the action opens (the "done" notices) is answered at once with Ok.
+class ZkAnswerOk : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog*) override { return wxID_OK; }
+    void Exit(wxDialog*) override {}
+};
+
+// Handles events and draws until nothing is left to do.
+void settle(wxWindow* top)
+{
+    int quiet = 0;
+    while (quiet < 3) {
+        bool busy = false;
+        while (wxTheApp->Pending()) {
+            wxTheApp->Dispatch();
+            busy = true;
+        }
+        wxTheApp->ProcessPendingEvents();
+        if (wxTheApp->ProcessIdle())
+            busy = true;
+        if (top->IsShownOnScreen())
+            top->Update();
+        else
+            busy = true;
+        quiet = busy ? 0 : quiet + 1;
+    }
+}
+
+bool press(wxWindow* parent, int id)
+{
+    wxButton* button = dynamic_cast<wxButton*>(parent->FindWindow(id));
+    if (!button)
+        return false;
+    wxCommandEvent ev(wxEVT_BUTTON, id);
+    ev.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(ev);
+    return true;
+}
+
+// The day of the actions: a Wednesday within every data set.
+const wxDateTime actionDay(10, wxDateTime::Mar, 2027);
+
+// What the navigation panel does for its buttons: the range, then the window to front.
+void showRange(swin which, wxDateTime from, wxDateTime to)
+{
+    agdDD->setDate(from, to);
+    agdDD->showDate(which);
+}
+
+agdTeWin* dayList(agdFrame* frame)
+{
+    auto* page = dynamic_cast<agdTePan*>(frame->notebook()->GetPage(0));
+    return dynamic_cast<agdTeWin*>(page->book()->GetPage(0));
+}
+
+agdLVLi* addressList(agdFrame* frame)
+{
+    return frame->adrPage()->listPanel();
+}
+
+void filterFor(agdFrame* frame, const wxString& pattern)
+{
+    agdLVLi* panel = addressList(frame);
+    static_cast<wxTextCtrl*>(panel->FindWindow(ID_LV_FILTER))->ChangeValue(pattern);
+    dynamic_cast<wxItemContainer*>(panel->FindWindow(ID_LV_COLUMN))->SetStringSelection("Name");
+}
+
+struct Action
+{
+    const char* name;
+    std::function<void(agdFrame*)> prepare;   // not measured
+    std::function<void(agdFrame*)> act;
+};
+
+std::vector<Action> actions()
+{
+    const wxDateTime monthStart(1, actionDay.GetMonth(), actionDay.GetYear());
+    const wxDateTime monthEnd = wxDateTime(monthStart).SetToLastMonthDay();
+    auto none = [](agdFrame*) {};
+    auto toAddresses = [](agdFrame* frame) { frame->notebook()->SetSelection(1); };
+    return {
+        {"day", none, [](agdFrame*) { showRange(swinTe, actionDay, actionDay); }},
+        {"month", none, [=](agdFrame*) { showRange(swinTe, monthStart, monthEnd); }},
+        {"widest_day_list", none,
+         [](agdFrame*) {
+             showRange(swinTe, wxDateTime(1, wxDateTime::Jan, 2010), wxDateTime(31, wxDateTime::Dec, 2099));
+         }},
+        {"week", none, [](agdFrame*) { showRange(swinWo, actionDay, actionDay); }},
+        {"free_slot_month", none,
+         [](agdFrame*) {
+             wxDateTime to = actionDay;
+             to.Add(wxDateSpan(0, 1, 0, 0));
+             showRange(swinFT, actionDay, to);
+         }},
+        {"alle_termine", none, [](agdFrame*) { showRange(swinAl, actionDay, actionDay); }},
+        {"enter_one", none,
+         [](agdFrame* frame) {
+             agdStoreRequest request;
+             for (const char* f : {"10.03.2027 12:05", "10.03.2027 12:35", "Neuer Termin",
+                                   "Frau Gro\xc3\x9f", "N", "B\xc3\xbcro", "", "", "", "", ""})
+                 request.record.Add(wxString::FromUTF8(f));
+             if (agdMayStore(tF->file, request))
+                 dayList(frame)->storeRecord(request);
+         }},
+        {"copy_ten", none,
+         [](agdFrame* frame) {
+             wxArrayString first;
+             for (const char* f : {"10.03.2027 12:05", "10.03.2027 12:35", "Kopierter Termin", "", "", "",
+                                   "", "", "", "", ""})
+                 first.Add(wxString::FromUTF8(f));
+             wxArrayString copies;
+             copyStrings(first, tsxWeek, 10, ';', &copies);
+             dayList(frame)->storeCopies(copies);
+         }},
+        {"finde", [=](agdFrame* frame) { toAddresses(frame); filterFor(frame, L"M\u00fcller"); },
+         [](agdFrame* frame) { press(addressList(frame), ID_LV_FIND); }},
+        {"speichern_after_finde",
+         [=](agdFrame* frame) {
+             toAddresses(frame);
+             filterFor(frame, L"M\u00fcller");
+             press(addressList(frame), ID_LV_FIND);
+         },
+         [](agdFrame* frame) { press(addressList(frame), ID_LV_SORT); }},
+        {"speichern_after_finde_all",
+         [=](agdFrame* frame) {
+             toAddresses(frame);
+             filterFor(frame, "*");
+             press(addressList(frame), ID_LV_FIND);
+         },
+         [](agdFrame* frame) { press(addressList(frame), ID_LV_SORT); }},
+        {"backup", none,
+         [](agdFrame* frame) {
+             wxCommandEvent ev(wxEVT_MENU, ID_SAVEDATA);
+             frame->GetEventHandler()->ProcessEvent(ev);
+         }},
+    };
+}
+
+// The child process: the program with one action; prints the milliseconds it took.
+int runAction(int argc, char** argv, const std::string& name)
+{
+    wxApp::SetInstance(new agdApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 3;
+    ZkAnswerOk answers;
+    answers.Register();
+    agdFrame* frame = dynamic_cast<agdFrame*>(wxTheApp->GetTopWindow());
+    if (!frame)
+        return 4;
+    settle(frame);
+    int rc = 5;
+    for (const Action& a : actions()) {
+        if (name != a.name)
+            continue;
+        a.prepare(frame);
+        settle(frame);
+        const auto t0 = std::chrono::steady_clock::now();
+        a.act(frame);
+        settle(frame);
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        std::printf("%.3f\n", ms);
+        std::fflush(stdout);
+        rc = 0;
+    }
+    frame->Destroy();
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return rc;
+}
+
+// ---- the measuring side ------------------------------------------------------------
+
+std::string self;
+ZkDataSets* sets;
+
+std::string readAll(const std::string& path)
+{
+    std::string out;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return out;
+    struct stat st;
+    if (::fstat(fd, &st) == 0) {
+        out.resize((size_t)st.st_size);
+        size_t got = 0;
+        ssize_t n;
+        while (got < out.size() && (n = ::read(fd, &out[got], out.size() - got)) > 0)
+            got += (size_t)n;
+        out.resize(got);
+    }
+    ::close(fd);
+    return out;
+}
+
+double msSince(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Floor: the file's bytes read once into fresh memory.
+double readFloor(const std::string& path)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string bytes = readAll(path);
+    benchmark::DoNotOptimize(bytes.data());
+    return msSince(t0);
+}
+
+// Floor: only the lines of the keys from `from` up to `to` read (the place found by
+// a scan beforehand, not measured).
+double rangeFloor(const std::string& path, const std::string& from, const std::string& to)
+{
+    const std::string all = readAll(path);
+    size_t b = all.find("\n" + from);
+    if (b == std::string::npos)
+        return 0;
+    ++b;
+    size_t e = b;
+    while (e < all.size() && all.compare(e, to.size(), to) <= 0) {
+        const size_t lf = all.find('\n', e);
+        e = lf == std::string::npos ? all.size() : lf + 1;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    std::string part(e - b, '\0');
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const ssize_t n = ::pread(fd, &part[0], part.size(), (off_t)b);
+    ::close(fd);
+    benchmark::DoNotOptimize(n);
+    return msSince(t0);
+}
+
+// Floor: the file written once with the flush to disk.
+double writeFloor(const std::string& path)
+{
+    const std::string bytes = readAll(path);
+    const std::string copy = path + ".floor";
+    const auto t0 = std::chrono::steady_clock::now();
+    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    size_t done = 0;
+    ssize_t n;
+    while (done < bytes.size() && (n = ::write(fd, bytes.data() + done, bytes.size() - done)) > 0)
+        done += (size_t)n;
+    ::fsync(fd);
+    ::close(fd);
+    const double ms = msSince(t0);
+    std::remove(copy.c_str());
+    return ms;
+}
+
+double commandFloor(const std::vector<std::string>& argv)
+{
+    return zkRunProgram(argv, {}).ms;
+}
+
+std::string keyText(const wxDateTime& d, int h, int m)
+{
+    return std::to_string(agdKeyOf(d.GetYear(), d.GetMonth() + 1, d.GetDay(), h, m));
+}
+
+void BM_Action(benchmark::State& state, std::string name)
+{
+    const auto& set = sets->get(state.range(0), state.range(1));
+    const std::string appts = set.dir + "/Termine/Meine/Termine.csv";
+    const std::string addrs = set.dir + "/Adressen/Adressen.csv";
+    const std::string backups = set.dir + "-backups";
+    std::string floorName = "read_ms";
+    std::function<double()> floor = [&] { return readFloor(appts); };
+    if (name == "day" || name == "month") {
+        floorName = name == "day" ? "day_lines_ms" : "month_lines_ms";
+        const wxDateTime from = name == "day" ? actionDay : wxDateTime(1, actionDay.GetMonth(), actionDay.GetYear());
+        const wxDateTime to = name == "day" ? actionDay : wxDateTime(from).SetToLastMonthDay();
+        floor = [=] { return rangeFloor(appts, keyText(from, 0, 0).substr(0, 5), keyText(to, 23, 59)); };
+    } else if (name == "finde") {
+        floorName = "awk_ms";
+        floor = [=] { return commandFloor({"/usr/bin/awk", "-F;", "$8 ~ /M.ller/", addrs}); };
+    } else if (name.rfind("speichern", 0) == 0) {
+        floorName = "write_fsync_ms";
+        floor = [=] { return writeFloor(addrs); };
+    } else if (name == "enter_one" || name == "copy_ten") {
+        floorName = "write_fsync_ms";
+        floor = [=] { return writeFloor(appts); };
+    } else if (name == "backup") {
+        floorName = "zip_ms";
+        floor = [=] {
+            std::system(("rm -rf '" + backups + "'; mkdir -p '" + backups + "'").c_str());
+            return commandFloor({"/usr/bin/zip", "-r", "-q", "-6", backups + "/floor.zip", set.dir});
+        };
+    }
+    for (auto _ : state) {
+        sets->writeSettings(set);
+        if (name == "backup") {
+            std::system(("rm -rf '" + backups + "'; mkdir -p '" + backups + "'").c_str());
+            if (FILE* f = std::fopen((set.config + "/ZKP.conf").c_str(), "ab")) {
+                std::fprintf(f, "sipath=%s\n", backups.c_str());
+                std::fclose(f);
+            }
+        }
+        // The files as the data set has them: the actions that write change them.
+        const std::string apptsBefore = readAll(appts), addrsBefore = readAll(addrs);
+        const double floorMs = floor();
+        const ZkRun run = zkRunProgram({self, "--zk-action", name}, {"XDG_CONFIG_HOME=" + set.config});
+        zkdata::writeFile(appts, apptsBefore);
+        zkdata::writeFile(addrs, addrsBefore);
+        const double ms = run.ok ? std::atof(run.out.c_str()) : 0;
+        if (!run.ok || ms <= 0) {
+            state.SkipWithError("the program did not do the action");
+            return;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        state.counters[floorName] = floorMs;
+        state.counters["x_floor"] = floorMs > 0 ? ms / floorMs : 0;
+        state.counters["peak_MB"] = run.peakMB;
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"appointments", "addresses"});
+    b->Args({10000, 1000})->Args({200000, 100000})->Args({1000000, 300000});
+    b->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
+    b->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--zk-action") == 0) {
+        int childArgc = 1;
+        return runAction(childArgc, argv, argv[2]);
+    }
+    wxInitializer init;
+    self = argv[0];
+    if (self.find('/') == std::string::npos || self[0] != '/') {
+        char real[4096];
+        if (::realpath(argv[0], real))
+            self = real;
+    }
+    benchmark::Initialize(&argc, argv);
+    ZkDataSets data;
+    sets = &data;
+    for (const Action& a : actions())
+        benchmark::RegisterBenchmark(a.name, BM_Action, std::string(a.name))->Apply(sizes);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
