@@ -10,6 +10,7 @@
 // Needs an X display (scripts/bench.sh runs it under Xvfb).
 //   ./build-bench/bench/user_actions_bench --benchmark_filter='finde|speichern'
 #include "support/program_runs.h"
+#include "support/window_helpers.h"
 
 #include "address/ui/address_list.h"
 #include "address/ui/address_page.h"
@@ -74,17 +75,6 @@ void settle(wxWindow* top)
             busy = true;
         quiet = busy ? 0 : quiet + 1;
     }
-}
-
-bool press(wxWindow* parent, int id)
-{
-    wxButton* button = dynamic_cast<wxButton*>(parent->FindWindow(id));
-    if (!button)
-        return false;
-    wxCommandEvent ev(wxEVT_BUTTON, id);
-    ev.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(ev);
-    return true;
 }
 
 // The day of the actions: a Wednesday within every data set.
@@ -163,21 +153,21 @@ std::vector<Action> actions()
              dayList(frame)->storeCopies(copies);
          }},
         {"finde", [=](agdFrame* frame) { toAddresses(frame); filterFor(frame, L"M\u00fcller"); },
-         [](agdFrame* frame) { press(addressList(frame), ID_LV_FIND); }},
+         [](agdFrame* frame) { zkPress(addressList(frame), ID_LV_FIND); }},
         {"speichern_after_finde",
          [=](agdFrame* frame) {
              toAddresses(frame);
              filterFor(frame, L"M\u00fcller");
-             press(addressList(frame), ID_LV_FIND);
+             zkPress(addressList(frame), ID_LV_FIND);
          },
-         [](agdFrame* frame) { press(addressList(frame), ID_LV_SORT); }},
+         [](agdFrame* frame) { zkPress(addressList(frame), ID_LV_SORT); }},
         {"speichern_after_finde_all",
          [=](agdFrame* frame) {
              toAddresses(frame);
              filterFor(frame, "*");
-             press(addressList(frame), ID_LV_FIND);
+             zkPress(addressList(frame), ID_LV_FIND);
          },
-         [](agdFrame* frame) { press(addressList(frame), ID_LV_SORT); }},
+         [](agdFrame* frame) { zkPress(addressList(frame), ID_LV_SORT); }},
         {"backup", none,
          [](agdFrame* frame) {
              wxCommandEvent ev(wxEVT_MENU, ID_SAVEDATA);
