@@ -21,10 +21,11 @@ int agdFileBytes::load(const wxString& path)
     const wxFileOffset size = file.Length();
     if (size < 0)
         return Unreadable;
-    buf.reset(new char[(size_t)size + 1]);
+    if (!buf.allocate((size_t)size + 1))
+        return Unreadable;
     size_t got = 0;
     while (got < (size_t)size) {
-        const ssize_t n = file.Read(buf.get() + got, (size_t)size - got);
+        const ssize_t n = file.Read(buf.data() + got, (size_t)size - got);
         if (n == wxInvalidOffset) {
             clear();
             return Unreadable;
@@ -39,15 +40,18 @@ int agdFileBytes::load(const wxString& path)
 
 void agdFileBytes::assign(const char* p, size_t n)
 {
-    buf.reset(new char[n + 1]);
+    if (!buf.allocate(n + 1)) {
+        len = 0;
+        return;
+    }
     if (n)
-        std::memcpy(buf.get(), p, n);
+        std::memcpy(buf.data(), p, n);
     len = n;
 }
 
 void agdFileBytes::clear()
 {
-    buf.reset();
+    buf.release();
     len = 0;
 }
 

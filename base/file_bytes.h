@@ -3,10 +3,11 @@
 #ifndef ZK_BASE_FILE_BYTES_H
 #define ZK_BASE_FILE_BYTES_H
 
+#include "base/big_buffer.h"
+
 #include <wx/string.h>
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
 // A missing file and one that is there but cannot be read are told apart: a caller may
@@ -32,14 +33,14 @@ public:
     void clear();
 
     // The bytes (never null; the buffer is not zeroed first, files can be big).
-    const char* data() const { return buf ? buf.get() : ""; }
+    const char* data() const { return buf.data() ? buf.data() : ""; }
     size_t size() const { return len; }
 
     // The whole file in `out` (empty unless Loaded); returns what load returns.
     static int read(const wxString& path, std::string& out);
 
 private:
-    std::unique_ptr<char[]> buf;
+    agdBigBuffer buf;   // a large file in huge pages: its first reading faults far less
     size_t len = 0;
 };
 
