@@ -43,6 +43,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <map>
+#include <wx/eventfilter.h>
+#include <wx/timer.h>
 
 namespace {
 
@@ -55,27 +58,6 @@ protected:
     int Enter(wxDialog*) override { return wxID_OK; }
     void Exit(wxDialog*) override {}
 };
-
-// Handles events and draws until nothing is left to do.
-void settle(wxWindow* top)
-{
-    int quiet = 0;
-    while (quiet < 3) {
-        bool busy = false;
-        while (wxTheApp->Pending()) {
-            wxTheApp->Dispatch();
-            busy = true;
-        }
-        wxTheApp->ProcessPendingEvents();
-        if (wxTheApp->ProcessIdle())
-            busy = true;
-        if (top->IsShownOnScreen())
-            top->Update();
-        else
-            busy = true;
-        quiet = busy ? 0 : quiet + 1;
-    }
-}
 
 // The day of the actions: a Wednesday within every data set.
 const wxDateTime actionDay(10, wxDateTime::Mar, 2027);
@@ -176,9 +158,82 @@ std::vector<Action> actions()
     };
 }
 
-// The child process: the program with one action; prints the milliseconds it took.
+// The program's own main loop runs the action: a timer moves from one step to the next
+// once nothing has happened for a while (no event but the timer's own and idle time).
+// The toolkit draws on its own clock, a few milliseconds after a window was changed, so
+// the end of the action is its last event handled, its last paint included.
+class ZkDriver : public wxEventFilter
+{
+public:
+    using clock = std::chrono::steady_clock;
+
+    ZkDriver(agdFrame* f, const Action& a) : frame(f), action(a)
+    {
+        wxEvtHandler::AddFilter(this);
+        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { step(); });
+        timer.Start(2);
+    }
+    ~ZkDriver() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        const wxEventType t = event.GetEventType();
+        if (t == wxEVT_IDLE || t == wxEVT_UPDATE_UI || (t == wxEVT_TIMER && &static_cast<wxTimerEvent&>(event).GetTimer() == &timer))
+            return Event_Skip;
+        last = clock::now();
+        if (t == wxEVT_PAINT && measuring)
+            ++paints[event.GetEventObject()];
+        return Event_Skip;
+    }
+
+    double ms = -1;
+    int mostPaints = 0;   // the most paint events one window got: 1 when drawn once
+
+private:
+    void step()
+    {
+        if (!frame->IsShownOnScreen() || clock::now() - last < std::chrono::milliseconds(300))
+            return;
+        switch (phase++) {
+        case 0:
+            action.prepare(frame);
+            last = clock::now();
+            break;
+        case 1:
+            measuring = true;
+            start = clock::now();
+            action.act(frame);
+            last = clock::now();
+            break;
+        default:
+            timer.Stop();
+            ms = std::chrono::duration<double, std::milli>(last - start).count();
+            for (const auto& p : paints)
+                mostPaints = std::max(mostPaints, p.second);
+            frame->Close(true);
+        }
+    }
+
+    agdFrame* frame;
+    const Action& action;
+    wxTimer timer;
+    int phase = 0;
+    bool measuring = false;
+    clock::time_point last = clock::now(), start;
+    std::map<wxObject*, int> paints;
+};
+
+// The child process: the program with one action; prints the milliseconds it took and
+// the most paints of one window.
 int runAction(int argc, char** argv, const std::string& name)
 {
+    const std::vector<Action> all = actions();
+    const Action* action = nullptr;
+    for (const Action& a : all)
+        if (name == a.name)
+            action = &a;
+    if (!action)
+        return 5;
     wxApp::SetInstance(new agdApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
         return 3;
@@ -187,26 +242,20 @@ int runAction(int argc, char** argv, const std::string& name)
     agdFrame* frame = dynamic_cast<agdFrame*>(wxTheApp->GetTopWindow());
     if (!frame)
         return 4;
-    settle(frame);
-    int rc = 5;
-    for (const Action& a : actions()) {
-        if (name != a.name)
-            continue;
-        a.prepare(frame);
-        settle(frame);
-        const auto t0 = std::chrono::steady_clock::now();
-        a.act(frame);
-        settle(frame);
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        std::printf("%.3f\n", ms);
-        std::fflush(stdout);
-        rc = 0;
+    double ms = -1;
+    int paints = 0;
+    {
+        ZkDriver driver(frame, *action);
+        wxTheApp->OnRun();
+        ms = driver.ms;
+        paints = driver.mostPaints;
     }
-    frame->Destroy();
-    wxTheApp->ProcessPendingEvents();
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return rc;
+    if (ms < 0)
+        return 6;
+    std::printf("%.3f %d\n", ms, paints);
+    return 0;
 }
 
 // ---- the measuring side ------------------------------------------------------------
@@ -351,6 +400,8 @@ void BM_Action(benchmark::State& state, std::string name)
         state.counters[floorName] = floorMs;
         state.counters["x_floor"] = floorMs > 0 ? ms / floorMs : 0;
         state.counters["peak_MB"] = run.peakMB;
+        // The most paint events one window got: 1 when everything is drawn once.
+        state.counters["paints"] = std::atoi(run.out.c_str() + run.out.find(' ') + 1);
     }
 }
 
