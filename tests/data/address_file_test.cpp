@@ -1,5 +1,7 @@
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
+#include "address/data/utf8_rows.h"
+#include "base/utf8.h"
 #include "support/address_file_fixture.h"
 #include "support/result_checks.h"
 
@@ -342,9 +344,28 @@ void expectLoadCases(agdFile& file, agdRows& rows)
     }
 }
 
+// A table that takes whole rows of UTF-8 cells, as the address list does.
+class Utf8Table : public agdRowTable, public agdUtf8Rows
+{
+public:
+    Utf8Table() : agdRowTable(agdAddressColumns) {}
+    long appendUtf8Row(const agdUtf8Cell* cells, int count, long data) override
+    {
+        std::vector<wxString> texts;
+        for (int i = 0; i < count; ++i)
+            texts.push_back(agdUtf8::fromKept(cells[i].p, cells[i].n));
+        return appendRow(texts, data);
+    }
+    void rowsAppended() override { ++appended; }
+    int appended = 0;
+};
+
 TEST_F(AdrFile, LinesLoadIntoTheseCells)
 {
     expectLoadCases(file, rows);
+    Utf8Table whole;
+    expectLoadCases(file, whole);
+    EXPECT_EQ(whole.appended, (int)loadCases().size());
 }
 
 // One line pasted from an old file changes only that line: the others stay UTF-8.
