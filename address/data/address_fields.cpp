@@ -1,6 +1,7 @@
 #include "address/data/address_fields.h"
 
 #include "base/app_context.h"
+#include "base/utf8.h"
 
 #include <cerrno>
 #include <climits>
@@ -43,18 +44,32 @@ wxString agdRefText(long number, const wxString& prefix)
 
 long agdRefNumber(const wxString& text, int prefixLen)
 {
-    if (prefixLen < 0 || prefixLen >= agdRefLen || (size_t)prefixLen >= text.length())
+    const std::string utf8 = agdUtf8::kept(text);
+    return agdRefNumber(utf8.data(), utf8.size(), prefixLen);
+}
+
+long agdRefNumber(const char* s, size_t n, int prefixLen)
+{
+    if (prefixLen < 0 || prefixLen >= agdRefLen)
         return 0;
-    const wxString digits = text.Mid(prefixLen, agdRefLen - prefixLen);
+    // Characters, not bytes: every byte that does not continue a character starts one.
+    const auto continues = [](char b) { return ((unsigned char)b & 0xC0) == 0x80; };
+    size_t at = 0;
+    for (int skipped = 0; skipped < prefixLen && at < n; ++skipped)
+        for (++at; at < n && continues(s[at]);)
+            ++at;
+    if (at >= n)
+        return 0;
     // Only ASCII can form a number; anything else ends the conversion, as strtol does.
     char buf[agdRefLen + 1];
-    size_t n = 0;
-    for (wxUniChar c : digits) {
-        if (!c.IsAscii() || c == 0)
+    size_t len = 0;
+    for (int taken = prefixLen; taken < agdRefLen && at < n; ++taken, ++at) {
+        const unsigned char c = (unsigned char)s[at];
+        if (c >= 0x80 || c == 0)
             break;
-        buf[n++] = (char)c.GetValue();
+        buf[len++] = (char)c;
     }
-    buf[n] = 0;
+    buf[len] = 0;
     errno = 0;
     long v = std::strtol(buf, nullptr, 10);
     if (errno == ERANGE)

@@ -28,6 +28,9 @@ wxString agdRefText(long number, const wxString& prefix);
 // Numeric value of a reference text: the 13 minus `prefixLen` characters after the
 // prefix, read like strtol in base 10 (blanks and a sign accepted, no digits give 0).
 long agdRefNumber(const wxString& text, int prefixLen);
+// The same for a text given as UTF-8 bytes (agdUtf8's kept form); the prefix and the 13
+// are counted in characters.
+long agdRefNumber(const char* utf8, size_t n, int prefixLen);
 
 // A reference number may only be handed out when its text is exactly 13 characters:
 // a longer one is read back from its first 13 characters, as another number.

@@ -2,6 +2,7 @@
 
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
+#include "address/data/utf8_rows.h"
 #include "base/report_rows.h"
 #include "base/settings.h"
 #include "base/app_context.h"
@@ -16,6 +17,8 @@
 #include <wx/log.h>
 
 #include <climits>
+#include <cstring>
+#include <vector>
 
 const wchar_t* const agdDataSubdirs[] = {
     L"Adressen", L"Termine", L"Benutzer", L"Inventar", L"Vorlagen",
@@ -101,9 +104,9 @@ void trimRight(wxString& s)
         s.erase(n);
 }
 
-// The field that begins at `start` of `line`, as the file reader sees it: up to the end
-// found by scanString, enclosing quotes removed, trailing white space trimmed, escapes
-// resolved. Returns the index of the field's end.
+// The field that begins at `start` of `line`, as the loader below reads it from the
+// line's bytes: up to the end found by scanString, enclosing quotes removed, trailing
+// white space trimmed, escapes resolved. Returns the index of the field's end.
 int takeField(const wxString& line, int start, int len, int sep, wxString& cell)
 {
     int end = agdF->scanString(line, (char)sep, start, len);
@@ -121,17 +124,6 @@ int takeField(const wxString& line, int start, int len, int sep, wxString& cell)
         trimRight(cell);
     }
     return end;
-}
-
-// Line one is the header unless it is an address: its first cell a reference number
-// (13 characters ending in a digit; numbers made with an earlier prefix count too). So a
-// file whose header was deleted by hand keeps its first address.
-bool isHeaderLine(const wxString& line, int sep)
-{
-    wxString cell;
-    takeField(line, 0, (int)line.length(), sep, cell);
-    const wxUniChar last = cell.empty() ? wxUniChar(' ') : cell.Last();
-    return !(cell.length() == agdRefLen && last >= '0' && last <= '9');
 }
 
 // Whether `text` written as a cell reads back as `value`, whatever the cells after it hold.
@@ -190,35 +182,135 @@ void appendCell(std::string& out, const wxString& value, int sep)
 
 } // namespace
 
+// The loader works on each line's UTF-8 bytes: the separator, the quote, the escape mark and
+// trailing white space are ASCII, so they are found in the bytes exactly where the
+// characters are, and a cell goes into the rows without a wxString on the way.
+namespace {
+
+// scanString on bytes: the index of the separator that ends the field at `start`, or
+// `bound`; `quoted` tells whether the field began a quoted section.
+size_t scanBytes(const char* s, size_t start, size_t bound, char sep, bool& quoted)
+{
+    quoted = false;
+    if (start >= bound)
+        return start;
+    size_t pos = start;
+    const char* found = nullptr;
+    for (;;) {
+        // The separator found before is still the first one when it lies behind pos.
+        if (!found || found < s + pos)
+            found = (const char*)std::memchr(s + pos, sep, bound - pos);
+        if (!found)
+            return bound;
+        const size_t at = (size_t)(found - s);
+        if (at == pos || s[pos] != '"')
+            return at;
+        // A quoted section begins here: separators up to its closing quote belong to the field.
+        const char* close = (const char*)std::memchr(s + pos + 1, '"', bound - pos - 1);
+        quoted = true;
+        if (!close)
+            return at;
+        pos = (size_t)(close - s) + 1;
+        if (pos >= bound)
+            return pos;
+    }
+}
+
+size_t charCount(const char* s, size_t n)
+{
+    size_t chars = 0;
+    for (size_t i = 0; i < n; ++i)
+        chars += ((unsigned char)s[i] & 0xC0) != 0x80;
+    return chars;
+}
+
+// takeField on bytes: the field at `start` with enclosing quotes removed, trailing white
+// space trimmed and escapes resolved (into `scratch`, which then holds the cell).
+// Returns the index of the field's end.
+size_t takeBytes(const char* s, size_t start, size_t len, char sep, agdUtf8Cell& cell, std::string& scratch)
+{
+    bool quoted;
+    const size_t end = scanBytes(s, start, len, sep, quoted);
+    const char* p = s + start;
+    size_t n = end > start ? end - start : 0;
+    if (quoted && n > 2 && p[n - 1] == '"') {
+        ++p;
+        n -= 2;
+    }
+    while (n > 0 && isTrailSpace((unsigned char)p[n - 1]))
+        --n;
+    if (agdFieldEscape::marked(p, n)) {
+        // Rare: the escape rules have one home, on wxString.
+        wxString value = agdFieldEscape::unescape(agdUtf8::fromKept(p, n), wxUniChar((unsigned char)sep));
+        trimRight(value);
+        scratch = agdUtf8::kept(value);
+        p = scratch.data();
+        n = scratch.size();
+    }
+    cell.p = p;
+    cell.n = n;
+    return end;
+}
+
+// Rows that lack agdUtf8Rows get each non-empty cell as a wxString.
+void appendThroughSetCell(agdRows& rows, const agdUtf8Cell* cells, int count, long data)
+{
+    const long row = rows.appendRow();
+    rows.setRowData(row, data);
+    for (int col = 0; col < count; ++col)
+        if (cells[col].n)
+            rows.setCell(row, col, agdUtf8::fromKept(cells[col].p, cells[col].n));
+}
+
+} // namespace
+
 int agdFile::loadRows(agdLineReader& text, agdRows& rows)
 {
     rows.deleteAllRows();
+    agdUtf8Rows* fast = dynamic_cast<agdUtf8Rows*>(&rows);
     const int cols = rows.columnCount();
+    const char sepc = (char)sep;   // ';' or ','
+    std::vector<agdUtf8Cell> cells((size_t)(cols > 0 ? cols : 0));
+    std::vector<std::string> scratch(cells.size());
     int lines = 0;
     long highest = 0;
-    wxString line, cell;
+    agdTextDecoder::Line line;
     while (text.next(line)) {
         ++lines;
-        if ((lines == 1 && isHeaderLine(line, sep)) || line.length() <= 9)
+        const char* s = line.p;
+        size_t len = line.n;
+        // A line of 9 characters or fewer is no address. The decoder hands out valid
+        // UTF-8 (it converts every line that is not), so characters are counted in bytes.
+        if (len <= 9 || (len <= 9 * 4 && charCount(s, len) <= 9))
             continue;
-        const long row = rows.appendRow();
-        const int len = (int)line.length();
-        int start = 0;
-        for (int col = 0; col < cols && start <= len; ++col) {
-            int end = takeField(line, start, len, sep, cell);
-            if (col == 0) {
-                long number = 0;
-                if (cell.length() == agdRefLen)
-                    number = agdRefNumber(cell, prefixLen);
-                rows.setRowData(row, number);
-                if (number > highest)
-                    highest = number;
-            }
-            if (!cell.empty())
-                rows.setCell(row, col, cell);
+        int count = 0;
+        size_t start = 0;
+        for (; count < cols && start <= len; ++count) {
+            const size_t end = takeBytes(s, start, len, sepc, cells[(size_t)count], scratch[(size_t)count]);
             start = end + 1;
         }
+        if (lines == 1) {
+            // Line one is the header unless it is an address: its first cell a reference
+            // number (13 characters ending in a digit; numbers made with an earlier prefix
+            // count too). So a file whose header was deleted by hand keeps its first address.
+            const agdUtf8Cell& ref = cells[0];
+            const bool isAddress = count > 0 && ref.n >= agdRefLen && charCount(ref.p, ref.n) == agdRefLen
+                                   && ref.p[ref.n - 1] >= '0' && ref.p[ref.n - 1] <= '9';
+            if (!isAddress)
+                continue;
+        }
+        long number = 0;
+        if (count > 0 && cells[0].n >= agdRefLen && charCount(cells[0].p, cells[0].n) == agdRefLen)
+            number = agdRefNumber(cells[0].p, cells[0].n, prefixLen);
+        if (number > highest)
+            highest = number;
+        if (fast)
+            fast->appendUtf8Row(cells.data(), count, number);
+        else
+            appendThroughSetCell(rows, cells.data(), count, number);
     }
+    if (fast)
+        fast->rowsAppended();
     maxrow = highest >= INT_MAX ? INT_MAX : (int)highest + 1;
     return lines;
 }

@@ -23,6 +23,8 @@ public:
 
     // The next line without its line end; false when there are no more lines.
     bool next(wxString& line);
+    // The same line as UTF-8 bytes, valid until the reader is opened or set again.
+    bool next(agdTextDecoder::Line& line) { return text.next(line); }
     bool atEnd() const { return text.atEnd(); }
     // Back to the first line.
     void rewind() { text.rewind(); }

@@ -110,6 +110,12 @@ agdList::agdList(wxPanel* parentWin, agdWBr* wbr, int id)
     // A click into a check box reaches the control, not this list: keep the mark here.
     Bind(wxEVT_LIST_ITEM_CHECKED, &agdList::OnChecked, this);
     Bind(wxEVT_LIST_ITEM_UNCHECKED, &agdList::OnChecked, this);
+    // What can change the selection behind this list's back: the control tells of single
+    // rows, not of ranges (a shift-click), so every click and key counts as a change too.
+    for (wxEventType type : std::initializer_list<wxEventType>{wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED,
+                                                               wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN,
+                                                               wxEVT_LEFT_DCLICK, wxEVT_KEY_DOWN, wxEVT_CHAR})
+        Connect(type, wxEventHandler(agdList::OnSelectionChanged));
     if (!agdF->file->path.empty())
         load();
 }
@@ -125,14 +131,17 @@ void agdList::load()
     Freeze();
     if (!agdF->file->path.empty())
         agdF->file->readCSVFile();
+    Update();   // the new row count laid out before the one repaint
     Thaw();
 }
 
 agdExData* agdList::getLine()
 {
-    const long row = GetFirstSelected();
-    if (row < 0)
+    if (readSelection() == 0)
         return nullptr;
+    long row = 0;
+    while (!rows[row].selected)
+        ++row;
     stExData.refText = getCell(row, 0);
     stExData.refNr = checkRefNr(stExData.refText);
     stExData.markText = getCell(row, 1);
@@ -229,6 +238,7 @@ int agdList::importList(short* map, wxString& fileName, bool comma)
         return 0;
     Freeze();
     const agdResult added = agdImportRecords(file, map, *this, *agdF->file);
+    Update();   // the new row count laid out before the one repaint
     Thaw();
     Refresh();
     if (added.failed())
@@ -239,24 +249,23 @@ int agdList::importList(short* map, wxString& fileName, bool comma)
 agdResult agdList::sort()
 {
     // Selection and focus go with their rows, as they would in a list that sorts its items.
+    const size_t selected = readSelection();
     for (Row& r : rows)
-        r.selected = r.focused = false;
-    for (long i = GetFirstSelected(); i >= 0; i = GetNextSelected(i))
-        rows[i].selected = true;
+        r.focused = false;
     const long focused = GetFocusedItem();
     if (focused >= 0 && (size_t)focused < rows.size())
         rows[focused].focused = true;
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         return stCompareFunction(a.data, b.data, 0) < 0;
     });
-    Freeze();
-    SetItemState(-1, 0, wxLIST_STATE_SELECTED);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].selected)
-            SetItemState((long)i, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    long newFocus = -1;
+    for (size_t i = 0; i < rows.size() && newFocus < 0; ++i)
         if (rows[i].focused)
-            SetItemState((long)i, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
-    }
+            newFocus = (long)i;
+    Freeze();
+    showSelection(selected);
+    if (newFocus >= 0)
+        SetItemState(newFocus, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     Thaw();
     Refresh();
 
@@ -284,45 +293,60 @@ long agdList::findSome(const wxString& typed, short column)
         return 0;
     if (column < 0 || column >= columns)
         return 0;
-    EnableCheckBoxes(true);
+    // Turning the check boxes on lays the list out again: only when they are off.
+    if (!HasCheckBoxes())
+        EnableCheckBoxes(true);
     wxString pattern = typed;
     pattern.Trim(true);
     const long count = (long)rows.size();
-    Freeze();
+    if (count == 0)
+        return 0;
+    // The hits join what is selected already.
+    size_t chosen = readSelection();
+    long first = -1;
     for (long row = 0; row < count; ++row) {
+        Row& r = rows[row];
         const wxString text = getCell(row, column);
-        const bool hit = !text.empty() && text.Matches(pattern);
-        if (hit)
-            SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        rows[row].checked = hit;
+        r.checked = !text.empty() && text.Matches(pattern);
+        if (r.checked && !r.selected) {
+            r.selected = true;
+            ++chosen;
+        }
+        if (first < 0 && r.selected)
+            first = row;
     }
-    long first = GetFirstSelected();
     if (first < 0)
         first = 0;
-    if (count == 0) {
-        Thaw();
-        return 0;
-    }
-    wxPoint pos;
-    GetItemPosition(first, pos);
-    ScrollList(0, pos.y);
-    Thaw();
-    Refresh();
+    // One repaint, after everything has moved: selection, focus, scroll position.
+    Freeze();
+    showSelection(chosen);
+    // The first hit becomes the top row, in one move: each scroll makes the toolkit show
+    // and fade out the scroll bar, a second of repaints.
+    const long top = GetTopItem();
+    wxRect hit, shown;
+    if (first != top && GetItemRect(first, hit) && GetItemRect(top, shown))
+        ScrollList(0, hit.y - shown.y);
     SetItemState(first, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     EnsureVisible(first);
+    // Lay out now, while frozen: left to the paint, the layout would ask for a second one.
+    Update();
+    Thaw();
+    Refresh();
     return first;
 }
 
 void agdList::repSel(const wxString& typed, int column)
 {
-    long row = GetFirstSelected();
-    if (row < 0 || column < 0 || column >= columns)
+    if (column < 0 || column >= columns)
+        return;
+    if (readSelection() == 0)
         return;
     wxString text = typed;
     text.Trim(true);
     Freeze();
-    for (; row >= 0; row = GetNextSelected(row))
-        setCell(row, column, text);
+    for (size_t row = 0; row < rows.size(); ++row)
+        if (rows[row].selected)
+            setCell((long)row, column, text);
     Thaw();
     Refresh();
 }
@@ -352,14 +376,10 @@ void agdList::togMark()
 
 void agdList::delSelItem()
 {
-    long row = GetFirstSelected();
-    if (row < 0)
+    if (readSelection() == 0)
         return;
     // All selected rows go in one pass: deleting them one by one would move the rows
     // behind each of them again and again.
-    std::vector<char> doomed(rows.size(), 0);
-    for (; row >= 0; row = GetNextSelected(row))
-        doomed[row] = 1;
     // The focus stays with its row, or moves to the row that takes the place of the
     // deleted focused one, as in a list that deletes its items one by one.
     const long focused = GetFocusedItem();
@@ -368,7 +388,7 @@ void agdList::delSelItem()
     for (size_t i = 0; i < rows.size(); ++i) {
         if ((long)i == focused)
             newFocus = (long)kept;
-        if (doomed[i])
+        if (rows[i].selected)
             continue;
         // Rows before the first deleted one stay where they are; moving a row onto
         // itself would empty it.
@@ -380,14 +400,70 @@ void agdList::delSelItem()
     if (rows.empty())
         emptied = true;
     Freeze();
+    selecting = true;
     SetItemState(-1, 0, wxLIST_STATE_SELECTED);
     syncCount();
+    selectedCount = 0;   // the rows left were not selected
     if (newFocus >= (long)kept)
         newFocus = (long)kept - 1;
     if (newFocus >= 0)
         SetItemState(newFocus, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    selecting = false;
+    selectionKnown = true;
+    Update();   // the new row count laid out before the one repaint
     Thaw();
     Refresh();
+}
+
+size_t agdList::readSelection()
+{
+    const long want = GetSelectedItemCount();
+    const long n = (long)rows.size();
+    if (want <= 0 || want >= n) {
+        // None or all: the count alone tells.
+        for (Row& r : rows)
+            r.selected = want > 0;
+    } else if (!selectionKnown || selectedCount != (size_t)want) {
+        for (Row& r : rows)
+            r.selected = false;
+        // Each step looks on from the row before: one pass over the rows, but each row
+        // asked about costs a search of the control's selection.
+        long found = 0;
+        for (long row = GetFirstSelected(); row >= 0 && found < want; row = GetNextSelected(row), ++found)
+            rows[row].selected = true;
+    }
+    selectedCount = want > 0 ? (size_t)want : 0;
+    selectionKnown = true;
+    return selectedCount;
+}
+
+void agdList::showSelection(size_t count)
+{
+    const size_t n = rows.size();
+    selecting = true;
+    if (count * 2 <= n) {
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        for (size_t row = 0, left = count; row < n && left > 0; ++row)
+            if (rows[row].selected) {
+                SetItemState((long)row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                --left;
+            }
+    } else {
+        SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        for (size_t row = 0; row < n; ++row)
+            if (!rows[row].selected)
+                SetItemState((long)row, 0, wxLIST_STATE_SELECTED);
+    }
+    selecting = false;
+    selectedCount = count;
+    selectionKnown = true;
+}
+
+void agdList::OnSelectionChanged(wxEvent& event)
+{
+    if (!selecting)
+        selectionKnown = false;
+    event.Skip();
 }
 
 int agdList::columnCount() const
@@ -404,7 +480,11 @@ void agdList::deleteAllRows()
 {
     rows.clear();
     emptied = false;
+    selecting = true;
     DeleteAllItems();
+    selecting = false;
+    selectedCount = 0;
+    selectionKnown = true;
 }
 
 long agdList::appendRow()
@@ -413,6 +493,34 @@ long agdList::appendRow()
     emptied = false;
     syncCount();
     return (long)rows.size() - 1;
+}
+
+long agdList::appendUtf8Row(const agdUtf8Cell* cells, int count, long data)
+{
+    if (count > columns)
+        count = columns;
+    while (count > 0 && cells[count - 1].n == 0)
+        --count;
+    rows.emplace_back();
+    emptied = false;
+    Row& r = rows.back();
+    r.data = data;
+    size_t bytes = 0;
+    for (int col = 0; col < count; ++col)
+        bytes += cells[col].n + (cells[col].n < 0x80 ? 1 : 3);
+    // Exactly the row's size: a large book is mostly these strings.
+    r.cells.reserve(bytes);
+    for (int col = 0; col < count; ++col) {
+        putLength(r.cells, cells[col].n);
+        r.cells.append(cells[col].p, cells[col].n);
+    }
+    r.count = (unsigned short)count;
+    return (long)rows.size() - 1;
+}
+
+void agdList::rowsAppended()
+{
+    syncCount();
 }
 
 void agdList::syncCount()

@@ -2,6 +2,7 @@
 #ifndef ZK_ADDRESS_UI_ADDRESS_LIST_H
 #define ZK_ADDRESS_UI_ADDRESS_LIST_H
 
+#include "address/data/utf8_rows.h"
 #include "base/report_rows.h"
 #include "base/result.h"
 
@@ -25,7 +26,7 @@ int getMaxRef(wxString& out, bool advance);
 // address file reads into and saves from these rows.
 // The rows live in the list itself, not in the control: the control only draws the
 // visible ones, so 100,000 addresses load in a moment and take little memory.
-class agdList : public wxListView, public agdRows
+class agdList : public wxListView, public agdRows, public agdUtf8Rows
 {
 public:
     agdList(wxPanel* parent, agdWBr* holder, int id);
@@ -68,6 +69,9 @@ public:
     wxString getCell(long row, int col) const override;
     void setRowData(long row, long data) override;
     long getRowData(long row) const override;
+    // Loading the address file: whole rows of UTF-8 cells, the control told once at the end.
+    long appendUtf8Row(const agdUtf8Cell* cells, int count, long data) override;
+    void rowsAppended() override;
 
     // Row of a reference number, or -1 when no row carries it.
     long findRow(long number) const;
@@ -88,9 +92,21 @@ private:
         long data = 0;
         unsigned short count = 0;
         bool checked = false;
-        bool selected = false;   // only while sorting
+        bool selected = false;   // see readSelection
         bool focused = false;    // only while sorting
     };
+
+    // Brings every row's `selected` up to date and returns how many rows are selected.
+    // The control answers "is this row selected?" by searching its whole selection, so
+    // asking it row by row costs rows times selected rows: the rows keep the selection
+    // this list set or read last, trusted while the control reports no change.
+    size_t readSelection();
+    // Makes the rows whose `selected` is set the control's selection, in one pass: the
+    // control keeps a sorted list of the selected rows (or of those not selected, after
+    // "select all"), so the fewer of the two is handed over row by row, ascending.
+    void showSelection(size_t count);
+    // A selection change that did not come from this list: the rows' flags are stale.
+    void OnSelectionChanged(wxEvent& event);
 
     // Shows `reason` (when there is one) as the reason why nothing was stored.
     bool refuseRef(const wxString& reason);
@@ -104,6 +120,9 @@ private:
     std::vector<Row> rows;
     int columns = 0;
     bool emptied = false;   // "löschen" took the last row: saving writes an empty book
+    bool selectionKnown = true;   // the rows' `selected` flags are the control's selection
+    bool selecting = false;       // this list is changing the selection itself
+    size_t selectedCount = 0;     // rows flagged as selected
 };
 
 #endif

@@ -1,25 +1,29 @@
-// Load and save of the address file through the row seam, as ratios to reading and to
-// writing (with flush) the same file's bytes once, measured in the same run; and the
-// peak memory of one load and one save, as a multiple of the file size.
+// Load and save of the address file (bench/support/data_set.h, 1,000 / 100,000 / 300,000
+// addresses) through the row seam, as ratios to floors measured in the same run: reading
+// the file's bytes once, an awk scan of it, and writing the bytes once with the flush to
+// disk; and the peak memory of one load and one save, as a multiple of the file size.
 //
 //   address_file_bench [--benchmark_min_time=...]
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
 #include "address/data/address_file.h"
+#include "address/data/utf8_rows.h"
 #include "base/report_rows.h"
 #include "base/row_table.h"
 #include "base/settings.h"
 #include "base/app_context.h"
+#include "base/utf8.h"
+#include "support/data_set.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -28,7 +32,7 @@
 
 namespace {
 
-const int sizes[] = {10000, 100000};
+const int sizes[] = {1000, 100000, 300000};
 std::string dir;
 
 wxString filePath(int n) { return wxString::FromUTF8((dir + "/adr" + std::to_string(n) + ".csv").c_str()); }
@@ -52,43 +56,89 @@ public:
     size_t chars = 0;
 };
 
-std::vector<std::string> makeRow(std::mt19937& rng, int number)
+// Rows kept as the address list keeps them: one compact UTF-8 text per row, filled
+// through agdUtf8Rows. The file code's load and save as the program pays for them,
+// without the window.
+class CompactRows : public agdRows, public agdUtf8Rows
 {
-    static const char* const firms[] = {"M\xc3\xbcller GmbH", "Schmidt & S\xc3\xb6hne", "B\xc3\xa4" "ckerei Wei\xc3\x9f",
-                                        "Meier; Partner", "Kontor \"Nord\"", ""};
-    static const char* const names[] = {"Anna", "J\xc3\xbcrgen", "Fran\xc3\xa7oise", "Klaus", "Zo\xc3\xab"};
-    static const char* const streets[] = {"Hauptstra\xc3\x9f" "e", "Am Markt", "Lindenweg", "Gartenstra\xc3\x9f" "e"};
-    std::vector<std::string> r(20);
-    r[0] = std::string(agdRefText(number, "ARN").utf8_str());
-    r[1] = rng() % 4 ? "" : "M";
-    r[2] = "Kunde";
-    r[3] = firms[rng() % 6];
-    r[5] = rng() % 2 ? "Herr" : "Frau";
-    r[6] = names[rng() % 5];
-    r[7] = "Name" + std::to_string(rng() % 100000);
-    r[8] = streets[rng() % 4];
-    r[9] = std::to_string(1 + rng() % 200);
-    r[10] = std::to_string(10000 + rng() % 89999);
-    r[11] = "Ort" + std::to_string(rng() % 1000);
-    r[12] = "Deutschland";
-    r[13] = "post" + std::to_string(number) + "@example.org";
-    r[14] = "0" + std::to_string(100000000 + rng() % 899999999);
-    if (rng() % 5 == 0)
-        r[19] = "Zeile eins\nZeile zwei";
-    return r;
-}
-
-void fillTable(agdRowTable& t, int n)
-{
-    std::mt19937 rng(42);
-    t.deleteAllRows();
-    for (int i = 1; i <= n; ++i) {
-        std::vector<wxString> cells;
-        for (const std::string& s : makeRow(rng, i))
-            cells.push_back(wxString::FromUTF8(s.c_str()));
-        t.appendRow(cells, i);
+public:
+    explicit CompactRows(int columns) : cols(columns) {}
+    int columnCount() const override { return cols; }
+    long rowCount() const override { return (long)rows.size(); }
+    void deleteAllRows() override { rows.clear(); }
+    long appendRow() override
+    {
+        rows.emplace_back();
+        return (long)rows.size() - 1;
     }
-}
+    void setCell(long row, int col, const wxString& text) override
+    {
+        std::vector<std::string> cells = split(rows[row].cells);
+        cells.resize((size_t)cols);
+        cells[(size_t)col] = agdUtf8::kept(text);
+        rows[row].cells = join(cells);
+    }
+    wxString getCell(long row, int col) const override
+    {
+        const std::string& s = rows[row].cells;
+        size_t at = 0;
+        for (int i = 0; i < col && at < s.size(); ++i)
+            at += lengthAt(s, at) + 2;
+        if (at >= s.size())
+            return wxString();
+        return agdUtf8::fromKept(s.data() + at + 2, lengthAt(s, at));
+    }
+    void setRowData(long row, long data) override { rows[row].data = data; }
+    long getRowData(long row) const override { return rows[row].data; }
+    long appendUtf8Row(const agdUtf8Cell* cells, int count, long data) override
+    {
+        rows.emplace_back();
+        Row& r = rows.back();
+        r.data = data;
+        size_t bytes = 0;
+        for (int i = 0; i < count; ++i)
+            bytes += 2 + std::min<size_t>(cells[i].n, 0xFFFF);
+        r.cells.reserve(bytes);
+        for (int i = 0; i < count; ++i)
+            put(r.cells, cells[i].p, cells[i].n);
+        return (long)rows.size() - 1;
+    }
+    void rowsAppended() override {}
+
+private:
+    struct Row
+    {
+        std::string cells;   // each cell: two length bytes, then its bytes (longer cells cut)
+        long data = 0;
+    };
+    static size_t lengthAt(const std::string& s, size_t at)
+    {
+        return (unsigned char)s[at] | (size_t)(unsigned char)s[at + 1] << 8;
+    }
+    static void put(std::string& out, const char* p, size_t n)
+    {
+        n = std::min<size_t>(n, 0xFFFF);
+        out += (char)(n & 0xFF);
+        out += (char)(n >> 8);
+        out.append(p, n);
+    }
+    static std::vector<std::string> split(const std::string& s)
+    {
+        std::vector<std::string> out;
+        for (size_t at = 0; at < s.size(); at += lengthAt(s, at) + 2)
+            out.push_back(s.substr(at + 2, lengthAt(s, at)));
+        return out;
+    }
+    static std::string join(const std::vector<std::string>& cells)
+    {
+        std::string out;
+        for (const std::string& c : cells)
+            put(out, c.data(), c.size());
+        return out;
+    }
+    int cols;
+    std::vector<Row> rows;
+};
 
 std::string readBytes(const wxString& path)
 {
@@ -120,6 +170,15 @@ void BM_ReadFloor(benchmark::State& state)
     const wxString path = filePath((int)state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(readBytes(path));
+}
+
+// A scan of the file for the names that "finde" looks for (column 8, "Name").
+void BM_AwkFloor(benchmark::State& state)
+{
+    const std::string cmd = "awk -F';' '$8 ~ /M.ller/' '" + std::string(filePath((int)state.range(0)).fn_str()) + "' > /dev/null";
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0)
+            state.SkipWithError("awk failed");
 }
 
 // Reading and decoding the lines without splitting them: what any reader of the text pays.
@@ -166,10 +225,11 @@ void BM_Load(benchmark::State& state)
 
 void BM_Save(benchmark::State& state)
 {
-    agdRowTable rows(agdAddressColumns);
-    fillTable(rows, (int)state.range(0));
+    CompactRows rows(agdAddressColumns);
     agdFile& file = theFile();
     file.list = &rows;
+    const wxString path = filePath((int)state.range(0));
+    file.readCSVFile(&path);
     const wxString target = wxString::FromUTF8((dir + "/save.csv").c_str());
     for (auto _ : state) {
         const agdResult saved = file.saveCSVFile(&target);
@@ -179,12 +239,21 @@ void BM_Save(benchmark::State& state)
     file.list = nullptr;
 }
 
-BENCHMARK(BM_ReadFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Lines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Load, NullRows)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Load, agdRowTable)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void registerAll()
+{
+    for (int n : sizes) {
+        benchmark::RegisterBenchmark("BM_ReadFloor", BM_ReadFloor)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_AwkFloor", BM_AwkFloor)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Lines", BM_Lines)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Load<NullRows>", BM_Load<NullRows>)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Load<CompactRows>", BM_Load<CompactRows>)->Arg(n)->Unit(benchmark::kMillisecond);
+        // A table of strings is 13 times the file: not at the largest size.
+        if (n < 300000)
+            benchmark::RegisterBenchmark("BM_Load<agdRowTable>", BM_Load<agdRowTable>)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_WriteFloor", BM_WriteFloor)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Save", BM_Save)->Arg(n)->Unit(benchmark::kMillisecond);
+    }
+}
 
 // Keeps every run's time per iteration by name, for the ratio table.
 class Collect : public benchmark::ConsoleReporter
@@ -209,9 +278,9 @@ long statusKb(const char* key)
     return 0;
 }
 
-// Peak memory that one load or save adds, in KiB. Measured in a fresh process of this
+// Peak memory that one load or save adds, in KiB; `held`: what the loaded rows keep. Measured in a fresh process of this
 // program, so that memory freed earlier in this one cannot hide it.
-long peakKb(const std::string& kind, const wxString& path)
+long peakKb(const std::string& kind, const wxString& path, long* held)
 {
     char self[4096];
     ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -223,33 +292,36 @@ long peakKb(const std::string& kind, const wxString& path)
     if (!p)
         return -1;
     long kb = -1;
-    if (std::fscanf(p, "%ld", &kb) != 1)
+    if (std::fscanf(p, "%ld %ld", &kb, held) != 2)
         kb = -1;
     pclose(p);
     return kb;
 }
 
-// The child's side of peakKb.
+// The child's side of peakKb: "load-null" (the file code alone), "load-compact" (rows kept
+// as the address list keeps them) or "save" (from such rows).
 int peakChild(const std::string& kind, const wxString& path)
 {
     agdFile& file = theFile();
-    agdRowTable table(agdAddressColumns);
+    CompactRows rows(agdAddressColumns);
     NullRows none(agdAddressColumns);
     if (kind == "save") {
-        file.list = &table;
+        file.list = &rows;
         file.readCSVFile(&path);
     }
-    file.list = kind == "load-null" ? (agdRows*)&none : (agdRows*)&table;
+    file.list = kind == "load-null" ? (agdRows*)&none : (agdRows*)&rows;
     // The peak starts again from what the process holds now.
     std::ofstream("/proc/self/clear_refs") << "5";
     const long base = statusKb("VmRSS:");
+    long held = 0;
     if (kind == "save") {
         const wxString target = path + ".out";
         (void)file.saveCSVFile(&target);
     } else {
         file.readCSVFile(&path);
+        held = statusKb("VmRSS:") - base;
     }
-    std::printf("%ld\n", statusKb("VmHWM:") - base);
+    std::printf("%ld %ld\n", statusKb("VmHWM:") - base, held);
     return 0;
 }
 
@@ -265,36 +337,43 @@ int main(int argc, char** argv)
         return 1;
     dir = tmpl;
     theFile();
-    for (int n : sizes) {
-        agdRowTable t(agdAddressColumns);
-        fillTable(t, n);
-        std::string text = theFile().csvText(t);
-        std::ofstream(std::string(filePath(n).fn_str()), std::ios::binary).write(text.data(), (std::streamsize)text.size());
-    }
+    for (int n : sizes)
+        if (!zkdata::writeFile(std::string(filePath(n).fn_str()), zkAddressText(n)))
+            return 1;
 
     benchmark::Initialize(&argc, argv);
+    registerAll();
     Collect reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    std::printf("\n| addresses | file MB | read + decode lines | load, file code alone | load into a table of strings | save | "
-                "peak memory of load, file code / with table | of save |\n|---|---|---|---|---|---|---|---|\n");
+    std::printf("\n| addresses | file MB | awk scan | read + decode lines | load, file code alone | load into compact rows "
+                "| load into a table of strings | save (safe write) | peak of load: file code / compact rows | compact rows hold "
+                "| peak of save |\n|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int n : sizes) {
         const std::string a = "/" + std::to_string(n);
         const double readFloor = reporter.ms["BM_ReadFloor" + a];
         const double writeFloor = reporter.ms["BM_WriteFloor" + a];
+        const double awk = reporter.ms["BM_AwkFloor" + a];
         const double lines = reporter.ms["BM_Lines" + a];
-        const double loadC = reporter.ms["BM_Load<NullRows>" + a];
+        const double loadN = reporter.ms["BM_Load<NullRows>" + a];
+        const double loadC = reporter.ms["BM_Load<CompactRows>" + a];
         const double loadT = reporter.ms["BM_Load<agdRowTable>" + a];
         const double save = reporter.ms["BM_Save" + a];
         const wxString path = filePath(n);
         const double fileKb = readBytes(path).size() / 1024.0;
-        const long loadPeak = peakKb("load-null", path);
-        const long tablePeak = peakKb("load-table", path);
-        const long savePeak = peakKb("save", path);
-        std::printf("| %d | %.1f | %.1f ms = %.1f x read | %.1f ms = %.1f x read | %.1f ms = %.1f x read | %.1f ms = %.2f x write+fsync "
-                    "| %.2f / %.2f x file | %.2f x file |\n",
-                    n, fileKb / 1024, lines, lines / readFloor, loadC, loadC / readFloor, loadT, loadT / readFloor, save,
-                    save / writeFloor, loadPeak / fileKb, tablePeak / fileKb, savePeak / fileKb);
+        long held = 0, ignored = 0;
+        const long nullPeak = peakKb("load-null", path, &ignored);
+        const long compactPeak = peakKb("load-compact", path, &held);
+        const long savePeak = peakKb("save", path, &ignored);
+        char table[64] = "-";
+        if (loadT > 0)
+            std::snprintf(table, sizeof table, "%.1f ms = %.0f x read", loadT, loadT / readFloor);
+        std::printf("| %d | %.1f | %.1f ms | %.1f ms = %.1f x read | %.1f ms = %.1f x read = %.2f x awk "
+                    "| %.1f ms = %.1f x read = %.2f x awk | %s | %.1f ms = %.2f x write+fsync "
+                    "| %.2f / %.2f x file | %.2f x file | %.2f x file |\n",
+                    n, fileKb / 1024, awk, lines, lines / readFloor, loadN, loadN / readFloor, loadN / awk, loadC,
+                    loadC / readFloor, loadC / awk, table, save, save / writeFloor, nullPeak / fileKb,
+                    compactPeak / fileKb, held / fileKb, savePeak / fileKb);
     }
     std::string cleanup = "rm -rf '" + dir + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;

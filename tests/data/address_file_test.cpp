@@ -1,11 +1,15 @@
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
+#include "address/data/utf8_rows.h"
+#include "base/utf8.h"
 #include "support/address_file_fixture.h"
 #include "support/result_checks.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <climits>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -265,6 +269,103 @@ TEST_F(AdrFile, FirstLineIsSkippedOnlyWhenItIsAHeader)
         }
     }
     EXPECT_EQ(file.maxrow, 9); // the first line's number counts
+}
+
+// What the loader makes of a line, cell by cell: quotes, the escape form, trailing white
+// space, short lines, Windows-1252 lines, reference numbers counted in characters (not
+// bytes), and the header rule for the first line. Every list the file is loaded into must
+// give exactly these cells.
+struct LoadCase
+{
+    std::string line;                  // the line, without its end
+    bool first;                        // the file's first line (no header before it)
+    std::vector<std::wstring> cells;   // the row's leading cells (the rest empty); none: skipped
+    long data;
+};
+
+const std::vector<LoadCase>& loadCases()
+{
+    static const std::vector<LoadCase> cases = {
+        {"ARN0000000042;M;Kunde;\"Meier; Co\";;;Anna  ;\"Zitat\";", false,
+         {L"ARN0000000042", L"M", L"Kunde", L"Meier; Co", L"", L"", L"Anna", L"Zitat"}, 42},
+        {"\"ARN0000000005\";x;", false, {L"ARN0000000005", L"x"}, 5},
+        {"ARN0000000001;\"\";\"\"\"\";\"a\";\"", false, {L"ARN0000000001", L"\"\"", L"\"\"", L"a", L"\""}, 1},
+        {"ARN0000000001;\"a\"b;\"a\"\"b\";\"a;b\"c;d", false,
+         {L"ARN0000000001", L"\"a\"b", L"a\"\"b", L"\"a;b\"c", L"d"}, 1},
+        {"ARN0000000001;\"a  \";\"a\" ;x\"y;\"offen;rest", false,
+         {L"ARN0000000001", L"a", L"\"a\"", L"x\"y", L"\"offen", L"rest"}, 1},
+        {"ARN0000000001; \"a;b\" ;  vorn;a \t\v\f;   ;", false,
+         {L"ARN0000000001", L" \"a", L"b\"", L"  vorn", L"a", L""}, 1},
+        {"ARN0000000001;\\~a\\sb\\qc\\nd\\\\e;\\~x\\n ;\\~;\\~\\z;\\~\\r\\n  ;\\\\~", false,
+         {L"ARN0000000001", L"a;b\"c\nd\\e", L"x", L"", L"\\z", L"", L"\\\\~"}, 1},
+        {"ARN0000000001;\"\\~a\\sb\";\"\\~ \" ", false, {L"ARN0000000001", L"a;b", L"\"\\~ \""}, 1},
+        {"ARN00001;", false, {}, 0},                                   // 9 characters
+        {"M\xc3\xbcller12;", false, {}, 0},                            // 9 characters, 10 bytes
+        {"M\xc3\xbcller123;", false, {L"M\u00fcller123"}, 0},          // 10 characters
+        {"\xc3\x84RN0000000042;x;", false, {L"\u00c4RN0000000042", L"x"}, 42},  // 13 characters
+        {"AR\xc3\x9c" "00000000042;x;", false, {L"AR\u00dc00000000042", L"x"}, 0}, // 14 characters
+        {"ARN00000007\xc3\xa4\xc3\xa4;", false, {L"ARN00000007\u00e4\u00e4"}, 7}, // digits end at the umlaut
+        {"ARN0000000001;B\xe4" "ckerei \x80;", false, {L"ARN0000000001", L"B\u00e4ckerei \u20ac"}, 1},
+        {"ARN0000000001;\xf0\x9f\x98\x80 \xe2\x82\xac;", false, {L"ARN0000000001", L"\U0001F600 \u20ac"}, 1},
+        {"ARN0000000001;a\xed\xa0\x80" "b;", false, {L"ARN0000000001", L"a\u00ed\u00a0\u20ac" "b"}, 1},
+        {"ARN0000000009;;;;;;;;;;;;;;;;;;;;zu;viel;", false, {L"ARN0000000009"}, 9},
+        {";;Kunde;Firma;", false, {L"", L"", L"Kunde", L"Firma"}, 0},
+        {"ARN-000000012;;", false, {L"ARN-000000012"}, -12},
+        {"ARN9999999999;;", false, {L"ARN9999999999"}, 9999999999L},
+        {"Kopf;Zeile;eins", true, {}, 0},
+        {"ARN0000000007;;Kunde;", true, {L"ARN0000000007", L"", L"Kunde"}, 7},
+        {"\xc3\x84RN0000000008;;Kunde;", true, {L"\u00c4RN0000000008", L"", L"Kunde"}, 8},
+        {"\"ARN0000000006\";;Kunde;", true, {L"ARN0000000006", L"", L"Kunde"}, 6},
+        {"ARN000000000x;;Kunde;", true, {}, 0},
+    };
+    return cases;
+}
+
+// Loads every case into `rows` and compares; returns nothing, fails the test where a cell differs.
+void expectLoadCases(agdFile& file, agdRows& rows)
+{
+    for (const LoadCase& c : loadCases()) {
+        SCOPED_TRACE(c.line);
+        const std::string text = (c.first ? "" : "Kopf\r\n") + c.line + "\r\n";
+        agdLineReader reader(text);
+        file.maxrow = 77;
+        EXPECT_EQ(file.loadRows(reader, rows), c.first ? 1 : 2);
+        if (c.cells.empty()) {
+            EXPECT_EQ(rows.rowCount(), 0);
+            EXPECT_EQ(file.maxrow, 1);
+            continue;
+        }
+        ASSERT_EQ(rows.rowCount(), 1);
+        for (int col = 0; col < rows.columnCount(); ++col)
+            EXPECT_EQ(rows.getCell(0, col).ToStdWstring(), col < (int)c.cells.size() ? c.cells[col] : L"")
+                << "column " << col;
+        EXPECT_EQ(rows.getRowData(0), c.data);
+        EXPECT_EQ(file.maxrow, c.data > 0 ? (int)std::min<long>(c.data + 1, INT_MAX) : 1);
+    }
+}
+
+// A table that takes whole rows of UTF-8 cells, as the address list does.
+class Utf8Table : public agdRowTable, public agdUtf8Rows
+{
+public:
+    Utf8Table() : agdRowTable(agdAddressColumns) {}
+    long appendUtf8Row(const agdUtf8Cell* cells, int count, long data) override
+    {
+        std::vector<wxString> texts;
+        for (int i = 0; i < count; ++i)
+            texts.push_back(agdUtf8::fromKept(cells[i].p, cells[i].n));
+        return appendRow(texts, data);
+    }
+    void rowsAppended() override { ++appended; }
+    int appended = 0;
+};
+
+TEST_F(AdrFile, LinesLoadIntoTheseCells)
+{
+    expectLoadCases(file, rows);
+    Utf8Table whole;
+    expectLoadCases(file, whole);
+    EXPECT_EQ(whole.appended, (int)loadCases().size());
 }
 
 // One line pasted from an old file changes only that line: the others stay UTF-8.

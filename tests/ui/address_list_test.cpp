@@ -1,4 +1,6 @@
+#include "address/data/line_reader.h"
 #include "address/ui/fill_column_dialog.h"
+#include "base/row_table.h"
 #include "base/settings.h"
 #include "ui/window_ids.h"
 #include "support/address_page_fixture.h"
@@ -94,6 +96,38 @@ struct AcceptDial : wxExpectModalBase<agdDial, AcceptDial>
         return wxID_OK;
     }
 };
+
+// The list remembers the selection it set; the user's keys and clicks change the
+// control's selection behind it, and "ersetze" and "löschen" must act on what is selected now.
+TEST_F(AdrList, KeysThatMoveTheSelectionAreFollowed)
+{
+    wxWindow* rowsWindow = nullptr;   // the control's window of rows, below its header
+    for (wxWindow* child : list->GetChildren())
+        if (!rowsWindow || child->GetSize().y > rowsWindow->GetSize().y)
+            rowsWindow = child;
+    ASSERT_NE(rowsWindow, nullptr);
+    auto key = [&](int code, bool shift) {
+        wxKeyEvent ev(wxEVT_CHAR);   // the control moves on characters
+        ev.m_keyCode = code;
+        ev.m_shiftDown = shift;
+        ev.SetEventObject(rowsWindow);
+        rowsWindow->GetEventHandler()->ProcessEvent(ev);
+    };
+    EXPECT_EQ(list->findSome("M", 1), 0);
+    ASSERT_EQ(selected(), Rows({0}));
+    key(WXK_DOWN, false);   // the selection moves on: still one row
+    ASSERT_EQ(selected(), Rows({1}));
+    list->repSel("A", 1);
+    EXPECT_EQ(cell(0, 1), "M");
+    EXPECT_EQ(cell(1, 1), "A");
+    key(WXK_DOWN, true);    // and widens to the next row
+    ASSERT_EQ(selected(), Rows({1, 2}));
+    list->repSel("B", 1);
+    EXPECT_EQ(cell(0, 1), "M");
+    EXPECT_EQ(cell(1, 1), "B");
+    EXPECT_EQ(cell(2, 1), "B");
+    EXPECT_EQ(cell(3, 1), "MM");
+}
 
 TEST_F(AdrList, FillPutsTheMarkIntoEmptyCellsOnly)
 {
@@ -238,6 +272,75 @@ TEST_F(AdrDelete, DeletionIsSavedLikeAnyChange)
     startPlain();
     EXPECT_EQ(list->GetItemCount(), 0);
     EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000001");
+}
+
+// The list takes the file's cells as UTF-8 bytes, a plain table as one string per cell:
+// both must hold the same cells, numbers and next number, whatever the file holds.
+TEST_F(AdrList, ListLoadsExactlyTheCellsOfAPlainTable)
+{
+    std::string text = "ARN0000000005;M;Kunde;\"Meier; Co\";;;Anna  ;\"Zitat\";\"\";\"\"\"\";\"a\"b;\r\n"
+                       "\xc3\x84RN0000000042;\\~a\\sb\\qc\\nd;\\~x\\n ;\"\\~a\\sb\";  vorn;x \t;\r\n"
+                       "ARN0000000003;B\xe4" "ckerei \x80;\xf0\x9f\x98\x80;\"offen;rest\r"
+                       "M\xc3\xbcller12;\nM\xc3\xbcller123;\n;;Kunde;Firma;\n"
+                       "ARN0000000009;;;;;;;;;;;;;;;;;;;;zu;viel;\n";
+    unsigned seed = 4711;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const char pick[] = {';', ';', '"', '\\', '~', ' ', '\n', 'A', '0', '7', '\xc3', '\xa4', '\x80', '\t'};
+        text += (seed >> 16) % 3 ? pick[(seed >> 8) % sizeof pick] : (char)(seed >> 16);
+    }
+    for (const std::string& first : {zkAdrHeader(), std::string("ARN0000000001;;x;\r\n")}) {
+        agdRowTable table(agdAddressColumns);
+        agdLineReader forTable(first + text);
+        const int lines = agdF->file->loadRows(forTable, table);
+        const int maxrow = agdF->file->maxrow;
+        agdLineReader forList(first + text);
+        EXPECT_EQ(agdF->file->loadRows(forList, *list), lines);
+        EXPECT_EQ(agdF->file->maxrow, maxrow);
+        ASSERT_EQ(list->GetItemCount(), table.rowCount());
+        ASSERT_GT(table.rowCount(), 100);
+        for (long r = 0; r < table.rowCount(); ++r) {
+            ASSERT_EQ(data(r), table.getRowData(r)) << r;
+            for (int c = 0; c < agdAddressColumns; ++c)
+                ASSERT_EQ(cell(r, c), table.getCell(r, c)) << r << "/" << c;
+        }
+    }
+}
+
+// "speichern" sorts: selection and focus go with their rows, whether few rows or most of
+// them are selected (the list hands the control whichever of the two is fewer).
+TEST_F(AdrDelete, SortingKeepsSelectionAndFocusWithTheirRows)
+{
+    const std::string shuffled = zkAdrFile({deletable(4), deletable(2), deletable(6), deletable(1),
+                                            deletable(5), deletable(3)});
+    const struct {
+        const char* what;
+        Rows chosen;   // rows as read; the first one has the focus (row 1 when none is chosen)
+        Rows after;    // the same addresses after sorting
+        long focus;    // the focused address's row after sorting
+    } cases[] = {
+        {"none", {}, {}, 1},
+        {"one", {2}, {5}, 5},
+        {"few", {0, 3}, {0, 3}, 3},
+        {"most", {0, 1, 2, 4, 5}, {1, 2, 3, 4, 5}, 3},
+        {"all", {0, 1, 2, 3, 4, 5}, {0, 1, 2, 3, 4, 5}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zkWriteBytes(csvPath(), shuffled);   // the last case saved it sorted
+        list->load();
+        ASSERT_EQ(data(0), 4);
+        list->SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        for (long r : c.chosen)
+            list->Select(r, true);
+        list->Focus(c.chosen.empty() ? 1 : c.chosen[0]);
+        ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+        for (long r = 0; r < 6; ++r)
+            ASSERT_EQ(data(r), r + 1);
+        EXPECT_EQ(selected(), c.after);
+        EXPECT_EQ(list->GetSelectedItemCount(), (int)c.after.size());
+        EXPECT_EQ(list->GetFocusedItem(), c.focus);
+    }
 }
 
 TEST_F(AdrList, SaveSortsByNumberAndWritesTheFile)

@@ -1,0 +1,30 @@
+// agdUtf8Rows: address rows that take a whole row of cells as UTF-8 bytes, so that the
+// address file loads a large book without a wxString per line or per cell.
+#ifndef ZK_ADDRESS_DATA_UTF8_ROWS_H
+#define ZK_ADDRESS_DATA_UTF8_ROWS_H
+
+#include <cstddef>
+
+// One cell's text: bytes in agdUtf8's kept form (UTF-8 for every valid text); not owned.
+struct agdUtf8Cell
+{
+    const char* p = nullptr;
+    size_t n = 0;
+};
+
+// What agdFile::loadRows uses, besides agdRows, of a list that keeps its cells as UTF-8.
+// A list of rows that lacks it gets each non-empty cell through agdRows::setCell.
+class agdUtf8Rows
+{
+public:
+    virtual ~agdUtf8Rows() = default;
+
+    // Appends a row with item data `data` and the cells `cells[0]` .. `cells[count - 1]`
+    // (the rest empty); returns its index. A control need not show the row until
+    // rowsAppended.
+    virtual long appendUtf8Row(const agdUtf8Cell* cells, int count, long data) = 0;
+    // Called once after a run of appendUtf8Row.
+    virtual void rowsAppended() = 0;
+};
+
+#endif
