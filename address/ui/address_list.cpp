@@ -38,7 +38,7 @@ void putLength(std::string& out, size_t n)
     out += (char)n;
 }
 
-size_t getLength(const std::string& s, size_t& pos)
+size_t getLength(const char* s, size_t& pos)
 {
     size_t n = 0;
     int shift = 0;
@@ -53,15 +53,15 @@ size_t getLength(const std::string& s, size_t& pos)
 
 // Where cell `col` lies in a row's text: `prefix` is where its length prefix starts,
 // the result where its text starts; `length` is the text's length in bytes.
-size_t findCell(const std::string& cells, int col, size_t& length, size_t* prefix = nullptr)
+size_t findCell(const char* cells, size_t size, int col, size_t& length, size_t* prefix = nullptr)
 {
     size_t pos = 0;
     for (int i = 0;; ++i) {
-        if (pos >= cells.size()) {
+        if (pos >= size) {
             length = 0;
             if (prefix)
-                *prefix = cells.size();
-            return cells.size();
+                *prefix = size;
+            return size;
         }
         const size_t at = pos;
         length = getLength(cells, pos);
@@ -361,7 +361,7 @@ void agdList::fillList(const wxString& typed, short column)
     Freeze();
     for (long row = 0; row < count; ++row) {
         size_t length;
-        findCell(rows[row].cells, column, length);
+        findCell(rows[row].cells, rows[row].size, column, length);
         if (length == 0)
             setCell(row, column, text);
     }
@@ -388,8 +388,10 @@ void agdList::delSelItem()
     for (size_t i = 0; i < rows.size(); ++i) {
         if ((long)i == focused)
             newFocus = (long)kept;
-        if (rows[i].selected)
+        if (rows[i].selected) {
+            waste += rows[i].size;
             continue;
+        }
         // Rows before the first deleted one stay where they are; moving a row onto
         // itself would empty it.
         if (kept != i)
@@ -397,6 +399,7 @@ void agdList::delSelItem()
         ++kept;
     }
     rows.resize(kept);
+    compact();
     if (rows.empty())
         emptied = true;
     Freeze();
@@ -479,6 +482,8 @@ long agdList::rowCount() const
 void agdList::deleteAllRows()
 {
     rows.clear();
+    text.clear();
+    waste = 0;
     emptied = false;
     selecting = true;
     DeleteAllItems();
@@ -505,15 +510,13 @@ long agdList::appendUtf8Row(const agdUtf8Cell* cells, int count, long data)
     emptied = false;
     Row& r = rows.back();
     r.data = data;
-    size_t bytes = 0;
-    for (int col = 0; col < count; ++col)
-        bytes += cells[col].n + (cells[col].n < 0x80 ? 1 : 3);
-    // Exactly the row's size: a large book is mostly these strings.
-    r.cells.reserve(bytes);
+    scratch.clear();
     for (int col = 0; col < count; ++col) {
-        putLength(r.cells, cells[col].n);
-        r.cells.append(cells[col].p, cells[col].n);
+        putLength(scratch, cells[col].n);
+        scratch.append(cells[col].p, cells[col].n);
     }
+    r.cells = text.add(scratch.data(), scratch.size());
+    r.size = scratch.size();
     r.count = (unsigned short)count;
     return (long)rows.size() - 1;
 }
@@ -534,21 +537,23 @@ void agdList::setCell(long row, int col, const wxString& text)
         return;
     Row& r = rows[row];
     const std::string utf = agdUtf8::kept(text);
+    std::string cells(r.cells, r.size);
     if (col >= r.count) {
         // Rows are mostly filled from the first cell to the last: append.
         for (; r.count < col; ++r.count)
-            putLength(r.cells, 0);
-        putLength(r.cells, utf.size());
-        r.cells += utf;
+            putLength(cells, 0);
+        putLength(cells, utf.size());
+        cells += utf;
         r.count = (unsigned short)(col + 1);
     } else {
         size_t length, prefix;
-        const size_t start = findCell(r.cells, col, length, &prefix);
+        const size_t start = findCell(r.cells, r.size, col, length, &prefix);
         std::string value;
         putLength(value, utf.size());
         value += utf;
-        r.cells.replace(prefix, start + length - prefix, value);
+        cells.replace(prefix, start + length - prefix, value);
     }
+    putCells(r, cells);
     if (!IsFrozen())
         RefreshItem(row);
 }
@@ -557,10 +562,31 @@ wxString agdList::getCell(long row, int col) const
 {
     if (row < 0 || (size_t)row >= rows.size() || col < 0 || col >= columns)
         return wxString();
-    const std::string& cells = rows[row].cells;
+    const Row& r = rows[row];
     size_t length;
-    const size_t start = findCell(cells, col, length);
-    return length ? agdUtf8::fromKept(cells.data() + start, length) : wxString();
+    const size_t start = findCell(r.cells, r.size, col, length);
+    return length ? agdUtf8::fromKept(r.cells + start, length) : wxString();
+}
+
+void agdList::putCells(Row& r, const std::string& cells)
+{
+    waste += r.size;
+    r.cells = text.add(cells.data(), cells.size());
+    r.size = cells.size();
+    compact();
+}
+
+void agdList::compact()
+{
+    // Edits of a few rows leave a little waste; a change of a column in every row
+    // leaves the whole book once more.
+    if (waste < (size_t(8) << 20) || waste < text.used() - waste)
+        return;
+    agdByteArena fresh;
+    for (Row& r : rows)
+        r.cells = fresh.add(r.cells, r.size);
+    text = std::move(fresh);
+    waste = 0;
 }
 
 void agdList::setRowData(long row, long data)

@@ -3,6 +3,8 @@
 #define ZK_ADDRESS_UI_ADDRESS_LIST_H
 
 #include "address/data/utf8_rows.h"
+#include "base/big_buffer.h"
+#include "base/byte_arena.h"
 #include "base/report_rows.h"
 #include "base/result.h"
 
@@ -88,7 +90,9 @@ private:
     // the first `count` ones are empty.
     struct Row
     {
-        std::string cells;
+        // The cells one after another, each preceded by its length, in `text`.
+        const char* cells = "";
+        size_t size = 0;
         long data = 0;
         unsigned short count = 0;
         bool checked = false;
@@ -117,7 +121,15 @@ private:
 
     wxPanel* parent;
     agdWBr* holder;
-    std::vector<Row> rows;
+    // Sets a row's cells (the old text stays in the arena as waste until compact).
+    void putCells(Row& r, const std::string& cells);
+    // Copies the cells still in use into a new arena when the waste outweighs them.
+    void compact();
+
+    std::vector<Row, agdBigAllocator<Row>> rows;
+    agdByteArena text;       // every row's cells
+    size_t waste = 0;        // bytes in `text` no row uses any more
+    std::string scratch;     // a row being put together
     int columns = 0;
     bool emptied = false;   // "löschen" took the last row: saving writes an empty book
     bool selectionKnown = true;   // the rows' `selected` flags are the control's selection

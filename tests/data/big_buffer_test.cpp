@@ -1,6 +1,7 @@
 // Blocks for whole files and row tables: every byte usable, given back whole, and the
 // allocator keeps a growing table's rows.
 #include "base/big_buffer.h"
+#include "base/byte_arena.h"
 
 #include <gtest/gtest.h>
 
@@ -63,4 +64,25 @@ TEST(BigBuffer, AllocatorKeepsTheRowsOfAGrowingTable)
     EXPECT_EQ(rows.back().offset, size_t(299999) * 3);
     rows.clear();
     rows.shrink_to_fit();
+}
+
+TEST(ByteArena, TextsStayWhereTheyAreWhileMoreAreAdded)
+{
+    agdByteArena arena;
+    std::vector<std::pair<const char*, std::string>> kept;
+    // Small texts across several blocks, one larger than any block, empty ones.
+    for (int i = 0; i < 200000; ++i) {
+        const std::string text = i % 5000 == 0 ? std::string() : "Zeile " + std::to_string(i);
+        kept.emplace_back(arena.add(text.data(), text.size()), text);
+    }
+    const std::string huge(40u << 20, 'x');
+    const char* big = arena.add(huge.data(), huge.size());
+    const char* after = arena.add("danach", 6);
+    for (const auto& k : kept)
+        ASSERT_EQ(std::string(k.first, k.second.size()), k.second);
+    EXPECT_EQ(std::memcmp(big, huge.data(), huge.size()), 0);
+    EXPECT_EQ(std::string(after, 6), "danach");
+    arena.clear();
+    EXPECT_EQ(arena.used(), 0u);
+    EXPECT_EQ(std::string(arena.add("neu", 3), 3), "neu");
 }

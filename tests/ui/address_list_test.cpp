@@ -470,3 +470,28 @@ TEST_F(AdrList, CarryOverThatCannotBeWrittenIsReported)
 }
 
 } // namespace
+
+// Changing a column in every row, again and again, leaves the old cells behind as waste
+// many times over; the list gathers what its rows still use (the edits here are large
+// enough to make it do so several times) and no cell changes on the way.
+TEST_F(AdrList, RowsKeepTheirCellsWhileChangedTextsAreGathered)
+{
+    list->deleteAllRows();
+    const long n = 3000;
+    for (long i = 0; i < n; ++i) {
+        const long row = list->appendRow();
+        list->setRowData(row, i + 1);
+        list->setCell(row, 0, wxString::Format("ARN%010ld", i + 1));
+        list->setCell(row, 5, wxString::Format(L"M\u00fcller %ld", i));
+    }
+    for (int round = 0; round < 6; ++round) {
+        const wxString note(wxUniChar(L'a' + round), 2000);
+        for (long i = 0; i < n; ++i)
+            list->setCell(i, 17, note);
+        for (long i = 0; i < n; i += 97) {
+            ASSERT_EQ(list->getCell(i, 17), note) << round;
+            ASSERT_EQ(list->getCell(i, 5), wxString::Format(L"M\u00fcller %ld", i));
+            ASSERT_EQ(list->getCell(i, 0), wxString::Format("ARN%010ld", i + 1));
+        }
+    }
+}
