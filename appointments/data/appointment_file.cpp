@@ -10,6 +10,7 @@
 #include "base/row_table.h"
 #include "appointments/data/appointment_columns.h"
 #include "appointments/data/appointment_lines.h"
+#include "appointments/data/appointment_file_copy.h"
 #include "base/field_escape.h"
 #include "base/utf8.h"
 
@@ -289,10 +290,17 @@ bool agdTFile::strPfad(wxString& path)
     return true;
 }
 
-bool agdTFile::loadOwn(agdTBuf& buf)
+std::shared_ptr<agdTBuf> agdTFile::loadOwn()
 {
     wxString path;
-    return strPfad(path) && buf.load(path) == agdTBuf::Loaded;
+    if (!strPfad(path))
+        return nullptr;
+    std::shared_ptr<const agdTBuf> whole = agdTFileCopy::whole(path);
+    if (!whole)
+        return nullptr;
+    std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
+    buf->view(whole, 0, whole->size());
+    return buf;
 }
 
 void agdTFile::writeHd(std::string* out, char sep)
@@ -364,14 +372,19 @@ int agdTFile::readCSVFile(const wxString& path, agdTLines* lines, bool skipHeade
 {
     if (!lines)
         return 0;
-    wxString file = path;
-    if (file.empty() && !strPfad(file))
-        return 0;
-    std::unique_ptr<agdTBuf> buf(new agdTBuf);
-    if (buf->load(file) != agdTBuf::Loaded)
+    // The program's own file comes from the copy the whole-file queries share.
+    std::shared_ptr<agdTBuf> buf;
+    if (path.empty()) {
+        buf = loadOwn();
+    } else {
+        buf = std::make_shared<agdTBuf>();
+        if (buf->load(path) != agdTBuf::Loaded)
+            buf.reset();
+    }
+    if (!buf)
         return 0;
     agdTBuf& text = *buf;
-    lines->adopt(std::move(buf), sep);
+    lines->adopt(buf, sep);
     return eachCSVLine(text, skipHeader, sep, [&](Line l, bool, long key) {
         lines->add((size_t)(l.p - text.text()), l.n, key);
     });
@@ -381,11 +394,12 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
 {
     if (!out)
         return false;
-    agdTBuf buf;
-    if (!loadOwn(buf))
-        return false;
-    out->Clear();
     const std::string k = agdUtf8::of(key);
+    const std::shared_ptr<agdTBuf> range = loadRange(k, k, sep);
+    if (!range)
+        return false;
+    agdTBuf& buf = *range;
+    out->Clear();
     Line l;
     passHeader(buf, sep);
     while (buf.next(l)) {
@@ -432,8 +446,8 @@ int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, 
 {
     if (!list)
         return 0;
-    agdTBuf buf;
-    if (!loadOwn(buf))
+    const std::shared_ptr<agdTBuf> buf = loadRange(agdUtf8::of(from), upperOf(to), sep);
+    if (!buf)
         return 0;
     return teLiOf(buf, from, to, list, sep);
 }
@@ -443,19 +457,33 @@ int agdTFile::readFTAndTeLi(const wxString& from, const wxString& to, agdRows* f
 {
     if (!freeList || !apptList)
         return 0;
-    agdTBuf buf;
-    if (!loadOwn(buf))
+    const std::shared_ptr<agdTBuf> buf = loadOwn();
+    if (!buf)
         return 0;
-    const int n = tfLiOf(buf, from, to, freeList, sep);
-    buf.rewind();
-    teLiOf(buf, getSorStr(from), getSorStr(to), apptList, sep);
+    const int n = tfLiOf(*buf, from, to, freeList, sep);
+    const wxString first = getSorStr(from), last = getSorStr(to);
+    // The appointments are found by halving, in the copy just read where it is kept.
+    const std::shared_ptr<agdTBuf> range = loadRange(agdUtf8::of(first), upperOf(last), sep);
+    if (range)
+        teLiOf(range, first, last, apptList, sep);
+    else {
+        apptList->deleteAllRows();
+        apptList->refresh();
+    }
     return n;
 }
 
-int agdTFile::teLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
-                     char sep)
+int agdTFile::teLiOf(const std::shared_ptr<agdTBuf>& text, const wxString& from,
+                     const wxString& to, agdRows* list, char sep)
 {
     list->deleteAllRows();
+    agdTBuf& buf = *text;
+    // A list that keeps lines gets the text and one place per row, no string per cell.
+    agdTLines* lines = nullptr;
+    if (agdTLineRows* lineList = dynamic_cast<agdTLineRows*>(list)) {
+        lines = &lineList->lineRows();
+        lines->adopt(text, sep);
+    }
     const int columns = list->columnCount();
     const std::string f = agdUtf8::of(from);
     const std::string t = agdUtf8::of(to);
@@ -476,10 +504,15 @@ int agdTFile::teLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agd
             continue;
         if (!t.empty() && agdTBuf::compare(l.p, (size_t)p, t.data(), t.size()) > 0)
             break;
-        const long row = list->appendRow();
         ++rows;
-        list->setRowData(row, agdTBuf::leadingNumber(l.p, (size_t)p));
-        size_t pos = (size_t)p + 1;
+        const long key = agdTBuf::leadingNumber(l.p, (size_t)p);
+        const size_t pos = (size_t)p + 1;
+        if (lines) {
+            lines->add((size_t)(l.p - buf.text()) + pos, l.n - pos, key);
+            continue;
+        }
+        const long row = list->appendRow();
+        list->setRowData(row, key);
         fillCells(list, row, columns, l, pos, sep);
     }
     list->refresh();
@@ -543,23 +576,39 @@ private:
     size_t n = 0;
 };
 
-} // namespace
-
-bool agdTFile::loadRange(agdTBuf& buf, const std::string& from, const std::string& to, char sep)
+// The same for a text already in memory (the shared copy of the file).
+class agdTextPieces
 {
-    wxString path;
-    agdPieces f;
-    if (!strPfad(path) || !f.open(path))
-        return false;
+public:
+    agdTextPieces(const char* text, size_t len) : p(text), n(len) {}
+    size_t size() const { return n; }
+    std::string at(size_t off, size_t len) const
+    {
+        return off >= n ? std::string() : std::string(p + off, std::min(len, n - off));
+    }
+    size_t lineAt(size_t q, size_t from) const
+    {
+        if (q <= from)
+            return from;
+        const void* lf = std::memchr(p + q - 1, '\n', n - (q - 1));
+        return lf ? (size_t)(static_cast<const char*>(lf) - p) + 1 : n;
+    }
+
+private:
+    const char* p;
+    size_t n;
+};
+
+// Where the lines that a query from the key `from` up to the key `to` needs begin and end
+// in `f` (lines from `bom` on), found by halving: the lines are in key order. An empty
+// `to` reaches to the end. The lines start one line before the first that is not before
+// `from` and end one line after the first that is not before `to`; a header comes with
+// them only when they start at the file's beginning.
+template <class Pieces>
+void rangeOf(Pieces& f, size_t bom, const std::string& from, const std::string& to, char sep,
+             size_t* rangeBegin, size_t* rangeEnd)
+{
     const size_t n = f.size();
-    const std::string head = f.at(0, 4);
-    const auto* u = reinterpret_cast<const unsigned char*>(head.data());
-    const size_t h = head.size();
-    // UTF-16 and UTF-32 bytes do not compare as the text: such a file is read whole.
-    if (h >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)
-                   || (h >= 4 && u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF)))
-        return buf.load(path) == agdTBuf::Loaded;
-    const size_t bom = h >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF ? 3 : 0;
     // The beginning of the line at p, enough of it to compare with a key (at most a
     // little more than the key).
     const size_t enough = std::max(from.size(), to.size()) + 1;
@@ -624,10 +673,67 @@ bool agdTFile::loadRange(agdTBuf& buf, const std::string& from, const std::strin
         begin = q;
     }
     // Up to the first line that is not before `to`, and one more.
-    size_t end = firstNotBefore(begin, to);
-    end = end < n ? f.lineAt(end + 1, bom) : n;
-    buf.setBytes(f.at(begin, end - begin));
-    return true;
+    size_t end = n;
+    if (!to.empty()) {
+        end = firstNotBefore(std::max(begin, data), to);   // the header is no line of it
+        end = end < n ? f.lineAt(end + 1, bom) : n;
+    }
+    *rangeBegin = begin;
+    *rangeEnd = end;
+}
+
+// A range of more bytes than this is taken from the shared copy of the whole file (read
+// once while the file stays unchanged) rather than read on its own again for each query.
+const size_t ownRangeMax = 8u << 20;
+
+// The lines of `from` ... `to` as a view into the whole text.
+std::shared_ptr<agdTBuf> viewOf(const std::shared_ptr<const agdTBuf>& whole, const std::string& from,
+                                const std::string& to, char sep)
+{
+    agdTextPieces t(whole->text(), whole->size());
+    size_t begin, end;
+    rangeOf(t, 0, from, to, sep, &begin, &end);
+    std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
+    buf->view(whole, begin, end);
+    return buf;
+}
+
+} // namespace
+
+std::string agdTFile::upperOf(const wxString& to)
+{
+    // Every line of the key `to` sorts before it, whatever follows the key.
+    return to.empty() ? std::string() : agdUtf8::of(to) + "\xff";
+}
+
+std::shared_ptr<agdTBuf> agdTFile::loadRange(const std::string& from, const std::string& to,
+                                             char sep)
+{
+    wxString path;
+    if (!strPfad(path))
+        return nullptr;
+    if (std::shared_ptr<const agdTBuf> whole = agdTFileCopy::current(path))
+        return viewOf(whole, from, to, sep);
+    agdPieces f;
+    if (!f.open(path))
+        return nullptr;
+    const std::string head = f.at(0, 4);
+    const auto* u = reinterpret_cast<const unsigned char*>(head.data());
+    const size_t h = head.size();
+    // UTF-16 and UTF-32 bytes do not compare as the text: such a file is read whole.
+    const bool wide = h >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)
+                                 || (h >= 4 && u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF));
+    const size_t bom = h >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF ? 3 : 0;
+    size_t begin = 0, end = 0;
+    if (!wide)
+        rangeOf(f, bom, from, to, sep, &begin, &end);
+    if (wide || end - begin > ownRangeMax) {
+        const std::shared_ptr<const agdTBuf> whole = agdTFileCopy::whole(path);
+        return whole ? viewOf(whole, from, to, sep) : nullptr;
+    }
+    std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
+    buf->setBytes(f.at(begin, end - begin));
+    return buf;
 }
 
 int agdTFile::readTeWDay(wxArrayString* keys, char sep)
@@ -639,9 +745,10 @@ int agdTFile::readTeWDay(wxArrayString* keys, char sep)
     for (size_t i = 0; i < bounds.size(); ++i)
         bounds[i] = agdUtf8::of((*keys)[i]);
     // Only the lines of the slots are read: the file is in key order.
-    agdTBuf buf;
-    if (!loadRange(buf, bounds.front(), bounds.back(), sep))
+    const std::shared_ptr<agdTBuf> range = loadRange(bounds.front(), bounds.back(), sep);
+    if (!range)
         return 0;
+    agdTBuf& buf = *range;
 
     std::vector<wxString> texts(slots);
     int count = 0;
@@ -774,16 +881,16 @@ void agdTFile::insFtLine(agdRows* list, const wxString& interval)
 
 // Free time is time that no appointment takes: every line of the file counts, whatever
 // its place, however it overlaps the others, also one that began days before `from`
-// (the whole file is read in any case, so looking back costs one comparison a line). A
+// (the whole file is needed in any case, so looking back costs one comparison a line). A
 // line whose end is not after its start, or whose times are no dates, takes no time.
 int agdTFile::readTFLi(const wxString& from, const wxString& to, agdRows* list, char sep)
 {
     if (!list)
         return 0;
-    agdTBuf buf;
-    if (!loadOwn(buf))
+    const std::shared_ptr<agdTBuf> buf = loadOwn();
+    if (!buf)
         return 0;
-    return tfLiOf(buf, from, to, list, sep);
+    return tfLiOf(*buf, from, to, list, sep);
 }
 
 int agdTFile::tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
@@ -925,6 +1032,7 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
         copyLine(out, l);
 
     const agdResult written = agdSafeWrite(path, out, backup);
+    agdTFileCopy::drop();
     return written.done() ? agdResult::success((int)fields->GetCount()) : written;
 }
 
@@ -986,6 +1094,7 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
     if (written == 0)
         return agdResult::refusedQuietly();
     const agdResult saved = agdSafeWrite(path, out, true);
+    agdTFileCopy::drop();
     return saved.done() ? agdResult::success(written) : saved;
 }
 
@@ -1027,6 +1136,7 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
         copyLine(out, l);
     }
     const agdResult saved = agdSafeWrite(path, out, true);
+    agdTFileCopy::drop();
     return saved.done() ? agdResult::success(earlier) : saved;
 }
 
@@ -1041,6 +1151,9 @@ wxString agdTFile::recordText(const wxArrayString& fields, char sep)
 
 agdResult agdTFile::loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists)
 {
+    // An update reads the file as it is now, never the copy the queries share; the copy
+    // goes first, so its memory is free for the new content.
+    agdTFileCopy::drop();
     const int state = buf.load(path);
     *exists = state == agdTBuf::Loaded;
     // Taken for missing, it would be replaced by a file of the one new appointment.
