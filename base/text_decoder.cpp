@@ -385,13 +385,23 @@ bool agdTextDecoder::validUtf8(const char* s, size_t n)
 
 int agdTextDecoder::load(const wxString& path)
 {
+    return read(path, false);
+}
+
+int agdTextDecoder::map(const wxString& path)
+{
+    return read(path, true);
+}
+
+int agdTextDecoder::read(const wxString& path, bool mapped)
+{
     viewed.reset();
     rawLen = 0;
     converted.clear();
     txt = "";
     len = pos = 0;
     loneCR = false;
-    const int status = raw.load(path);
+    const int status = mapped ? raw.map(path) : raw.load(path);
     if (status != Loaded)
         return status;
     rawLen = raw.size();

@@ -39,6 +39,9 @@ public:
 
     // Reads the file as agdFileBytes does and returns what that returns.
     int load(const wxString& path);
+    // The same with the file's pages mapped (agdFileBytes::map): for a text kept while
+    // the file stays unchanged.
+    int map(const wxString& path);
     // Takes the bytes of a file directly (tests, benchmarks, text from elsewhere).
     void setBytes(const std::string& bytes);
     // Lines `begin` ... `end` (byte offsets of its decoded text, at line starts) of a text
@@ -67,6 +70,7 @@ public:
     static void toWx(const char* s, size_t n, wxString& out);
 
 private:
+    int read(const wxString& path, bool mapped);
     void decode();
     void adopt(std::string text);
 

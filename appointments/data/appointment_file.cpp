@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -522,6 +523,8 @@ int agdTFile::teLiOf(const std::shared_ptr<agdTBuf>& text, const wxString& from,
 namespace {
 
 // A file read in pieces where they are wanted; a failed read counts as the end of the file.
+// The pieces come from whole pages of the file, each read once per search: the probes of
+// a search fall on few pages again and again (the line after a probe, its first bytes).
 class agdPieces
 {
 public:
@@ -541,17 +544,23 @@ public:
     std::string at(size_t off, size_t len)
     {
         std::string out;
-        if (off >= n || file.Seek((wxFileOffset)off) == wxInvalidOffset)
+        if (len > 4 * pageSize) {   // a big range is read in one call
+            if (off >= n || file.Seek((wxFileOffset)off) == wxInvalidOffset)
+                return out;
+            out.resize(std::min(len, n - off));
+            out.resize(readAt(&out[0], out.size()));
             return out;
-        out.resize(std::min(len, n - off));
-        size_t got = 0;
-        while (got < out.size()) {
-            const ssize_t r = file.Read(&out[got], out.size() - got);
-            if (r == wxInvalidOffset || r == 0)
-                break;
-            got += (size_t)r;
         }
-        out.resize(got);
+        while (len > 0 && off < n) {
+            const std::string& p = page(off / pageSize);
+            const size_t in = off % pageSize;
+            if (in >= p.size())
+                break;   // a short page: the file ends (or failed) here
+            const size_t take = std::min(len, p.size() - in);
+            out.append(p, in, take);
+            off += take;
+            len -= take;
+        }
         return out;
     }
     // The start of the first line that begins at or after `p` (`from` is a line start).
@@ -559,21 +568,53 @@ public:
     {
         if (p <= from)
             return from;
-        for (size_t q = p - 1; q < n; q += piece) {
-            const std::string b = at(q, piece);
-            if (b.empty())
+        for (size_t q = p - 1; q < n;) {
+            const std::string& b = page(q / pageSize);
+            const size_t in = q % pageSize;
+            if (in >= b.size())
                 break;
-            const size_t lf = b.find('\n');
-            if (lf != std::string::npos)
-                return q + lf + 1;
+            const void* lf = std::memchr(b.data() + in, '\n', b.size() - in);
+            if (lf)
+                return q + (size_t)(static_cast<const char*>(lf) - (b.data() + in)) + 1;
+            q += b.size() - in;
         }
         return n;
     }
 
 private:
-    static const size_t piece = 4096;
+    static const size_t pageSize = 4096;
+    static const size_t pagesKept = 256;
+
+    size_t readAt(char* to, size_t len)
+    {
+        size_t got = 0;
+        while (got < len) {
+            const ssize_t r = file.Read(to + got, len - got);
+            if (r == wxInvalidOffset || r == 0)
+                break;
+            got += (size_t)r;
+        }
+        return got;
+    }
+    const std::string& page(size_t index)
+    {
+        auto it = pages.find(index);
+        if (it != pages.end())
+            return it->second;
+        if (pages.size() >= pagesKept)
+            pages.clear();
+        std::string& p = pages[index];
+        const size_t off = index * pageSize;
+        if (off < n && file.Seek((wxFileOffset)off) != wxInvalidOffset) {
+            p.resize(std::min(pageSize, n - off));
+            p.resize(readAt(&p[0], p.size()));
+        }
+        return p;
+    }
+
     wxFile file;
     size_t n = 0;
+    std::map<size_t, std::string> pages;
 };
 
 // The same for a text already in memory (the shared copy of the file).
@@ -635,8 +676,17 @@ void rangeOf(Pieces& f, size_t bom, const std::string& from, const std::string& 
         }
         return true;
     };
-    auto firstNotBefore = [&](size_t lo, const std::string& key) {
+    // `near`: the line is expected close after `lo` (the end of a day or a week after its
+    // start); steps that double from there bound the halving.
+    auto firstNotBefore = [&](size_t lo, const std::string& key, bool near) {
         size_t hi = n;
+        for (size_t step = 4096; near && lo < n && step < n - lo; step *= 2) {
+            if (notBefore(lo + step, key)) {
+                hi = lo + step;
+                break;
+            }
+            lo += step + 1;
+        }
         while (lo < hi) {
             const size_t mid = lo + (hi - lo) / 2;
             if (notBefore(mid, key))
@@ -651,7 +701,7 @@ void rangeOf(Pieces& f, size_t bom, const std::string& from, const std::string& 
     const std::string first = text(bom);
     if (bom < n && agdTBuf::isHeader(Line{first.data(), first.size()}, sep))
         data = f.lineAt(bom + 1, bom);
-    size_t begin = firstNotBefore(data, from);
+    size_t begin = firstNotBefore(data, from, false);
     // One line earlier: where a line ends in a lone CR, the wanted one may follow it. That
     // may be the header, which the reader passes over.
     if (begin > bom) {
@@ -675,7 +725,7 @@ void rangeOf(Pieces& f, size_t bom, const std::string& from, const std::string& 
     // Up to the first line that is not before `to`, and one more.
     size_t end = n;
     if (!to.empty()) {
-        end = firstNotBefore(std::max(begin, data), to);   // the header is no line of it
+        end = firstNotBefore(std::max(begin, data), to, true);   // the header is no line of it
         end = end < n ? f.lineAt(end + 1, bom) : n;
     }
     *rangeBegin = begin;

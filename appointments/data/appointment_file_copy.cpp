@@ -104,7 +104,7 @@ std::shared_ptr<const agdTBuf> agdTFileCopy::whole(const wxString& path)
     Stamp before, after;
     const bool stamped = stampOf(path, &before);
     std::shared_ptr<agdTBuf> text = std::make_shared<agdTBuf>();
-    if (text->load(path) != agdTBuf::Loaded)
+    if (text->map(path) != agdTBuf::Loaded)
         return nullptr;
     // A file that changed while it was read, or may change without a new stamp, serves
     // this query only.

@@ -3,6 +3,7 @@
 #include "appointments/data/appointment_text.h"
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 agdTLines::agdTLines() = default;
@@ -96,18 +97,69 @@ void agdTLines::setData(long row, long d)
 
 long agdTLines::sortByData(long follow)
 {
-    std::vector<size_t> order(rows.size());
+    // Rows entered one at a time leave at most one row out of place: it is moved to where
+    // a stable sort puts it, in one pass instead of a sort of every row.
+    const size_t n = rows.size();
+    size_t i = 1;
+    while (i < n && rows[i - 1].data <= rows[i].data)
+        ++i;
+    if (i >= n)
+        return follow;
+    for (size_t c : {i - 1, i}) {
+        if (placeOne(c, &follow))
+            return follow;
+    }
+    std::vector<size_t> order(n);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [this](size_t a, size_t b) { return rows[a].data < rows[b].data; });
     std::vector<Row> sorted;
-    sorted.reserve(rows.size());
+    sorted.reserve(n);
     long place = -1;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if ((long)order[i] == follow)
-            place = (long)i;
-        sorted.push_back(rows[order[i]]);
+    for (size_t k = 0; k < order.size(); ++k) {
+        if ((long)order[k] == follow)
+            place = (long)k;
+        sorted.push_back(rows[order[k]]);
     }
     rows.swap(sorted);
     return place;
+}
+
+bool agdTLines::placeOne(size_t c, long* follow)
+{
+    // The others must be in order already.
+    const size_t n = rows.size();
+    long prev = LONG_MIN;
+    for (size_t k = 0; k < n; ++k) {
+        if (k == c)
+            continue;
+        if (rows[k].data < prev)
+            return false;
+        prev = rows[k].data;
+    }
+    // Among the others (indices as if row c were gone) the rows of equal data are
+    // [lo, hi); a stable sort puts row c after those that stood before it.
+    const long d = rows[c].data;
+    size_t lo = 0, hi = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (k == c)
+            continue;
+        if (rows[k].data < d)
+            ++lo;
+        if (rows[k].data <= d)
+            ++hi;
+    }
+    const size_t pos = std::min(std::max(c, lo), hi);
+    if (pos < c)
+        std::rotate(rows.begin() + (long)pos, rows.begin() + (long)c, rows.begin() + (long)c + 1);
+    else if (pos > c)
+        std::rotate(rows.begin() + (long)c, rows.begin() + (long)c + 1, rows.begin() + (long)pos + 1);
+    const long f = *follow;
+    if (f == (long)c)
+        *follow = (long)pos;
+    else if (f >= 0 && f < (long)n) {
+        const long j = f < (long)c ? f : f - 1;   // its index among the others
+        *follow = j < (long)pos ? j : j + 1;
+    }
+    return true;
 }

@@ -60,6 +60,10 @@ private:
     };
     static const size_t ownRow = (size_t)-1;
 
+    // Moves row `c` to its place when it is the only one out of order (`follow` follows
+    // its row); false otherwise.
+    bool placeOne(size_t c, long* follow);
+
     std::shared_ptr<const agdTBuf> text;
     std::vector<Row> rows;
     std::vector<std::vector<wxString>> own;

@@ -188,6 +188,8 @@ std::string readAll(const std::string& path)
 
 void floorRead(int n) { benchmark::DoNotOptimize(readAll(csvFor(n)).size()); }
 
+std::map<int, bool> changed;   // the file is not the original any more
+
 // Where the lines of the day of opReadTeLi lie in each file (found once, by a scan).
 std::map<int, std::pair<size_t, size_t>> dayBytes;
 
@@ -333,7 +335,15 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < sizeof ops / sizeof *ops; ++i) {
             benchmark::RegisterBenchmark((std::string(ops[i]) + sfx).c_str(), [n, i](benchmark::State& s) {
                 useDataDir(n);
-                restore(n);
+                // A query is repeated on a file that stays unchanged (the first query after
+                // start is measured on its own below); an update starts from the original.
+                if (i >= firstUpdate || changed[n]) {
+                    restore(n);
+                    changed[n] = i >= firstUpdate;
+                    usleep(50000);   // the copy is kept once a change cannot go unseen
+                }
+                if (i < firstUpdate)
+                    opFns[i]();
                 for (auto _ : s)
                     opFns[i]();
             })->Apply(setup);

@@ -263,7 +263,8 @@ TEST_F(TRange, SharedCopyFollowsChangesBehindTheProgramsBack)
 
     writeCsv(withHeader(b)); // in place, the same size
     EXPECT_EQ(listed(tfile, "265640000", "265642359")[0][3], "Bravo");
-    EXPECT_EQ(all.cell(0, 2), "Alpha"); // rows read before keep their text
+    // Rows read before point into the mapped file: still readable, whatever it holds now.
+    EXPECT_EQ(all.cell(0, 2).length(), 5u);
 
     // Another file renamed over it, with the times of the one before.
     letSettle();
@@ -276,6 +277,14 @@ TEST_F(TRange, SharedCopyFollowsChangesBehindTheProgramsBack)
     ASSERT_TRUE(wxRenameFile(csv + ".x", csv));
     tfile->readCSVFile(wxString(), &all, true, ';');
     EXPECT_EQ(all.cell(0, 2), "Charl");
+
+    // Cut short in place by another program: the rows of the copy read as empty, the
+    // next query sees the file as it is.
+    letSettle();
+    ASSERT_EQ(tfile->readCSVFile(wxString(), &all, true, ';'), 1);
+    writeCsv("");
+    EXPECT_EQ(all.cell(0, 2), "");
+    EXPECT_EQ(tfile->readCSVFile(wxString(), &all, true, ';'), 0);
 }
 
 // An update reads the file as it is: a change made behind the program's back after the
