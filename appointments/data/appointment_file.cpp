@@ -317,6 +317,19 @@ void agdTFile::writeHd(std::string* out, char sep)
 
 namespace {
 
+// The number of line feeds of a text: room for the rows of a whole file at once.
+size_t lineCount(const agdTBuf& text)
+{
+    size_t n = 0;
+    const char* p = text.text();
+    const char* end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)))) != nullptr) {
+        ++n;
+        ++p;
+    }
+    return n;
+}
+
 // The lines of a whole file as readCSVFile takes them: for each line, empty ones included,
 // `put(fields, hasKey, key)`: with more than ten characters the number of the first nine
 // is the row's item data and the fields start after the first ten; trailing white space
@@ -386,6 +399,7 @@ int agdTFile::readCSVFile(const wxString& path, agdTLines* lines, bool skipHeade
         return 0;
     agdTBuf& text = *buf;
     lines->adopt(buf, sep);
+    lines->reserve(lineCount(text) + 1);
     return eachCSVLine(text, skipHeader, sep, [&](Line l, bool, long key) {
         lines->add((size_t)(l.p - text.text()), l.n, key);
     });
@@ -484,6 +498,7 @@ int agdTFile::teLiOf(const std::shared_ptr<agdTBuf>& text, const wxString& from,
     if (agdTLineRows* lineList = dynamic_cast<agdTLineRows*>(list)) {
         lines = &lineList->lineRows();
         lines->adopt(text, sep);
+        lines->reserve(lineCount(buf) + 1);
     }
     const int columns = list->columnCount();
     const std::string f = agdUtf8::of(from);
@@ -585,6 +600,7 @@ private:
     static const size_t pageSize = 4096;
     static const size_t pagesKept = 256;
 
+    // Reads from where the file was positioned (Seek before).
     size_t readAt(char* to, size_t len)
     {
         size_t got = 0;

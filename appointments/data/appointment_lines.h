@@ -40,6 +40,8 @@ public:
     // where its fields begin in the text.
     void adopt(std::shared_ptr<const agdTBuf> text, char sep);
     void add(size_t offset, size_t length, long data);
+    // Room for `rows` rows: the list grows once, not by doubling through fresh memory.
+    void reserve(size_t n) { rows.reserve(n); }
 
     // A row of `columns` empty texts of its own at the end; returns its index.
     long addOwn(int columns);

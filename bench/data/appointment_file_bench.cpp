@@ -69,31 +69,7 @@ void useDataDir(int n)
 
 wxString key(const char* start) { return getSorStr(wxString(start)); }
 
-void opReadTeLi()
-{
-    agdRowTable list(11);
-    wxString from, to;
-    const wxDateTime day(15, wxDateTime::Jun, 2027);
-    getSorStr(from, day, false);
-    getSorStr(to, day, true);
-    tF->file->readTeLi(from, to, &list, ';');
-    benchmark::DoNotOptimize(list.rowCount());
-}
-
-void opReadTeLiMonth()
-{
-    agdRowTable list(11);
-    tF->file->readTeLi(key("01.06.2027 00:00"), key("30.06.2027 23:59"), &list, ';');
-    benchmark::DoNotOptimize(list.rowCount());
-}
-
-void opTreadOneT()
-{
-    wxArrayString fields;
-    benchmark::DoNotOptimize(tF->file->treadOneT(key("15.06.2027 12:00"), &fields, ';'));
-}
-
-// The widest range of the day list, into rows that keep the file's text (as the list does).
+// Rows that keep the file's text, as the day list does.
 struct LineTable : agdTLineRows
 {
     agdTLines lines;
@@ -107,6 +83,30 @@ struct LineTable : agdTLineRows
     long getRowData(long r) const override { return lines.data(r); }
     agdTLines& lineRows() override { return lines; }
 };
+
+void opReadTeLi()
+{
+    LineTable list;
+    wxString from, to;
+    const wxDateTime day(15, wxDateTime::Jun, 2027);
+    getSorStr(from, day, false);
+    getSorStr(to, day, true);
+    tF->file->readTeLi(from, to, &list, ';');
+    benchmark::DoNotOptimize(list.rowCount());
+}
+
+void opReadTeLiMonth()
+{
+    LineTable list;
+    tF->file->readTeLi(key("01.06.2027 00:00"), key("30.06.2027 23:59"), &list, ';');
+    benchmark::DoNotOptimize(list.rowCount());
+}
+
+void opTreadOneT()
+{
+    wxArrayString fields;
+    benchmark::DoNotOptimize(tF->file->treadOneT(key("15.06.2027 12:00"), &fields, ';'));
+}
 
 void opReadTeLiAll()
 {
@@ -191,38 +191,47 @@ void floorRead(int n) { benchmark::DoNotOptimize(readAll(csvFor(n)).size()); }
 std::map<int, bool> changed;   // the file is not the original any more
 
 // Where the lines of the day of opReadTeLi lie in each file (found once, by a scan).
-std::map<int, std::pair<size_t, size_t>> dayBytes;
+std::map<int, std::pair<size_t, size_t>> dayBytes, monthBytes;
 
-void findDay(int n)
+std::pair<size_t, size_t> findLines(const std::string& s, const char* from, const char* until)
 {
-    const std::string s = readAll(csvFor(n));
-    const std::string first = key("15.06.2027 00:00").ToStdString(), last = key("16.06.2027 00:00").ToStdString();
+    const std::string first = key(from).ToStdString(), last = key(until).ToStdString();
     size_t b = std::string::npos, e = s.size();
     for (size_t p = 0; p < s.size();) {
         const size_t lf = s.find('\n', p);
         const size_t next = lf == std::string::npos ? s.size() : lf + 1;
         const std::string k = s.substr(p, 9);
-        if (b == std::string::npos && k >= first)
+        const bool data = !k.empty() && k[0] >= '0' && k[0] <= '9';   // not the header
+        if (b == std::string::npos && data && k >= first)
             b = p;
-        if (k >= last && k[0] >= '0' && k[0] <= '9') {
+        if (data && k >= last) {
             e = p;
             break;
         }
         p = next;
     }
-    dayBytes[n] = {b == std::string::npos ? e : b, e};
+    return {b == std::string::npos ? e : b, e};
 }
 
-// Floor of a day query: the day's lines read once (one seek and one read).
-void floorDayLines(int n)
+void findDay(int n)
 {
-    const auto range = dayBytes[n];
+    const std::string s = readAll(csvFor(n));
+    dayBytes[n] = findLines(s, "15.06.2027 00:00", "16.06.2027 00:00");
+    monthBytes[n] = findLines(s, "01.06.2027 00:00", "01.07.2027 00:00");
+}
+
+// Floor of a day or month query: its lines read once (one read at their place).
+void readLines(int n, std::pair<size_t, size_t> range)
+{
     const int fd = open(csvFor(n).c_str(), O_RDONLY);
     std::string s(range.second - range.first, '\0');
     const ssize_t r = pread(fd, &s[0], s.size(), (off_t)range.first);
     close(fd);
     benchmark::DoNotOptimize(r);
 }
+
+void floorDayLines(int n) { readLines(n, dayBytes[n]); }
+void floorMonthLines(int n) { readLines(n, monthBytes[n]); }
 
 void floorReadWrite(int n)
 {
@@ -259,7 +268,7 @@ int peakMode(const std::string& op, int n)
     setUpContext();
     useDataDir(n);
     restore(n);
-    if (op == "floorDayLines")
+    if (op == "floorDayLines" || op == "floorMonthLines")
         findDay(n); // reads the whole file: this floor's peak is not the floor's own
     const long before = peakKiB();
     const auto t0 = std::chrono::steady_clock::now();
@@ -267,6 +276,8 @@ int peakMode(const std::string& op, int n)
         floorRead(n);
     else if (op == "floorDayLines")
         floorDayLines(n);
+    else if (op == "floorMonthLines")
+        floorMonthLines(n);
     else if (op == "floorReadWrite")
         floorReadWrite(n);
     else
@@ -326,6 +337,12 @@ int main(int argc, char** argv)
             for (auto _ : s)
                 floorDayLines(n);
         })->Apply(setup);
+        benchmark::RegisterBenchmark(("floorMonthLines" + sfx).c_str(), [n](benchmark::State& s) {
+            useDataDir(n);
+            restore(n);
+            for (auto _ : s)
+                floorMonthLines(n);
+        })->Apply(setup);
         benchmark::RegisterBenchmark(("floorReadWrite" + sfx).c_str(), [n](benchmark::State& s) {
             useDataDir(n);
             restore(n);
@@ -356,7 +373,7 @@ int main(int argc, char** argv)
     // Peak memory: each operation once in a fresh process.
     std::map<std::string, long> peak, base;
     std::map<std::string, double> first;
-    std::vector<std::string> all = {"floorRead", "floorDayLines", "floorReadWrite"};
+    std::vector<std::string> all = {"floorRead", "floorDayLines", "floorMonthLines", "floorReadWrite"};
     all.insert(all.end(), std::begin(ops), std::end(ops));
     for (int n : sizes)
         for (const std::string& op : all) {
@@ -393,11 +410,13 @@ int main(int argc, char** argv)
     for (int n : sizes) {
         row(n, "floorRead", "");
         row(n, "floorDayLines", "");
+        row(n, "floorMonthLines", "");
         row(n, "floorReadWrite", "");
         for (size_t i = 0; i < sizeof ops / sizeof *ops; ++i) {
             const std::string op = ops[i];
             const char* floorName = i >= firstUpdate ? "floorReadWrite"
                                     : op == "readTeLi" || op == "treadOneT" ? "floorDayLines"
+                                    : op == "readTeLiMonth"                 ? "floorMonthLines"
                                                                              : "floorRead";
             row(n, op, floorName);
         }

@@ -83,11 +83,13 @@ TEST(TLinesOwnRows, OwnTextsAndSortingAsAStableSort)
         const long moved = rows.sortByData(follow);
         for (int r = 0; r < n; ++r) {
             EXPECT_EQ(rows.cell(r, 0), wxString::Format("%zu", order[(size_t)r])) << round << " row " << r;
-            if (follow >= 0 && order[(size_t)r] == (size_t)follow)
+            if (follow >= 0 && order[(size_t)r] == (size_t)follow) {
                 EXPECT_EQ(moved, r) << round;
+            }
         }
-        if (follow < 0)
+        if (follow < 0) {
             EXPECT_EQ(moved, -1) << round;
+        }
     }
 }
 
