@@ -19,6 +19,7 @@ public:
     enum { Loaded = 1, Missing = 0, Unreadable = -1 };
 
     agdFileBytes() = default;
+    ~agdFileBytes() { clear(); }
     agdFileBytes(const agdFileBytes&) = delete;
     agdFileBytes& operator=(const agdFileBytes&) = delete;
 
@@ -27,13 +28,19 @@ public:
     // error). Holds no bytes unless Loaded. A file that shrinks while it is read counts
     // with what it still held.
     int load(const wxString& path);
+    // The same, but the bytes are the file's pages mapped into memory where the system
+    // allows (read-only, private); elsewhere, and for an empty or special file, as load.
+    // A mapping costs no fresh memory: the pages are those the system keeps of the file
+    // anyway. Should another program cut the file short while it is mapped, the pages
+    // beyond its new end read as zero bytes instead of stopping the program.
+    int map(const wxString& path);
     // Takes bytes from elsewhere (tests, text that did not come from a file).
     void assign(const char* p, size_t n);
     // Gives the memory back.
     void clear();
 
     // The bytes (never null; the buffer is not zeroed first, files can be big).
-    const char* data() const { return buf.data() ? buf.data() : ""; }
+    const char* data() const { return mapped ? mapped : buf.data() ? buf.data() : ""; }
     size_t size() const { return len; }
 
     // The whole file in `out` (empty unless Loaded); returns what load returns.
@@ -41,6 +48,7 @@ public:
 
 private:
     agdBigBuffer buf;   // a large file in huge pages: its first reading faults far less
+    const char* mapped = nullptr;
     size_t len = 0;
 };
 

@@ -385,12 +385,23 @@ bool agdTextDecoder::validUtf8(const char* s, size_t n)
 
 int agdTextDecoder::load(const wxString& path)
 {
+    return read(path, false);
+}
+
+int agdTextDecoder::map(const wxString& path)
+{
+    return read(path, true);
+}
+
+int agdTextDecoder::read(const wxString& path, bool mapped)
+{
+    viewed.reset();
     rawLen = 0;
     converted.clear();
     txt = "";
     len = pos = 0;
     loneCR = false;
-    const int status = raw.load(path);
+    const int status = mapped ? raw.map(path) : raw.load(path);
     if (status != Loaded)
         return status;
     rawLen = raw.size();
@@ -400,11 +411,27 @@ int agdTextDecoder::load(const wxString& path)
 
 void agdTextDecoder::setBytes(const std::string& bytes)
 {
+    viewed.reset();
     raw.assign(bytes.data(), bytes.size());
     rawLen = bytes.size();
     converted.clear();
     pos = 0;
     decode();
+}
+
+void agdTextDecoder::view(std::shared_ptr<const agdTextDecoder> whole, size_t begin, size_t end)
+{
+    raw.clear();
+    converted.clear();
+    viewed = std::move(whole);
+    const size_t n = viewed ? viewed->len : 0;
+    end = end < n ? end : n;
+    begin = begin < end ? begin : end;
+    txt = viewed ? viewed->txt + begin : "";
+    len = end - begin;
+    rawLen = len;
+    pos = 0;
+    loneCR = viewed && viewed->loneCR;
 }
 
 void agdTextDecoder::adopt(std::string text)

@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 // The file is read with one call and decoded once; lines are ranges of the decoded text,
@@ -38,8 +39,15 @@ public:
 
     // Reads the file as agdFileBytes does and returns what that returns.
     int load(const wxString& path);
+    // The same with the file's pages mapped (agdFileBytes::map): for a text kept while
+    // the file stays unchanged.
+    int map(const wxString& path);
     // Takes the bytes of a file directly (tests, benchmarks, text from elsewhere).
     void setBytes(const std::string& bytes);
+    // Lines `begin` ... `end` (byte offsets of its decoded text, at line starts) of a text
+    // decoded before, without copying or decoding again; `whole` stays alive as long as
+    // this view does.
+    void view(std::shared_ptr<const agdTextDecoder> whole, size_t begin, size_t end);
 
     // The next line without its line end; false at the end of the text.
     bool next(Line& line);
@@ -62,9 +70,11 @@ public:
     static void toWx(const char* s, size_t n, wxString& out);
 
 private:
+    int read(const wxString& path, bool mapped);
     void decode();
     void adopt(std::string text);
 
+    std::shared_ptr<const agdTextDecoder> viewed; // the text this one views, if any
     agdFileBytes raw;            // the bytes as read
     size_t rawLen = 0;           // their number, also once they are given back
     std::string converted;       // the text when the bytes were not all UTF-8

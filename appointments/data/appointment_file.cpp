@@ -10,6 +10,7 @@
 #include "base/row_table.h"
 #include "appointments/data/appointment_columns.h"
 #include "appointments/data/appointment_lines.h"
+#include "appointments/data/appointment_file_copy.h"
 #include "base/field_escape.h"
 #include "base/utf8.h"
 
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -289,10 +291,17 @@ bool agdTFile::strPfad(wxString& path)
     return true;
 }
 
-bool agdTFile::loadOwn(agdTBuf& buf)
+std::shared_ptr<agdTBuf> agdTFile::loadOwn()
 {
     wxString path;
-    return strPfad(path) && buf.load(path) == agdTBuf::Loaded;
+    if (!strPfad(path))
+        return nullptr;
+    std::shared_ptr<const agdTBuf> whole = agdTFileCopy::whole(path);
+    if (!whole)
+        return nullptr;
+    std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
+    buf->view(whole, 0, whole->size());
+    return buf;
 }
 
 void agdTFile::writeHd(std::string* out, char sep)
@@ -307,6 +316,19 @@ void agdTFile::writeHd(std::string* out, char sep)
 }
 
 namespace {
+
+// The number of line feeds of a text: room for the rows of a whole file at once.
+size_t lineCount(const agdTBuf& text)
+{
+    size_t n = 0;
+    const char* p = text.text();
+    const char* end = p + text.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)))) != nullptr) {
+        ++n;
+        ++p;
+    }
+    return n;
+}
 
 // The lines of a whole file as readCSVFile takes them: for each line, empty ones included,
 // `put(fields, hasKey, key)`: with more than ten characters the number of the first nine
@@ -364,14 +386,20 @@ int agdTFile::readCSVFile(const wxString& path, agdTLines* lines, bool skipHeade
 {
     if (!lines)
         return 0;
-    wxString file = path;
-    if (file.empty() && !strPfad(file))
-        return 0;
-    std::unique_ptr<agdTBuf> buf(new agdTBuf);
-    if (buf->load(file) != agdTBuf::Loaded)
+    // The program's own file comes from the copy the whole-file queries share.
+    std::shared_ptr<agdTBuf> buf;
+    if (path.empty()) {
+        buf = loadOwn();
+    } else {
+        buf = std::make_shared<agdTBuf>();
+        if (buf->load(path) != agdTBuf::Loaded)
+            buf.reset();
+    }
+    if (!buf)
         return 0;
     agdTBuf& text = *buf;
-    lines->adopt(std::move(buf), sep);
+    lines->adopt(buf, sep);
+    lines->reserve(lineCount(text) + 1);
     return eachCSVLine(text, skipHeader, sep, [&](Line l, bool, long key) {
         lines->add((size_t)(l.p - text.text()), l.n, key);
     });
@@ -381,11 +409,12 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
 {
     if (!out)
         return false;
-    agdTBuf buf;
-    if (!loadOwn(buf))
-        return false;
-    out->Clear();
     const std::string k = agdUtf8::of(key);
+    const std::shared_ptr<agdTBuf> range = loadRange(k, k, sep);
+    if (!range)
+        return false;
+    agdTBuf& buf = *range;
+    out->Clear();
     Line l;
     passHeader(buf, sep);
     while (buf.next(l)) {
@@ -432,8 +461,8 @@ int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, 
 {
     if (!list)
         return 0;
-    agdTBuf buf;
-    if (!loadOwn(buf))
+    const std::shared_ptr<agdTBuf> buf = loadRange(agdUtf8::of(from), upperOf(to), sep);
+    if (!buf)
         return 0;
     return teLiOf(buf, from, to, list, sep);
 }
@@ -443,19 +472,34 @@ int agdTFile::readFTAndTeLi(const wxString& from, const wxString& to, agdRows* f
 {
     if (!freeList || !apptList)
         return 0;
-    agdTBuf buf;
-    if (!loadOwn(buf))
+    const std::shared_ptr<agdTBuf> buf = loadOwn();
+    if (!buf)
         return 0;
-    const int n = tfLiOf(buf, from, to, freeList, sep);
-    buf.rewind();
-    teLiOf(buf, getSorStr(from), getSorStr(to), apptList, sep);
+    const int n = tfLiOf(*buf, from, to, freeList, sep);
+    const wxString first = getSorStr(from), last = getSorStr(to);
+    // The appointments are found by halving, in the copy just read where it is kept.
+    const std::shared_ptr<agdTBuf> range = loadRange(agdUtf8::of(first), upperOf(last), sep);
+    if (range)
+        teLiOf(range, first, last, apptList, sep);
+    else {
+        apptList->deleteAllRows();
+        apptList->refresh();
+    }
     return n;
 }
 
-int agdTFile::teLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
-                     char sep)
+int agdTFile::teLiOf(const std::shared_ptr<agdTBuf>& text, const wxString& from,
+                     const wxString& to, agdRows* list, char sep)
 {
     list->deleteAllRows();
+    agdTBuf& buf = *text;
+    // A list that keeps lines gets the text and one place per row, no string per cell.
+    agdTLines* lines = nullptr;
+    if (agdTLineRows* lineList = dynamic_cast<agdTLineRows*>(list)) {
+        lines = &lineList->lineRows();
+        lines->adopt(text, sep);
+        lines->reserve(lineCount(buf) + 1);
+    }
     const int columns = list->columnCount();
     const std::string f = agdUtf8::of(from);
     const std::string t = agdUtf8::of(to);
@@ -476,10 +520,15 @@ int agdTFile::teLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agd
             continue;
         if (!t.empty() && agdTBuf::compare(l.p, (size_t)p, t.data(), t.size()) > 0)
             break;
-        const long row = list->appendRow();
         ++rows;
-        list->setRowData(row, agdTBuf::leadingNumber(l.p, (size_t)p));
-        size_t pos = (size_t)p + 1;
+        const long key = agdTBuf::leadingNumber(l.p, (size_t)p);
+        const size_t pos = (size_t)p + 1;
+        if (lines) {
+            lines->add((size_t)(l.p - buf.text()) + pos, l.n - pos, key);
+            continue;
+        }
+        const long row = list->appendRow();
+        list->setRowData(row, key);
         fillCells(list, row, columns, l, pos, sep);
     }
     list->refresh();
@@ -489,6 +538,8 @@ int agdTFile::teLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agd
 namespace {
 
 // A file read in pieces where they are wanted; a failed read counts as the end of the file.
+// The pieces come from whole pages of the file, each read once per search: the probes of
+// a search fall on few pages again and again (the line after a probe, its first bytes).
 class agdPieces
 {
 public:
@@ -508,17 +559,23 @@ public:
     std::string at(size_t off, size_t len)
     {
         std::string out;
-        if (off >= n || file.Seek((wxFileOffset)off) == wxInvalidOffset)
+        if (len > 4 * pageSize) {   // a big range is read in one call
+            if (off >= n || file.Seek((wxFileOffset)off) == wxInvalidOffset)
+                return out;
+            out.resize(std::min(len, n - off));
+            out.resize(readAt(&out[0], out.size()));
             return out;
-        out.resize(std::min(len, n - off));
-        size_t got = 0;
-        while (got < out.size()) {
-            const ssize_t r = file.Read(&out[got], out.size() - got);
-            if (r == wxInvalidOffset || r == 0)
-                break;
-            got += (size_t)r;
         }
-        out.resize(got);
+        while (len > 0 && off < n) {
+            const std::string& p = page(off / pageSize);
+            const size_t in = off % pageSize;
+            if (in >= p.size())
+                break;   // a short page: the file ends (or failed) here
+            const size_t take = std::min(len, p.size() - in);
+            out.append(p, in, take);
+            off += take;
+            len -= take;
+        }
         return out;
     }
     // The start of the first line that begins at or after `p` (`from` is a line start).
@@ -526,40 +583,89 @@ public:
     {
         if (p <= from)
             return from;
-        for (size_t q = p - 1; q < n; q += piece) {
-            const std::string b = at(q, piece);
-            if (b.empty())
+        for (size_t q = p - 1; q < n;) {
+            const std::string& b = page(q / pageSize);
+            const size_t in = q % pageSize;
+            if (in >= b.size())
                 break;
-            const size_t lf = b.find('\n');
-            if (lf != std::string::npos)
-                return q + lf + 1;
+            const void* lf = std::memchr(b.data() + in, '\n', b.size() - in);
+            if (lf)
+                return q + (size_t)(static_cast<const char*>(lf) - (b.data() + in)) + 1;
+            q += b.size() - in;
         }
         return n;
     }
 
 private:
-    static const size_t piece = 4096;
+    static const size_t pageSize = 4096;
+    static const size_t pagesKept = 256;
+
+    // Reads from where the file was positioned (Seek before).
+    size_t readAt(char* to, size_t len)
+    {
+        size_t got = 0;
+        while (got < len) {
+            const ssize_t r = file.Read(to + got, len - got);
+            if (r == wxInvalidOffset || r == 0)
+                break;
+            got += (size_t)r;
+        }
+        return got;
+    }
+    const std::string& page(size_t index)
+    {
+        auto it = pages.find(index);
+        if (it != pages.end())
+            return it->second;
+        if (pages.size() >= pagesKept)
+            pages.clear();
+        std::string& p = pages[index];
+        const size_t off = index * pageSize;
+        if (off < n && file.Seek((wxFileOffset)off) != wxInvalidOffset) {
+            p.resize(std::min(pageSize, n - off));
+            p.resize(readAt(&p[0], p.size()));
+        }
+        return p;
+    }
+
     wxFile file;
     size_t n = 0;
+    std::map<size_t, std::string> pages;
 };
 
-} // namespace
-
-bool agdTFile::loadRange(agdTBuf& buf, const std::string& from, const std::string& to, char sep)
+// The same for a text already in memory (the shared copy of the file).
+class agdTextPieces
 {
-    wxString path;
-    agdPieces f;
-    if (!strPfad(path) || !f.open(path))
-        return false;
+public:
+    agdTextPieces(const char* text, size_t len) : p(text), n(len) {}
+    size_t size() const { return n; }
+    std::string at(size_t off, size_t len) const
+    {
+        return off >= n ? std::string() : std::string(p + off, std::min(len, n - off));
+    }
+    size_t lineAt(size_t q, size_t from) const
+    {
+        if (q <= from)
+            return from;
+        const void* lf = std::memchr(p + q - 1, '\n', n - (q - 1));
+        return lf ? (size_t)(static_cast<const char*>(lf) - p) + 1 : n;
+    }
+
+private:
+    const char* p;
+    size_t n;
+};
+
+// Where the lines that a query from the key `from` up to the key `to` needs begin and end
+// in `f` (lines from `bom` on), found by halving: the lines are in key order. An empty
+// `to` reaches to the end. The lines start one line before the first that is not before
+// `from` and end one line after the first that is not before `to`; a header comes with
+// them only when they start at the file's beginning.
+template <class Pieces>
+void rangeOf(Pieces& f, size_t bom, const std::string& from, const std::string& to, char sep,
+             size_t* rangeBegin, size_t* rangeEnd)
+{
     const size_t n = f.size();
-    const std::string head = f.at(0, 4);
-    const auto* u = reinterpret_cast<const unsigned char*>(head.data());
-    const size_t h = head.size();
-    // UTF-16 and UTF-32 bytes do not compare as the text: such a file is read whole.
-    if (h >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)
-                   || (h >= 4 && u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF)))
-        return buf.load(path) == agdTBuf::Loaded;
-    const size_t bom = h >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF ? 3 : 0;
     // The beginning of the line at p, enough of it to compare with a key (at most a
     // little more than the key).
     const size_t enough = std::max(from.size(), to.size()) + 1;
@@ -586,8 +692,17 @@ bool agdTFile::loadRange(agdTBuf& buf, const std::string& from, const std::strin
         }
         return true;
     };
-    auto firstNotBefore = [&](size_t lo, const std::string& key) {
+    // `near`: the line is expected close after `lo` (the end of a day or a week after its
+    // start); steps that double from there bound the halving.
+    auto firstNotBefore = [&](size_t lo, const std::string& key, bool near) {
         size_t hi = n;
+        for (size_t step = 4096; near && lo < n && step < n - lo; step *= 2) {
+            if (notBefore(lo + step, key)) {
+                hi = lo + step;
+                break;
+            }
+            lo += step + 1;
+        }
         while (lo < hi) {
             const size_t mid = lo + (hi - lo) / 2;
             if (notBefore(mid, key))
@@ -602,7 +717,7 @@ bool agdTFile::loadRange(agdTBuf& buf, const std::string& from, const std::strin
     const std::string first = text(bom);
     if (bom < n && agdTBuf::isHeader(Line{first.data(), first.size()}, sep))
         data = f.lineAt(bom + 1, bom);
-    size_t begin = firstNotBefore(data, from);
+    size_t begin = firstNotBefore(data, from, false);
     // One line earlier: where a line ends in a lone CR, the wanted one may follow it. That
     // may be the header, which the reader passes over.
     if (begin > bom) {
@@ -624,10 +739,67 @@ bool agdTFile::loadRange(agdTBuf& buf, const std::string& from, const std::strin
         begin = q;
     }
     // Up to the first line that is not before `to`, and one more.
-    size_t end = firstNotBefore(begin, to);
-    end = end < n ? f.lineAt(end + 1, bom) : n;
-    buf.setBytes(f.at(begin, end - begin));
-    return true;
+    size_t end = n;
+    if (!to.empty()) {
+        end = firstNotBefore(std::max(begin, data), to, true);   // the header is no line of it
+        end = end < n ? f.lineAt(end + 1, bom) : n;
+    }
+    *rangeBegin = begin;
+    *rangeEnd = end;
+}
+
+// A range of more bytes than this is taken from the shared copy of the whole file (read
+// once while the file stays unchanged) rather than read on its own again for each query.
+const size_t ownRangeMax = 8u << 20;
+
+// The lines of `from` ... `to` as a view into the whole text.
+std::shared_ptr<agdTBuf> viewOf(const std::shared_ptr<const agdTBuf>& whole, const std::string& from,
+                                const std::string& to, char sep)
+{
+    agdTextPieces t(whole->text(), whole->size());
+    size_t begin, end;
+    rangeOf(t, 0, from, to, sep, &begin, &end);
+    std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
+    buf->view(whole, begin, end);
+    return buf;
+}
+
+} // namespace
+
+std::string agdTFile::upperOf(const wxString& to)
+{
+    // Every line of the key `to` sorts before it, whatever follows the key.
+    return to.empty() ? std::string() : agdUtf8::of(to) + "\xff";
+}
+
+std::shared_ptr<agdTBuf> agdTFile::loadRange(const std::string& from, const std::string& to,
+                                             char sep)
+{
+    wxString path;
+    if (!strPfad(path))
+        return nullptr;
+    if (std::shared_ptr<const agdTBuf> whole = agdTFileCopy::current(path))
+        return viewOf(whole, from, to, sep);
+    agdPieces f;
+    if (!f.open(path))
+        return nullptr;
+    const std::string head = f.at(0, 4);
+    const auto* u = reinterpret_cast<const unsigned char*>(head.data());
+    const size_t h = head.size();
+    // UTF-16 and UTF-32 bytes do not compare as the text: such a file is read whole.
+    const bool wide = h >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)
+                                 || (h >= 4 && u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF));
+    const size_t bom = h >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF ? 3 : 0;
+    size_t begin = 0, end = 0;
+    if (!wide)
+        rangeOf(f, bom, from, to, sep, &begin, &end);
+    if (wide || end - begin > ownRangeMax) {
+        const std::shared_ptr<const agdTBuf> whole = agdTFileCopy::whole(path);
+        return whole ? viewOf(whole, from, to, sep) : nullptr;
+    }
+    std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
+    buf->setBytes(f.at(begin, end - begin));
+    return buf;
 }
 
 int agdTFile::readTeWDay(wxArrayString* keys, char sep)
@@ -639,9 +811,10 @@ int agdTFile::readTeWDay(wxArrayString* keys, char sep)
     for (size_t i = 0; i < bounds.size(); ++i)
         bounds[i] = agdUtf8::of((*keys)[i]);
     // Only the lines of the slots are read: the file is in key order.
-    agdTBuf buf;
-    if (!loadRange(buf, bounds.front(), bounds.back(), sep))
+    const std::shared_ptr<agdTBuf> range = loadRange(bounds.front(), bounds.back(), sep);
+    if (!range)
         return 0;
+    agdTBuf& buf = *range;
 
     std::vector<wxString> texts(slots);
     int count = 0;
@@ -774,16 +947,16 @@ void agdTFile::insFtLine(agdRows* list, const wxString& interval)
 
 // Free time is time that no appointment takes: every line of the file counts, whatever
 // its place, however it overlaps the others, also one that began days before `from`
-// (the whole file is read in any case, so looking back costs one comparison a line). A
+// (the whole file is needed in any case, so looking back costs one comparison a line). A
 // line whose end is not after its start, or whose times are no dates, takes no time.
 int agdTFile::readTFLi(const wxString& from, const wxString& to, agdRows* list, char sep)
 {
     if (!list)
         return 0;
-    agdTBuf buf;
-    if (!loadOwn(buf))
+    const std::shared_ptr<agdTBuf> buf = loadOwn();
+    if (!buf)
         return 0;
-    return tfLiOf(buf, from, to, list, sep);
+    return tfLiOf(*buf, from, to, list, sep);
 }
 
 int agdTFile::tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
@@ -925,6 +1098,7 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
         copyLine(out, l);
 
     const agdResult written = agdSafeWrite(path, out, backup);
+    agdTFileCopy::drop();
     return written.done() ? agdResult::success((int)fields->GetCount()) : written;
 }
 
@@ -986,6 +1160,7 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
     if (written == 0)
         return agdResult::refusedQuietly();
     const agdResult saved = agdSafeWrite(path, out, true);
+    agdTFileCopy::drop();
     return saved.done() ? agdResult::success(written) : saved;
 }
 
@@ -1027,6 +1202,7 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
         copyLine(out, l);
     }
     const agdResult saved = agdSafeWrite(path, out, true);
+    agdTFileCopy::drop();
     return saved.done() ? agdResult::success(earlier) : saved;
 }
 
@@ -1041,6 +1217,9 @@ wxString agdTFile::recordText(const wxArrayString& fields, char sep)
 
 agdResult agdTFile::loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists)
 {
+    // An update reads the file as it is now, never the copy the queries share; the copy
+    // goes first, so its memory is free for the new content.
+    agdTFileCopy::drop();
     const int state = buf.load(path);
     *exists = state == agdTBuf::Loaded;
     // Taken for missing, it would be replaced by a file of the one new appointment.

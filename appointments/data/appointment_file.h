@@ -8,6 +8,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <memory>
 #include <string>
 
 class agdTBuf;
@@ -111,16 +112,21 @@ private:
                         bool wholeMinute);
     bool dayLimits(int* startMinute, int* endMinute);
     // readTeLi and readTFLi on a file already read.
-    static int teLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
-                      char sep);
+    static int teLiOf(const std::shared_ptr<agdTBuf>& buf, const wxString& from,
+                      const wxString& to, agdRows* list, char sep);
     int tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list, char sep);
-    // Reads the program's own file into `buf`; false without a data directory or file.
-    bool loadOwn(agdTBuf& buf);
-    // Reads into `buf` the lines of the program's own file that a query from the key
-    // `from` up to the key `to` needs, found by halving (the lines are in key order); a
-    // header comes with them only when they start at the file's beginning. False without
-    // a data directory or file.
-    bool loadRange(agdTBuf& buf, const std::string& from, const std::string& to, char sep);
+    // The program's own file as a whole: a view of the copy that whole-file queries share
+    // while the file is unchanged. Null without a data directory or file.
+    std::shared_ptr<agdTBuf> loadOwn();
+    // The lines of the program's own file that a query from the key `from` up to the key
+    // `to` needs (empty `to`: to the end), found by halving (the lines are in key order):
+    // one line before the first that is not before `from`, up to one line after the first
+    // that is not before `to`; a header comes with them only when they start at the
+    // file's beginning. Read on their own, or taken from the shared copy where there is
+    // one or the range is large. Null without a data directory or file.
+    std::shared_ptr<agdTBuf> loadRange(const std::string& from, const std::string& to, char sep);
+    // The bound of loadRange after which no line of the key `to` lies.
+    static std::string upperOf(const wxString& to);
     // Reads `path` for a rewrite; fails when the file is there but cannot be read.
     // `exists`: whether there was a file.
     static agdResult loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists);

@@ -2,6 +2,10 @@
 
 #include "appointments/data/appointment_text.h"
 
+#include <algorithm>
+#include <climits>
+#include <numeric>
+
 agdTLines::agdTLines() = default;
 agdTLines::~agdTLines() = default;
 
@@ -12,9 +16,15 @@ long agdTLines::data(long row) const
 
 wxString agdTLines::cell(long row, int column) const
 {
-    if (row < 0 || row >= count() || column < 0 || !text)
+    if (row < 0 || row >= count() || column < 0)
         return wxString();
     const Row& r = rows[(size_t)row];
+    if (r.length == ownRow) {
+        const std::vector<wxString>& cells = own[r.offset];
+        return column < (int)cells.size() ? cells[(size_t)column] : wxString();
+    }
+    if (!text)
+        return wxString();
     const char* s = text->text() + r.offset;
     size_t pos = 0;
     for (int c = 0; pos < r.length; ++c) {
@@ -36,12 +46,15 @@ void agdTLines::clear()
 {
     rows.clear();
     rows.shrink_to_fit();
+    own.clear();
+    own.shrink_to_fit();
     text.reset();
 }
 
-void agdTLines::adopt(std::unique_ptr<agdTBuf> t, char separator)
+void agdTLines::adopt(std::shared_ptr<const agdTBuf> t, char separator)
 {
     rows.clear();
+    own.clear();
     text = std::move(t);
     sep = separator;
 }
@@ -49,4 +62,104 @@ void agdTLines::adopt(std::unique_ptr<agdTBuf> t, char separator)
 void agdTLines::add(size_t offset, size_t length, long data)
 {
     rows.push_back(Row{offset, length, data});
+}
+
+long agdTLines::addOwn(int columns)
+{
+    own.emplace_back(columns > 0 ? (size_t)columns : 0);
+    rows.push_back(Row{own.size() - 1, ownRow, 0});
+    return count() - 1;
+}
+
+void agdTLines::setCell(long row, int column, const wxString& value, int columns)
+{
+    if (row < 0 || row >= count() || column < 0 || column >= columns)
+        return;
+    Row& r = rows[(size_t)row];
+    if (r.length != ownRow) {
+        std::vector<wxString> cells((size_t)columns);
+        for (int c = 0; c < columns; ++c)
+            cells[(size_t)c] = cell(row, c);
+        own.push_back(std::move(cells));
+        r.offset = own.size() - 1;
+        r.length = ownRow;
+    }
+    std::vector<wxString>& cells = own[r.offset];
+    if (column < (int)cells.size())
+        cells[(size_t)column] = value;
+}
+
+void agdTLines::setData(long row, long d)
+{
+    if (row >= 0 && row < count())
+        rows[(size_t)row].data = d;
+}
+
+long agdTLines::sortByData(long follow)
+{
+    // Rows entered one at a time leave at most one row out of place: it is moved to where
+    // a stable sort puts it, in one pass instead of a sort of every row.
+    const size_t n = rows.size();
+    size_t i = 1;
+    while (i < n && rows[i - 1].data <= rows[i].data)
+        ++i;
+    if (i >= n)
+        return follow;
+    for (size_t c : {i - 1, i}) {
+        if (placeOne(c, &follow))
+            return follow;
+    }
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return rows[a].data < rows[b].data; });
+    std::vector<Row> sorted;
+    sorted.reserve(n);
+    long place = -1;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if ((long)order[k] == follow)
+            place = (long)k;
+        sorted.push_back(rows[order[k]]);
+    }
+    rows.swap(sorted);
+    return place;
+}
+
+bool agdTLines::placeOne(size_t c, long* follow)
+{
+    // The others must be in order already.
+    const size_t n = rows.size();
+    long prev = LONG_MIN;
+    for (size_t k = 0; k < n; ++k) {
+        if (k == c)
+            continue;
+        if (rows[k].data < prev)
+            return false;
+        prev = rows[k].data;
+    }
+    // Among the others (indices as if row c were gone) the rows of equal data are
+    // [lo, hi); a stable sort puts row c after those that stood before it.
+    const long d = rows[c].data;
+    size_t lo = 0, hi = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (k == c)
+            continue;
+        if (rows[k].data < d)
+            ++lo;
+        if (rows[k].data <= d)
+            ++hi;
+    }
+    const size_t pos = std::min(std::max(c, lo), hi);
+    if (pos < c)
+        std::rotate(rows.begin() + (long)pos, rows.begin() + (long)c, rows.begin() + (long)c + 1);
+    else if (pos > c)
+        std::rotate(rows.begin() + (long)c, rows.begin() + (long)c + 1, rows.begin() + (long)pos + 1);
+    const long f = *follow;
+    if (f == (long)c)
+        *follow = (long)pos;
+    else if (f >= 0 && f < (long)n) {
+        const long j = f < (long)c ? f : f - 1;   // its index among the others
+        *follow = j < (long)pos ? j : j + 1;
+    }
+    return true;
 }

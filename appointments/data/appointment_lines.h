@@ -1,7 +1,10 @@
-// agdTLines: every line of an appointment file as it was read, each row's cells cut out
-// only when they are asked for (the rows of the list of all appointments).
+// agdTLines, agdTLineRows: appointment rows that keep the file's text and cut a row's
+// cells out only when they are asked for (the rows of the list of all appointments and of
+// the day list), and the seam by which a query hands such rows its lines.
 #ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_LINES_H
 #define ZK_APPOINTMENTS_DATA_APPOINTMENT_LINES_H
+
+#include "base/report_rows.h"
 
 #include <wx/string.h>
 
@@ -11,10 +14,12 @@
 
 class agdTBuf;
 
-// One row per line of the file: its item data (the number of its first nine characters)
-// and the place of its fields in the file's text, which the rows keep in memory as read.
-// A whole file of 200,000 appointments costs its bytes and 24 bytes a row, where a string
-// per cell costs ten times the file.
+// One row per line: its item data (the sort number of its start) and the place of its
+// fields in the text of the file, which the rows keep in memory as read (shared with
+// other readers of the same unchanged file). A row that was given cells one by one (an
+// edited appointment, a free interval) keeps its own texts instead. A whole file of
+// 1,000,000 appointments costs the file's bytes and 24 bytes a row, where a string per
+// cell costs ten times the file.
 class agdTLines
 {
 public:
@@ -31,22 +36,49 @@ public:
     void erase(long row);
     void clear();
 
-    // Used by agdTFile::readCSVFile: the text the rows point into, and one row.
-    void adopt(std::unique_ptr<agdTBuf> text, char sep);
-    // `offset`: where its fields begin in the text.
+    // Used by the queries: the text the rows point into, and one row of it. `offset`:
+    // where its fields begin in the text.
+    void adopt(std::shared_ptr<const agdTBuf> text, char sep);
     void add(size_t offset, size_t length, long data);
+    // Room for `rows` rows: the list grows once, not by doubling through fresh memory.
+    void reserve(size_t n) { rows.reserve(n); }
+
+    // A row of `columns` empty texts of its own at the end; returns its index.
+    long addOwn(int columns);
+    // Sets a cell; a row that points into the text takes its cells (`columns` of them)
+    // as its own first.
+    void setCell(long row, int column, const wxString& text, int columns);
+    void setData(long row, long data);
+    // Sorts the rows by item data, rows of equal data keeping their order; returns the
+    // new place of the row that was at `follow` (-1 for none).
+    long sortByData(long follow);
 
 private:
     struct Row
     {
-        size_t offset; // of its fields in the text
-        size_t length;
+        size_t offset; // of its fields in the text; for an own row: its index in `own`
+        size_t length; // `ownRow` for a row with texts of its own
         long data;
     };
+    static const size_t ownRow = (size_t)-1;
 
-    std::unique_ptr<agdTBuf> text;
+    // Moves row `c` to its place when it is the only one out of order (`follow` follows
+    // its row); false otherwise.
+    bool placeOne(size_t c, long* follow);
+
+    std::shared_ptr<const agdTBuf> text;
     std::vector<Row> rows;
+    std::vector<std::vector<wxString>> own;
     char sep = ';';
+};
+
+// A report list whose rows can take the file's lines without a string per cell: a query
+// that fills such a list hands it its text and one place per line (agdTLines::adopt and
+// add) instead of setting cells.
+class agdTLineRows : public agdRows
+{
+public:
+    virtual agdTLines& lineRows() = 0;
 };
 
 #endif

@@ -6,15 +6,6 @@
 
 #include <wx/panel.h>
 
-#include <algorithm>
-#include <numeric>
-
-// Order of two rows by their item data (the sort numbers of their starts).
-static int stCompareFunction(long item1, long item2)
-{
-    return item1 > item2 ? 1 : (item1 < item2 ? -1 : 0);
-}
-
 void agdAddTColumns(wxListView* list, int lastColumn)
 {
     const agdTLiob* cols = tF ? tF->columns : stTLiob;
@@ -68,10 +59,10 @@ wxString agdTeLi::OnGetItemText(long item, long column) const
 
 long agdTeLi::selected() const
 {
-    if (rows.empty())
+    if (rows.count() == 0)
         return -1;
     const long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    return row < (long)rows.size() ? row : -1;
+    return row < rows.count() ? row : -1;
 }
 
 bool agdTeLi::getSelT(wxString& out)
@@ -100,22 +91,22 @@ int agdTeLi::insLine(wxArrayString* rec, bool replace)
     if (!rec || rec->IsEmpty())
         return 0;
     long r = -1;
-    if (!rows.empty() && replace)
+    if (rows.count() > 0 && replace)
         r = selected();
-    if (rows.empty() && replace)
+    if (rows.count() == 0 && replace)
         return 0;
     const long n = tF ? (long)tF->sortNumber((*rec)[0]) : 0;
     // A start that gives no nine-digit key is not shown as an appointment: its row
     // keeps no texts.
     if (n < 10000000) {
         if (r >= 0 && getRowData(r) != n) {
-            rows.erase(rows.begin() + r);
+            rows.erase(r);
             DeleteItem(r);
             r = -1;
         }
         if (r < 0) {
             appendRow();
-            SetItemCount((long)rows.size());
+            SetItemCount(rows.count());
         }
         return 0;
     }
@@ -123,7 +114,7 @@ int agdTeLi::insLine(wxArrayString* rec, bool replace)
     // start moves it to another place.
     if (r < 0) {
         r = appendRow();
-        SetItemCount((long)rows.size());
+        SetItemCount(rows.count());
     }
     setRowData(r, n);
     const int cols = GetColumnCount();
@@ -132,14 +123,14 @@ int agdTeLi::insLine(wxArrayString* rec, bool replace)
 
     // The selection stays with its row, as a list that owns its items would keep it.
     const long sel = selected();
-    const long moved = sortRows(sel);
+    const long moved = rows.sortByData(sel);
     if (sel >= 0 && moved != sel) {
         Select(sel, false);
         Select(moved, true);
     }
     if (moved >= 0)
         Focus(moved);
-    RefreshItems(0, (long)rows.size() - 1);
+    RefreshItems(0, rows.count() - 1);
     return cols;
 }
 
@@ -148,7 +139,7 @@ bool agdTeLi::selectRecord(const wxArrayString& rec)
     if (rec.IsEmpty())
         return false;
     const int cols = GetColumnCount();
-    for (long r = 0; r < (long)rows.size(); ++r) {
+    for (long r = 0; r < rows.count(); ++r) {
         bool same = true;
         for (int c = 0; c < cols && same; ++c)
             same = getCell(r, c) == (c < (int)rec.GetCount() ? rec[c] : wxString());
@@ -161,34 +152,15 @@ bool agdTeLi::selectRecord(const wxArrayString& rec)
     return false;
 }
 
-long agdTeLi::sortRows(long follow)
-{
-    std::vector<size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
-        return stCompareFunction(rows[a].data, rows[b].data) < 0;
-    });
-    std::vector<Row> sorted;
-    sorted.reserve(rows.size());
-    long place = -1;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if ((long)order[i] == follow)
-            place = (long)i;
-        sorted.push_back(std::move(rows[order[i]]));
-    }
-    rows.swap(sorted);
-    return place;
-}
-
 void agdTeLi::delLine(wxString&)
 {
     const long row = selected();
     if (row < 0)
         return;
-    rows.erase(rows.begin() + row);
+    rows.erase(row);
     DeleteItem(row);
-    if (row < (long)rows.size())
-        RefreshItems(row, (long)rows.size() - 1);
+    if (row < rows.count())
+        RefreshItems(row, rows.count() - 1);
 }
 
 int agdTeLi::columnCount() const
@@ -198,7 +170,7 @@ int agdTeLi::columnCount() const
 
 long agdTeLi::rowCount() const
 {
-    return (long)rows.size();
+    return rows.count();
 }
 
 void agdTeLi::deleteAllRows()
@@ -210,44 +182,34 @@ void agdTeLi::deleteAllRows()
 
 long agdTeLi::appendRow()
 {
-    Row row;
-    row.cells.resize(GetColumnCount());
-    rows.push_back(std::move(row));
-    return (long)rows.size() - 1;
+    return rows.addOwn(GetColumnCount());
 }
 
 void agdTeLi::setCell(long row, int column, const wxString& text)
 {
-    if (row < 0 || row >= (long)rows.size() || column < 0)
-        return;
-    std::vector<wxString>& cells = rows[row].cells;
-    if (column >= (int)cells.size())
-        return;
-    cells[column] = text;
+    rows.setCell(row, column, text, GetColumnCount());
 }
 
 wxString agdTeLi::getCell(long row, int column) const
 {
-    if (row < 0 || row >= (long)rows.size() || column < 0
-        || column >= (int)rows[row].cells.size())
+    if (column >= GetColumnCount())
         return wxString();
-    return rows[row].cells[column];
+    return rows.cell(row, column);
 }
 
 void agdTeLi::setRowData(long row, long data)
 {
-    if (row >= 0 && row < (long)rows.size())
-        rows[row].data = data;
+    rows.setData(row, data);
 }
 
 long agdTeLi::getRowData(long row) const
 {
-    return row >= 0 && row < (long)rows.size() ? rows[row].data : 0;
+    return rows.data(row);
 }
 
 void agdTeLi::refresh()
 {
-    if (GetItemCount() != (long)rows.size())
-        SetItemCount((long)rows.size());
+    if (GetItemCount() != rows.count())
+        SetItemCount(rows.count());
     Refresh();
 }

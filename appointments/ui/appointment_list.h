@@ -3,12 +3,11 @@
 #ifndef ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
 #define ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
 
-#include "base/report_rows.h"
+#include "appointments/data/appointment_lines.h"
 
 #include <wx/arrstr.h>
 #include <wx/listctrl.h>
 
-#include <vector>
 
 class wxPanel;
 
@@ -22,8 +21,11 @@ void agdAddTColumns(wxListView* list, int lastColumn);
 //
 // The rows live in the list object itself and the control only draws those on screen
 // (a virtual list): a list control that owns its items measures every cell's text as it
-// is set, which made a range of a few thousand appointments take seconds to show.
-class agdTeLi : public wxListView, public agdRows
+// is set, which made a range of a few thousand appointments take seconds to show. A row
+// read from the file keeps the place of its line in the file's text and its cells are cut
+// out when drawn; a row set cell by cell (an edited appointment, a free interval) keeps
+// its own texts.
+class agdTeLi : public wxListView, public agdTLineRows
 {
 public:
     agdTeLi(wxPanel* parent, int lastColumn, int id);
@@ -55,23 +57,16 @@ public:
     void setRowData(long row, long data) override;
     long getRowData(long row) const override;
     void refresh() override;
+    agdTLines& lineRows() override { return rows; }
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
 
 private:
-    struct Row
-    {
-        long data = 0;
-        std::vector<wxString> cells;
-    };
-
     long selected() const;
-    // Sorts the rows by item data; returns the new place of the row that was at `follow`.
-    long sortRows(long follow);
 
     wxPanel* parent;
-    std::vector<Row> rows;
+    agdTLines rows;
 };
 
 #endif

@@ -1,10 +1,13 @@
 // Appointment file: every query and update against the floor measured in the same run
-// (reading the file's bytes once; reading them and writing them once with fsync), at
-// 10,000, 50,000 and 200,000 appointments. Afterwards every operation runs once more in a
-// fresh process of its own to measure its peak memory.
+// (reading the file's bytes once; reading only the lines of the day once; reading the
+// bytes and writing them once with fsync), at 10,000, 200,000 and 1,000,000 appointments
+// of the data set generator (35 a working day up to 2027). The loops measure a query
+// repeated while the file stays unchanged; afterwards every operation runs once more in a
+// fresh process of its own, as the first query after start, for its time and peak memory.
 //
 //   appointment_file_bench [google benchmark flags]       the table
-//   appointment_file_bench --peak <op> <n> <dir>          one operation, prints its peak RSS in KiB
+//   appointment_file_bench --peak <op> <n> <dir>          one operation, prints its peak RSS
+//                                                         in KiB and its time in ms
 
 #include "address/data/address_file.h"
 #include "base/settings.h"
@@ -14,8 +17,10 @@
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_helper.h"
 
-#include "support/appointment_generator.h"
+#include "appointments/data/appointment_lines.h"
+
 #include "support/best_run_reporter.h"
+#include "support/data_set.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
@@ -24,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -36,8 +42,10 @@
 
 namespace {
 
-const int sizes[] = {10000, 50000, 200000};
-const char* const ops[] = {"readTeLi", "readTeWDay", "readTFLi", "saveTeLi", "saveCopyLi", "delTeM"};
+const int sizes[] = {10000, 200000, 1000000};
+const char* const ops[] = {"readTeLi", "readTeLiMonth", "treadOneT", "readTeWDay", "readTFLi",
+                           "readTeLiAll", "readCSVFile", "saveTeLi", "saveCopyLi", "delTeM"};
+const size_t firstUpdate = 7;
 
 std::string root;
 
@@ -61,42 +69,83 @@ void useDataDir(int n)
 
 wxString key(const char* start) { return getSorStr(wxString(start)); }
 
+// Rows that keep the file's text, as the day list does.
+struct LineTable : agdTLineRows
+{
+    agdTLines lines;
+    int columnCount() const override { return 11; }
+    long rowCount() const override { return lines.count(); }
+    void deleteAllRows() override { lines.clear(); }
+    long appendRow() override { return lines.addOwn(11); }
+    void setCell(long r, int c, const wxString& t) override { lines.setCell(r, c, t, 11); }
+    wxString getCell(long r, int c) const override { return lines.cell(r, c); }
+    void setRowData(long r, long d) override { lines.setData(r, d); }
+    long getRowData(long r) const override { return lines.data(r); }
+    agdTLines& lineRows() override { return lines; }
+};
+
 void opReadTeLi()
 {
-    agdRowTable list(11);
+    LineTable list;
     wxString from, to;
-    const wxDateTime day(15, wxDateTime::Jun, 2020);
+    const wxDateTime day(15, wxDateTime::Jun, 2027);
     getSorStr(from, day, false);
     getSorStr(to, day, true);
     tF->file->readTeLi(from, to, &list, ';');
     benchmark::DoNotOptimize(list.rowCount());
 }
 
+void opReadTeLiMonth()
+{
+    LineTable list;
+    tF->file->readTeLi(key("01.06.2027 00:00"), key("30.06.2027 23:59"), &list, ';');
+    benchmark::DoNotOptimize(list.rowCount());
+}
+
+void opTreadOneT()
+{
+    wxArrayString fields;
+    benchmark::DoNotOptimize(tF->file->treadOneT(key("15.06.2027 12:00"), &fields, ';'));
+}
+
+void opReadTeLiAll()
+{
+    LineTable list;
+    tF->file->readTeLi(key("01.01.2010 00:00"), key("31.12.2099 23:59"), &list, ';');
+    benchmark::DoNotOptimize(list.rowCount());
+}
+
+void opReadCSVFile()
+{
+    agdTLines lines;
+    benchmark::DoNotOptimize(tF->file->readCSVFile(wxString(), &lines, true, ';'));
+}
+
 void opReadTeWDay()
 {
     wxArrayString keys;
-    for (int d = 15; d <= 21; ++d) {
-        const unsigned base = agdKeyOf(2020, 6, d, 0, 0);
+    for (int d = 14; d <= 20; ++d) {
+        const unsigned base = agdKeyOf(2027, 6, d, 0, 0);
         keys.Add(wxString::Format("%u", base));
         for (int h = 7; h <= 20; ++h)
             keys.Add(wxString::Format("%u", base + h * 100));
     }
-    keys.Add(wxString::Format("%u", agdSortNumber("21.06.2020 00:00") + 10000));
+    keys.Add(wxString::Format("%u", agdSortNumber("20.06.2027 00:00") + 10000));
     benchmark::DoNotOptimize(tF->file->readTeWDay(&keys, ';'));
 }
 
 void opReadTFLi()
 {
     agdRowTable list(3);
-    benchmark::DoNotOptimize(tF->file->readTFLi("01.06.2020 00:00", "01.07.2020 00:00", &list, ';'));
+    benchmark::DoNotOptimize(tF->file->readTFLi("01.06.2027 00:00", "01.07.2027 00:00", &list, ';'));
 }
 
 void opSaveTeLi()
 {
     wxArrayString r;
-    for (const char* f : {"15.06.2020 10:00", "15.06.2020 11:00", "Neu", "", "", "", "", "", "", "", ""})
+    for (const char* f : {"15.06.2027 10:00", "15.06.2027 11:00", "Neu", "", "", "", "", "", "", "", ""})
         r.Add(f);
-    if (!tF->file->saveTeLi(key("15.06.2020 10:00"), &r, true, ';').done())
+    if (!tF->file->saveTeLi(key("15.06.2027 10:00"), &r, true, ';').done())
         abort();
 }
 
@@ -104,18 +153,19 @@ void opSaveCopyLi()
 {
     wxArrayString copies;
     for (int d = 0; d < 10; ++d)
-        copies.Add(wxString::Format("%02d.06.2020 09:00;%02d.06.2020 10:00;Kopie;;;;;;;;;\r\n", 16 + d, 16 + d));
+        copies.Add(wxString::Format("%02d.06.2027 09:00;%02d.06.2027 10:00;Kopie;;;;;;;;;\r\n", 16 + d, 16 + d));
     if (!tF->file->saveCopyLi(&copies, ';').done())
         abort();
 }
 
 void opDelTeM()
 {
-    if (tF->file->delTeM(key("17.06.2020 11:00"), false, ';').failed())
+    if (tF->file->delTeM(key("17.06.2027 11:00"), false, ';').failed())
         abort();
 }
 
-void (*const opFns[])() = {opReadTeLi, opReadTeWDay, opReadTFLi, opSaveTeLi, opSaveCopyLi, opDelTeM};
+void (*const opFns[])() = {opReadTeLi, opReadTeLiMonth, opTreadOneT, opReadTeWDay, opReadTFLi,
+                           opReadTeLiAll, opReadCSVFile, opSaveTeLi, opSaveCopyLi, opDelTeM};
 
 // --- floors ---
 
@@ -137,6 +187,51 @@ std::string readAll(const std::string& path)
 }
 
 void floorRead(int n) { benchmark::DoNotOptimize(readAll(csvFor(n)).size()); }
+
+std::map<int, bool> changed;   // the file is not the original any more
+
+// Where the lines of the day of opReadTeLi lie in each file (found once, by a scan).
+std::map<int, std::pair<size_t, size_t>> dayBytes, monthBytes;
+
+std::pair<size_t, size_t> findLines(const std::string& s, const char* from, const char* until)
+{
+    const std::string first = key(from).ToStdString(), last = key(until).ToStdString();
+    size_t b = std::string::npos, e = s.size();
+    for (size_t p = 0; p < s.size();) {
+        const size_t lf = s.find('\n', p);
+        const size_t next = lf == std::string::npos ? s.size() : lf + 1;
+        const std::string k = s.substr(p, 9);
+        const bool data = !k.empty() && k[0] >= '0' && k[0] <= '9';   // not the header
+        if (b == std::string::npos && data && k >= first)
+            b = p;
+        if (data && k >= last) {
+            e = p;
+            break;
+        }
+        p = next;
+    }
+    return {b == std::string::npos ? e : b, e};
+}
+
+void findDay(int n)
+{
+    const std::string s = readAll(csvFor(n));
+    dayBytes[n] = findLines(s, "15.06.2027 00:00", "16.06.2027 00:00");
+    monthBytes[n] = findLines(s, "01.06.2027 00:00", "01.07.2027 00:00");
+}
+
+// Floor of a day or month query: its lines read once (one read at their place).
+void readLines(int n, std::pair<size_t, size_t> range)
+{
+    const int fd = open(csvFor(n).c_str(), O_RDONLY);
+    std::string s(range.second - range.first, '\0');
+    const ssize_t r = pread(fd, &s[0], s.size(), (off_t)range.first);
+    close(fd);
+    benchmark::DoNotOptimize(r);
+}
+
+void floorDayLines(int n) { readLines(n, dayBytes[n]); }
+void floorMonthLines(int n) { readLines(n, monthBytes[n]); }
 
 void floorReadWrite(int n)
 {
@@ -173,16 +268,24 @@ int peakMode(const std::string& op, int n)
     setUpContext();
     useDataDir(n);
     restore(n);
+    if (op == "floorDayLines" || op == "floorMonthLines")
+        findDay(n); // reads the whole file: this floor's peak is not the floor's own
     const long before = peakKiB();
+    const auto t0 = std::chrono::steady_clock::now();
     if (op == "floorRead")
         floorRead(n);
+    else if (op == "floorDayLines")
+        floorDayLines(n);
+    else if (op == "floorMonthLines")
+        floorMonthLines(n);
     else if (op == "floorReadWrite")
         floorReadWrite(n);
     else
         for (size_t i = 0; i < sizeof ops / sizeof *ops; ++i)
             if (op == ops[i])
                 opFns[i]();
-    printf("%ld %ld\n", before, peakKiB());
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    printf("%ld %ld %.3f\n", before, peakKiB(), ms);
     return 0;
 }
 
@@ -207,12 +310,14 @@ int main(int argc, char** argv)
 
     std::map<int, long> fileSize;
     for (int n : sizes) {
-        zkGenerateAppointments(n, copyFor(n));
+        if (!zkdata::writeFile(copyFor(n), zkAppointmentText(n)))
+            abort();
         wxFileName::Mkdir(wxString::FromUTF8(dataDirFor(n) + "/Termine/Meine"), 0777, wxPATH_MKDIR_FULL);
         restore(n);
         struct stat st;
         stat(csvFor(n).c_str(), &st);
         fileSize[n] = (long)st.st_size;
+        findDay(n);
     }
 
     // The best of five repetitions: the machine is shared, and a figure disturbed by a
@@ -226,6 +331,18 @@ int main(int argc, char** argv)
             for (auto _ : s)
                 floorRead(n);
         })->Apply(setup);
+        benchmark::RegisterBenchmark(("floorDayLines" + sfx).c_str(), [n](benchmark::State& s) {
+            useDataDir(n);
+            restore(n);
+            for (auto _ : s)
+                floorDayLines(n);
+        })->Apply(setup);
+        benchmark::RegisterBenchmark(("floorMonthLines" + sfx).c_str(), [n](benchmark::State& s) {
+            useDataDir(n);
+            restore(n);
+            for (auto _ : s)
+                floorMonthLines(n);
+        })->Apply(setup);
         benchmark::RegisterBenchmark(("floorReadWrite" + sfx).c_str(), [n](benchmark::State& s) {
             useDataDir(n);
             restore(n);
@@ -235,7 +352,15 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < sizeof ops / sizeof *ops; ++i) {
             benchmark::RegisterBenchmark((std::string(ops[i]) + sfx).c_str(), [n, i](benchmark::State& s) {
                 useDataDir(n);
-                restore(n);
+                // A query is repeated on a file that stays unchanged (the first query after
+                // start is measured on its own below); an update starts from the original.
+                if (i >= firstUpdate || changed[n]) {
+                    restore(n);
+                    changed[n] = i >= firstUpdate;
+                    usleep(50000);   // the copy is kept once a change cannot go unseen
+                }
+                if (i < firstUpdate)
+                    opFns[i]();
                 for (auto _ : s)
                     opFns[i]();
             })->Apply(setup);
@@ -247,42 +372,53 @@ int main(int argc, char** argv)
 
     // Peak memory: each operation once in a fresh process.
     std::map<std::string, long> peak, base;
+    std::map<std::string, double> first;
+    std::vector<std::string> all = {"floorRead", "floorDayLines", "floorMonthLines", "floorReadWrite"};
+    all.insert(all.end(), std::begin(ops), std::end(ops));
     for (int n : sizes)
-        for (const std::string op : {"floorRead", "floorReadWrite", "readTeLi", "readTeWDay", "readTFLi",
-                                     "saveTeLi", "saveCopyLi", "delTeM"}) {
+        for (const std::string& op : all) {
             const std::string cmd = "'" + std::string(argv[0]) + "' --peak " + op + " " + std::to_string(n)
                                     + " '" + root + "'";
             FILE* p = popen(cmd.c_str(), "r");
             long before = 0, after = 0;
-            if (p && fscanf(p, "%ld %ld", &before, &after) == 2)
-                peak[op + "/" + std::to_string(n)] = after, base[op + "/" + std::to_string(n)] = before;
+            double ms = 0;
+            const std::string k = op + "/" + std::to_string(n);
+            if (p && fscanf(p, "%ld %ld %lf", &before, &after, &ms) == 3)
+                peak[k] = after, base[k] = before, first[k] = ms;
             if (p)
                 pclose(p);
         }
 
     // "extra" is the peak minus what the process held before the operation (program,
     // libraries, settings): the memory the operation itself needed.
-    printf("\n| appointments | file MB | operation | ms | floor | ratio | peak RSS MB | extra / file |\n");
-    printf("|---:|---:|---|---:|---|---:|---:|---:|\n");
-    auto row = [&](int n, const std::string& name, const std::string& label, const char* floorName,
-                   double ratio) {
-        const std::string k = name + "/" + std::to_string(n);
+    // "repeated": the best loop time (the file unchanged between queries); "first": the
+    // operation once in a fresh process, as the first query after start.
+    printf("\n| appointments | file MB | operation | repeated ms | first ms | floor | ratio repeated | ratio first | peak RSS MB | extra / file |\n");
+    printf("|---:|---:|---|---:|---:|---|---:|---:|---:|---:|\n");
+    auto row = [&](int n, const std::string& name, const std::string& floorName) {
+        const std::string k = name + "/" + std::to_string(n), fk = floorName + "/" + std::to_string(n);
         const double mb = fileSize[n] / 1048576.0;
         const double extra = (peak[k] - base[k]) / 1024.0;
-        char r[32] = "";
-        if (floorName[0])
-            snprintf(r, sizeof r, "%.2f", ratio);
-        printf("| %d | %.1f | %s | %.2f | %s | %s | %.1f | %.2f |\n", n, mb, label.c_str(), rep.ms[k],
-               floorName, r, peak[k] / 1024.0, extra / mb);
+        char r[32] = "", f[32] = "";
+        if (!floorName.empty() && rep.ms[fk] > 0)
+            snprintf(r, sizeof r, "%.2f", rep.ms[k] / rep.ms[fk]);
+        if (!floorName.empty() && first[fk] > 0)
+            snprintf(f, sizeof f, "%.2f", first[k] / first[fk]);
+        printf("| %d | %.1f | %s | %.2f | %.2f | %s | %s | %s | %.1f | %.2f |\n", n, mb, name.c_str(), rep.ms[k],
+               first[k], floorName.c_str(), r, f, peak[k] / 1024.0, extra / mb);
     };
     for (int n : sizes) {
-        const std::string sfx = "/" + std::to_string(n);
-        const double fr = rep.ms["floorRead" + sfx], frw = rep.ms["floorReadWrite" + sfx];
-        row(n, "floorRead", "read bytes once (floor)", "", 0);
-        row(n, "floorReadWrite", "read, write, fsync (floor)", "", 0);
+        row(n, "floorRead", "");
+        row(n, "floorDayLines", "");
+        row(n, "floorMonthLines", "");
+        row(n, "floorReadWrite", "");
         for (size_t i = 0; i < sizeof ops / sizeof *ops; ++i) {
-            const bool update = i >= 3;
-            row(n, ops[i], ops[i], update ? "read+write" : "read", rep.ms[ops[i] + sfx] / (update ? frw : fr));
+            const std::string op = ops[i];
+            const char* floorName = i >= firstUpdate ? "floorReadWrite"
+                                    : op == "readTeLi" || op == "treadOneT" ? "floorDayLines"
+                                    : op == "readTeLiMonth"                 ? "floorMonthLines"
+                                                                             : "floorRead";
+            row(n, op, floorName);
         }
     }
     const std::string cleanup = "rm -rf '" + root + "'";

@@ -31,7 +31,7 @@
 namespace zkWindowBench {
 
 inline std::string root;
-inline const int sizes[] = {10000, 50000, 200000};
+inline const int sizes[] = {10000, 200000, 1000000};
 
 inline std::string dirOf(int n) { return root + "/d" + std::to_string(n); }
 inline std::string fileOf(int n) { return dirOf(n) + "/Termine/Meine/Termine.csv"; }

@@ -9,6 +9,7 @@
 #include "appointments/data/appointment_helper.h"
 #include "appointments/ui/appointment_list.h"
 
+#include "support/appointment_generator.h"
 #include "support/window_bench.h"
 
 #include <benchmark/benchmark.h>
@@ -29,7 +30,7 @@
 
 namespace {
 
-const int sizes[] = {10000, 50000, 200000};
+const int sizes[] = {10000, 200000, 1000000};
 std::string root;
 wxPanel* panel = nullptr;
 std::map<int, agdTFu*> helpers;
@@ -37,33 +38,10 @@ std::map<int, agdTFu*> helpers;
 std::string dirOf(int n) { return root + "/d" + std::to_string(n); }
 std::string fileOf(int n) { return dirOf(n) + "/Termine/Meine/Termine.csv"; }
 
-// n appointments from 1 January 2020 on, about 25 a day between 07:00 and 19:00,
-// in key order (the order the program keeps the file in).
+// The data set generator's file: 35 appointments a working day, the last in 2027.
 void makeFile(int n)
 {
-    wxFileName::Mkdir(wxString::FromUTF8((dirOf(n) + "/Termine/Meine").c_str()), 0777,
-                      wxPATH_MKDIR_FULL);
-    std::mt19937 rng(4711);
-    std::ofstream out(fileOf(n), std::ios::binary);
-    out << "TNB;von;bis;Termin;betrifft;Sy.;wo;Ort;PLZ;Stra\xc3\x9f" "e;Land;Bemerkung;\r\n";
-    wxDateTime day(1, wxDateTime::Jan, 2020);
-    int made = 0;
-    while (made < n) {
-        std::vector<int> minutes;
-        for (int i = 0; i < 25 && made + (int)minutes.size() < n; ++i)
-            minutes.push_back(7 * 60 + (int)(rng() % (12 * 60)));
-        std::sort(minutes.begin(), minutes.end());
-        for (int m : minutes) {
-            const wxDateTime at(day.GetDay(), day.GetMonth(), day.GetYear(), m / 60, m % 60);
-            const std::string von(strTi(at).utf8_str());
-            const std::string bis(strTi(at + wxTimeSpan::Minutes(30)).utf8_str());
-            out << agdSortNumber(strTi(at)) << ";" << von << ";" << bis << ";Termin "
-                << made << ";Herr M\xc3\xbcller;X;B\xc3\xbcro;K\xc3\xb6ln;50667;Hauptstra\xc3\x9f" "e "
-                << (rng() % 200) << ";DE;Bemerkung;\r\n";
-            ++made;
-        }
-        day.Add(wxDateSpan::Day());
-    }
+    zkGenerateAppointments(n, fileOf(n));
 }
 
 agdTFu* use(int n)
@@ -96,8 +74,8 @@ void BM_LoadDay(benchmark::State& state)
     use(n);
     agdTeLi list(panel, 20, 500);
     wxString from, to;
-    // A day in the middle of the file.
-    const wxDateTime mid = wxDateTime(1, wxDateTime::Jan, 2020) + wxDateSpan::Days(n / 50);
+    // A day that every size holds.
+    const wxDateTime mid(15, wxDateTime::Jun, 2027);
     range(from, to, mid, mid);
     for (auto _ : state)
         benchmark::DoNotOptimize(list.loadList(from, to));
@@ -110,8 +88,8 @@ void BM_LoadMonth(benchmark::State& state)
     use(n);
     agdTeLi list(panel, 20, 500);
     wxString from, to;
-    const wxDateTime mid = wxDateTime(1, wxDateTime::Jan, 2020) + wxDateSpan::Days(n / 50);
-    range(from, to, mid, mid + wxDateSpan::Month());
+    const wxDateTime mid(1, wxDateTime::Jun, 2027);
+    range(from, to, mid, wxDateTime(30, wxDateTime::Jun, 2027));
     for (auto _ : state)
         benchmark::DoNotOptimize(list.loadList(from, to));
     state.counters["rows"] = list.GetItemCount();
@@ -124,8 +102,8 @@ void BM_LoadMonthTable(benchmark::State& state)
     use(n);
     agdRowTable table(11);
     wxString from, to;
-    const wxDateTime mid = wxDateTime(1, wxDateTime::Jan, 2020) + wxDateSpan::Days(n / 50);
-    range(from, to, mid, mid + wxDateSpan::Month());
+    const wxDateTime mid(1, wxDateTime::Jun, 2027);
+    range(from, to, mid, wxDateTime(30, wxDateTime::Jun, 2027));
     for (auto _ : state)
         benchmark::DoNotOptimize(tF->file->readTeLi(from, to, &table, ';'));
     state.counters["rows"] = table.rowCount();
@@ -154,8 +132,8 @@ void BM_InsLineIntoAll(benchmark::State& state)
     range(from, to, wxDateTime(1, wxDateTime::Jan, 2010), wxDateTime(31, wxDateTime::Dec, 2099));
     list.loadList(from, to);
     wxArrayString rec;
-    rec.Add("01.06.2021 12:34");
-    rec.Add("01.06.2021 13:00");
+    rec.Add("01.06.2027 12:34");
+    rec.Add("01.06.2027 13:00");
     for (int i = 2; i < 11; ++i)
         rec.Add("neu");
     for (auto _ : state) {

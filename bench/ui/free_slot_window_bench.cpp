@@ -16,9 +16,9 @@ int main(int argc, char** argv)
         [](wxSimplebook* book, auto& ops) {
             win = new agdFTWin(book, swinFT);
             book->AddPage(win, "F1", true);
-            // A month in the middle of the file's years.
+            // A month of the last year of the file: every file has it.
             ops.emplace_back("showMonth", [](int) {
-                wxDateTime from(15, wxDateTime::Jun, 2020), to(15, wxDateTime::Jul, 2020);
+                wxDateTime from(15, wxDateTime::Jun, 2027), to(15, wxDateTime::Jul, 2027);
                 win->loadFT(from, to);
                 win->Update();
             });

@@ -1,6 +1,6 @@
 // The week grid filled from the appointment file (rows 07:00-20:00 in slots of 60 and of
 // 15 minutes, a week in the middle of the file), as ratios to reading the file's bytes
-// once, measured in the same run, at 10,000, 50,000 and 200,000 appointments. Needs an X
+// once, measured in the same run, at 10,000, 200,000 and 1,000,000 appointments. Needs an X
 // display (Xvfb).
 //
 //   xvfb-run -a ./build/bench/week_window_bench [--benchmark_filter=...]
@@ -12,6 +12,7 @@
 #include "appointments/ui/week_grid.h"
 #include "base/file_bytes.h"
 
+#include "support/appointment_generator.h"
 #include "support/best_run_reporter.h"
 #include "support/window_bench.h"
 
@@ -32,7 +33,7 @@
 
 namespace {
 
-const int sizes[] = {10000, 50000, 200000};
+const int sizes[] = {10000, 200000, 1000000};
 std::string root;
 wxPanel* panel = nullptr;
 std::map<int, agdTFu*> helpers;
@@ -41,33 +42,12 @@ std::map<int, wxDateTime> middle;   // a day in the middle of each file
 std::string dirOf(int n) { return root + "/d" + std::to_string(n); }
 std::string fileOf(int n) { return dirOf(n) + "/Termine/Meine/Termine.csv"; }
 
-// n appointments, 20 a day every day from 1 January 2020 on, from 07:00 in steps of
-// 36 minutes, in key order.
+// The data set generator's file (35 appointments a working day, the last in 2027); the
+// week measured is one of June 2027, which every size holds.
 void makeFile(int n)
 {
-    wxFileName::Mkdir(wxString::FromUTF8((dirOf(n) + "/Termine/Meine").c_str()), 0777,
-                      wxPATH_MKDIR_FULL);
-    std::ofstream out(fileOf(n), std::ios::binary);
-    out << "TNB;von;bis;Termin;betrifft;Sy.;wo;Ort;PLZ;Stra\xc3\x9f" "e;Land;Bemerkung;\r\n";
-    agdStartParts d{2020, 1, 1, 0, 0};
-    for (int made = 0; made < n;) {
-        for (int i = 0; i < 20 && made < n; ++i, ++made) {
-            const int m = 7 * 60 + i * 36;
-            out << agdKeyOf(d.year, d.month, d.day, m / 60, m % 60) << ";"
-                << agdStartText(d.year, d.month, d.day, m / 60, m % 60) << ";"
-                << agdStartText(d.year, d.month, d.day, (m + 30) / 60, (m + 30) % 60)
-                << ";Termin " << made << ";Herr M\xc3\xbcller;X;B\xc3\xbcro;K\xc3\xb6ln;50667;"
-                << "Hauptstra\xc3\x9f" "e 1;DE;Bemerkung;\r\n";
-        }
-        if (++d.day > agdDaysInMonth(d.month, d.year)) {
-            d.day = 1;
-            if (++d.month > 12) {
-                d.month = 1;
-                ++d.year;
-            }
-        }
-    }
-    middle[n] = wxDateTime(1, wxDateTime::Jan, 2020) + wxDateSpan::Days(n / 40);
+    zkGenerateAppointments(n, fileOf(n));
+    middle[n] = wxDateTime(16, wxDateTime::Jun, 2027);
 }
 
 void readBytes(benchmark::State& state, int n)

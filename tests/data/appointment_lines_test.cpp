@@ -2,6 +2,10 @@
 #include "base/row_table.h"
 #include "support/appointment_file_fixture.h"
 
+#include <algorithm>
+#include <numeric>
+#include <random>
+
 namespace {
 
 using TLines = ZkTFileTest;
@@ -43,4 +47,51 @@ TEST_F(TLines, ShowTheSameCellsAsATableOfTheFile)
     EXPECT_EQ(lines.count(), 0);
 }
 
+// Rows of the day list: a row given texts of its own keeps them, one of the file's lines
+// becomes such a row when a cell is set, and sorting by item data keeps rows of equal
+// data in their order and tells where a followed row went, as a stable sort does.
+TEST(TLinesOwnRows, OwnTextsAndSortingAsAStableSort)
+{
+    agdTLines lines;
+    const long own = lines.addOwn(3);
+    lines.setCell(own, 1, "x", 3);
+    lines.setCell(own, 5, "ignored", 3);
+    lines.setData(own, 7);
+    EXPECT_EQ(lines.cell(own, 1), "x");
+    EXPECT_EQ(lines.cell(own, 0), "");
+    EXPECT_EQ(lines.cell(own, 5), "");
+    EXPECT_EQ(lines.data(own), 7);
+
+    std::mt19937 rng(12);
+    for (int round = 0; round < 400; ++round) {
+        const int n = 1 + (int)(rng() % 12);
+        std::vector<long> data((size_t)n);
+        for (long& d : data)
+            d = (long)(rng() % 6);
+        if (round % 2 == 0)   // sorted but for one row: the way rows are entered
+            std::sort(data.begin(), data.end()), data[rng() % (size_t)n] = (long)(rng() % 6);
+        agdTLines rows;
+        for (int r = 0; r < n; ++r) {
+            rows.addOwn(1);
+            rows.setData(r, data[(size_t)r]);
+            rows.setCell(r, 0, wxString::Format("%d", r), 1);
+        }
+        std::vector<size_t> order((size_t)n);
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return data[a] < data[b]; });
+        const long follow = (long)(rng() % (size_t)(n + 1)) - 1;
+        const long moved = rows.sortByData(follow);
+        for (int r = 0; r < n; ++r) {
+            EXPECT_EQ(rows.cell(r, 0), wxString::Format("%zu", order[(size_t)r])) << round << " row " << r;
+            if (follow >= 0 && order[(size_t)r] == (size_t)follow) {
+                EXPECT_EQ(moved, r) << round;
+            }
+        }
+        if (follow < 0) {
+            EXPECT_EQ(moved, -1) << round;
+        }
+    }
+}
+
 } // namespace
+

@@ -1,5 +1,6 @@
 #include "base/text_decoder.h"
 #include "base/utf8.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -134,14 +135,50 @@ TEST(TextDecoder, Utf8BothWays)
     EXPECT_EQ(agdTextDecoder::toWx(big.data(), big.size()).length(), big.size());
 }
 
+using TextDecoderFile = ZkTest;
+
 TEST(TextDecoder, MissingOrUnreadable)
 {
+    for (bool mapped : {false, true}) {
+        agdTextDecoder text;
+        auto read = [&](const wxString& path) { return mapped ? text.map(path) : text.load(path); };
+        EXPECT_EQ(read(wxString()), agdTextDecoder::Missing);
+        EXPECT_EQ(read("/nicht/da/Termine.csv"), agdTextDecoder::Missing);
+        EXPECT_EQ(read("/"), agdTextDecoder::Unreadable);          // a directory
+        EXPECT_EQ(read("/dev/zero"), agdTextDecoder::Unreadable);  // would never end
+        EXPECT_EQ(text.size(), 0u);
+    }
+}
+
+// A mapped file gives the same text as one read, also an empty one and one of another code
+// page; cut short by another program while it is mapped, its lost part reads as zero bytes
+// and the program goes on.
+TEST_F(TextDecoderFile, MappedAsReadAndCutShortBehindItsBack)
+{
+    const wxString path = env.dataDir + ".txt";
+    for (const std::string bytes : {std::string(), std::string("a;b\r\nc\xe4;d\n"),
+                                    std::string("\xef\xbb\xbfTermin;\xc3\xbc\r\n")}) {
+        zkWriteBytes(path, bytes);
+        agdTextDecoder read, mapped;
+        ASSERT_EQ(read.load(path), agdTextDecoder::Loaded);
+        ASSERT_EQ(mapped.map(path), agdTextDecoder::Loaded);
+        EXPECT_EQ(std::string(mapped.text(), mapped.size()), std::string(read.text(), read.size()));
+    }
+    std::string big;
+    while (big.size() < 64 * 1024)
+        big += "265640800;14.12.2026 08:00;14.12.2026 09:00;Alpha;;;;;;;;;\r\n";
+    zkWriteBytes(path, big);
     agdTextDecoder text;
-    EXPECT_EQ(text.load(wxString()), agdTextDecoder::Missing);
-    EXPECT_EQ(text.load("/nicht/da/Termine.csv"), agdTextDecoder::Missing);
-    EXPECT_EQ(text.load("/"), agdTextDecoder::Unreadable);          // a directory
-    EXPECT_EQ(text.load("/dev/zero"), agdTextDecoder::Unreadable);  // would never end
-    EXPECT_EQ(text.size(), 0u);
+    ASSERT_EQ(text.map(path), agdTextDecoder::Loaded);
+    ASSERT_EQ(text.size(), big.size());
+    zkWriteBytes(path, "kurz\r\n");   // in place: the file now ends after its first page
+    size_t zeros = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        zeros += text.text()[i] == 0;
+    EXPECT_GT(zeros, big.size() / 2);
+    agdTextDecoder again;
+    ASSERT_EQ(again.map(path), agdTextDecoder::Loaded);
+    EXPECT_EQ(std::string(again.text(), again.size()), "kurz\r\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "support/calendar_dialog_answers.h"
 
 #include "appointments/data/appointment_columns.h"
+#include "appointments/data/appointment_file_copy.h"
 
 #include <wx/dir.h>
 
@@ -380,6 +381,40 @@ TEST_F(CalDayList, CopiesThatCannotBeStoredAreReportedAndNotShown)
                   ZkAnswerMessage("Fehler", wxID_OK));
     EXPECT_EQ(fileText(), before);
     EXPECT_EQ(rows(), Rows({"14.12.2030 10:00|Zahnarzt"}));
+}
+
+} // namespace
+
+namespace {
+
+// The widest range shows the whole file from the copy the whole-file queries share; a
+// change by another program is shown at the next "anzeigen", and a change made in the list
+// is written into the file as it is now, not as the copy had it.
+TEST_F(CalDayList, WidestRangeFollowsTheFileAndWritesWhatItHoldsNow)
+{
+    const std::string bravo = zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Zahnarzt", "Bravo");
+    const std::string alpha = zkTeLine("14.12.2030 10:00", "14.12.2030 11:00", "Zahnarzt", "Alpha");
+    start(zkTeFile({post, alpha, bank}));
+    days()->vonCtl()->SetValue(wxDateTime(1, wxDateTime::Jan, 2010));
+    days()->bisCtl()->SetValue(wxDateTime(31, wxDateTime::Dec, 2099));
+    wxMilliSleep(30);   // a change after this gives the file another stamp
+    ASSERT_TRUE(agdTFileCopy::whole(termine));   // as "Alle Termine" would have left it
+    zkPress(days(), agdTeWin::ID_SHOW);
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
+                            "14.12.2030 14:00|Bank"}));
+    EXPECT_EQ(list()->GetItemText(1, 3), "Alpha");
+
+    zkWriteBytes(termine, zkTeFile({post, bravo, bank}));   // another program, same size
+    zkPress(days(), agdTeWin::ID_SHOW);
+    EXPECT_EQ(list()->GetItemText(1, 3), "Bravo");
+
+    zkWriteBytes(termine, zkTeFile({post, alpha, bank}));
+    select(2);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE), ZkFillEntry("", "", "Bank am Markt"));
+    EXPECT_EQ(fileText(),
+              zkTeFile({post, alpha, zkTeLine("14.12.2030 14:00", "14.12.2030 14:30", "Bank am Markt")}));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
+                            "14.12.2030 14:00|Bank am Markt"}));
 }
 
 } // namespace

@@ -1,0 +1,126 @@
+#include "appointments/data/appointment_file_copy.h"
+
+#include "appointments/data/appointment_text.h"
+
+#include <wx/filefn.h>
+
+#include <time.h>
+
+namespace {
+
+struct Stamp
+{
+    long long dev = 0, ino = 0, size = -1;
+    long long mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+    bool operator==(const Stamp& o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtimeSec == o.mtimeSec
+               && mtimeNsec == o.mtimeNsec && ctimeSec == o.ctimeSec && ctimeNsec == o.ctimeNsec;
+    }
+};
+
+bool stampOf(const wxString& path, Stamp* s)
+{
+    wxStructStat st;
+    if (path.empty() || wxStat(path, &st) != 0)
+        return false;
+    s->dev = (long long)st.st_dev;
+    s->ino = (long long)st.st_ino;
+    s->size = (long long)st.st_size;
+    s->mtimeSec = (long long)st.st_mtime;
+    s->ctimeSec = (long long)st.st_ctime;
+#if defined(__APPLE__)
+    s->mtimeNsec = st.st_mtimespec.tv_nsec;
+    s->ctimeNsec = st.st_ctimespec.tv_nsec;
+#elif defined(__unix__)
+    s->mtimeNsec = st.st_mtim.tv_nsec;
+    s->ctimeNsec = st.st_ctim.tv_nsec;
+#endif
+    return true;
+}
+
+// The clock the file system stamps changes with: on Linux the coarse real-time clock,
+// which a change's time is never before.
+struct Now
+{
+    long long sec, nsec;
+    bool fine; // a clock the file system's times can be compared with to the nanosecond
+};
+
+Now now()
+{
+#if defined(__linux__)
+    timespec ts;
+    if (clock_gettime(CLOCK_REALTIME_COARSE, &ts) == 0)
+        return Now{(long long)ts.tv_sec, (long long)ts.tv_nsec, true};
+#endif
+    return Now{(long long)time(nullptr), 0, false};
+}
+
+// Whether every change after `began` gives the file another stamp than `s`: its last
+// status change (which every write and every setting of the times renews) lies before
+// `began`. Where the file system keeps whole seconds only, it must lie two seconds back.
+bool settled(const Stamp& s, const Now& began)
+{
+    if (began.fine && s.ctimeNsec != 0)
+        return s.ctimeSec < began.sec || (s.ctimeSec == began.sec && s.ctimeNsec < began.nsec);
+    return s.ctimeSec + 2 <= began.sec;
+}
+
+struct Copy
+{
+    wxString path;
+    Stamp stamp;
+    std::shared_ptr<const agdTBuf> text;
+};
+
+Copy& theCopy()
+{
+    static Copy copy;
+    return copy;
+}
+
+} // namespace
+
+std::shared_ptr<const agdTBuf> agdTFileCopy::current(const wxString& path)
+{
+    Copy& c = theCopy();
+    if (!c.text)
+        return nullptr;
+    Stamp s;
+    if (path != c.path || !stampOf(path, &s) || !(s == c.stamp)) {
+        drop();
+        return nullptr;
+    }
+    return c.text;
+}
+
+std::shared_ptr<const agdTBuf> agdTFileCopy::whole(const wxString& path)
+{
+    if (std::shared_ptr<const agdTBuf> kept = current(path))
+        return kept;
+    drop(); // its memory is free before the file is read again
+    const Now began = now();
+    Stamp before, after;
+    const bool stamped = stampOf(path, &before);
+    std::shared_ptr<agdTBuf> text = std::make_shared<agdTBuf>();
+    if (text->map(path) != agdTBuf::Loaded)
+        return nullptr;
+    // A file that changed while it was read, or may change without a new stamp, serves
+    // this query only.
+    if (stamped && stampOf(path, &after) && after == before && settled(before, began)) {
+        Copy& c = theCopy();
+        c.path = path;
+        c.stamp = before;
+        c.text = text;
+    }
+    return text;
+}
+
+void agdTFileCopy::drop()
+{
+    Copy& c = theCopy();
+    c.text.reset();
+    c.path.clear();
+    c.stamp = Stamp();
+}

@@ -1,0 +1,33 @@
+// agdTFileCopy: the one decoded copy of "Termine.csv" that the queries which need the
+// whole file share while the file is unchanged.
+#ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_FILE_COPY_H
+#define ZK_APPOINTMENTS_DATA_APPOINTMENT_FILE_COPY_H
+
+#include <wx/string.h>
+
+#include <memory>
+
+class agdTBuf;
+
+// A query that needs every line (the list of all appointments, a day list over years,
+// the free intervals, which must see every earlier appointment) would otherwise read and
+// decode the whole file into a fresh buffer each time, and the system would fault every
+// page of it in again. The copy is kept for one path and checked by one stat on every
+// use: device, inode, size and the times of last change and of last status change. A
+// copy is only kept when any later change of the file must give it another stamp (its
+// last change lies before the moment the reading began, in a clock no coarser than the
+// file system's). Updates never write from it: they read the file afresh, and drop the
+// copy before and after they write.
+class agdTFileCopy
+{
+public:
+    // The copy of `path` when it is still the file's content; null otherwise.
+    static std::shared_ptr<const agdTBuf> current(const wxString& path);
+    // The copy of `path`, read and decoded afresh where there is none or the file changed
+    // since. Null when the file is missing or cannot be read.
+    static std::shared_ptr<const agdTBuf> whole(const wxString& path);
+    // Forgets the copy (holders of it keep theirs).
+    static void drop();
+};
+
+#endif
