@@ -70,6 +70,8 @@ agdFrame* agdStartUp(agdAdr*& adr)
         return nullptr;
     }
     file->setDB(dir);
+    // The address book is read while the windows are built; the list takes it from there.
+    file->readAhead();
     // Saves cut off by a crash left their ".neu" files: this program alone writes here now.
     agdRemoveLeftovers(dir, true);
     for (const char* store : {"Adressen", "ZKP"}) {

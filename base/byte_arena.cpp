@@ -15,6 +15,16 @@ const char* agdByteArena::add(const char* p, size_t n)
 {
     if (n == 0)
         return "";
+    char* at = room(n);
+    std::memcpy(at, p, n);
+    return at;
+}
+
+char* agdByteArena::room(size_t n)
+{
+    static char none[1] = {0};
+    if (n == 0)
+        return none;
     if (n > free) {
         // Each block twice the last, up to the largest size; a longer text gets a block
         // of its own size.
@@ -28,7 +38,6 @@ const char* agdByteArena::add(const char* p, size_t n)
     }
     agdBigBuffer& b = blocks.back();
     char* at = b.data() + (b.size() - free);
-    std::memcpy(at, p, n);
     free -= n;
     total += n;
     return at;

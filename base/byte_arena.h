@@ -25,6 +25,9 @@ public:
     // A copy of `n` bytes at `p`; never null (an empty text is ""). Throws std::bad_alloc
     // when there is no memory, as the heap does.
     const char* add(const char* p, size_t n);
+    // Room for `n` bytes to be written in place (an empty request gives ""); the same
+    // rules as add.
+    char* room(size_t n);
     // Gives every block back: every pointer handed out is then invalid.
     void clear();
     // Bytes handed out since the last clear.

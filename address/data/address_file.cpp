@@ -338,18 +338,63 @@ void agdFile::remember(const wxString& full)
     stamp = stampOf(full);
 }
 
+agdFile::Ahead::~Ahead()
+{
+    delete text;
+}
+
+void agdFile::readAhead()
+{
+    if (path.empty() || ahead.valid())
+        return;
+    const wxString full = wxFileName(path).GetFullPath();
+    // Only the text is made on the other thread; the rows are filled where the list lives.
+    ahead = std::async(std::launch::async, [full]() {
+        std::unique_ptr<Ahead> a(new Ahead);
+        a->full = full;
+        a->stamp = stampOf(full);   // before reading: a change while it is read shows later
+        agdLineReader* text = new agdLineReader;
+        if (text->open(full))
+            a->text = text;
+        else
+            delete text;
+        return a;
+    });
+}
+
+std::unique_ptr<agdFile::Ahead> agdFile::takeAhead(const wxString& full)
+{
+    if (!ahead.valid())
+        return nullptr;
+    std::unique_ptr<Ahead> a = ahead.get();
+    if (a->full != full)
+        return nullptr;
+    return a;
+}
+
 int agdFile::readCSVFile(const wxString* file)
 {
     const wxString target = file ? *file : path;
     if (target.empty() || !list)
         return 0;
     const wxString full = wxFileName(target).GetFullPath();
+    std::unique_ptr<Ahead> early = takeAhead(full);
     if (!wxFileName::FileExists(target)) {
         remember(full);   // not there: a file made by someone else later is theirs
         return 0;
     }
-    agdLineReader text;
-    if (!text.open(target)) {
+    agdLineReader own;
+    agdLineReader* text = &own;
+    Stamp before;
+    if (early && early->stamp.exists) {
+        before = early->stamp;
+        text = early->text;
+    } else {
+        before = stampOf(full);
+        if (!own.open(target))
+            text = nullptr;
+    }
+    if (!text) {
         // The file is there but could not be read: whatever the list holds now must not
         // take its place.
         unreadable = full;
@@ -357,8 +402,11 @@ int agdFile::readCSVFile(const wxString* file)
     }
     if (unreadable == full)
         unreadable.clear();
-    remember(full);
-    return loadRows(text, *list);
+    // The stamp from before the file was read: a change made while it was read is one the
+    // rows do not hold, and a save must not write over it.
+    stampedPath = full;
+    stamp = before;
+    return loadRows(*text, *list);
 }
 
 agdResult agdFile::mayReplace(const wxString& target) const

@@ -6,6 +6,8 @@
 
 #include <wx/string.h>
 
+#include <future>
+#include <memory>
 #include <string>
 
 class agdConf;
@@ -36,6 +38,10 @@ public:
     // `maxrow` past the highest reference number. Returns the number of lines in the file;
     // 0 when it is missing or unreadable, and then nothing changes.
     int readCSVFile(const wxString* file = nullptr);
+    // Starts reading and decoding the address file (`path`) on a thread of its own, while
+    // the program builds its windows; the next readCSVFile of that file takes it from
+    // there. Does nothing without a file name.
+    void readAhead();
     // Writes the rows of `list` to the named file (or `path` when null), keeping the old
     // file as ".bak". The file is replaced in one step: on failure it stays as it was.
     // Done with the number of rows written; a quiet refusal when there is nothing to
@@ -91,12 +97,23 @@ private:
         }
     };
     static Stamp stampOf(const wxString& full);
+    // A file read ahead: its text, and its stamp from before it was read.
+    struct Ahead
+    {
+        wxString full;
+        Stamp stamp;
+        agdLineReader* text = nullptr;   // null when it could not be read
+        ~Ahead();
+    };
+    // The file read ahead for `full`, waited for; null when there is none for it.
+    std::unique_ptr<Ahead> takeAhead(const wxString& full);
     void remember(const wxString& full);
 
     wxString stampedPath; // full path of the file loaded last; empty before any load
     Stamp stamp;
     bool readerAtEnd = false; // the empty text after the last line has been delivered
     wxString unreadable; // full path of a file that exists but could not be loaded
+    std::future<std::unique_ptr<Ahead>> ahead;
 };
 
 // The subdirectories of a data directory, in the order they are created.

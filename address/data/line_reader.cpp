@@ -7,7 +7,9 @@ agdLineReader::agdLineReader(const std::string& bytes)
 
 bool agdLineReader::open(const wxString& file)
 {
-    if (text.load(file) == agdTextDecoder::Loaded)
+    // The file's pages mapped, not copied: a large address book is taken in without
+    // fresh memory for its bytes (the rows made of it need their own).
+    if (text.map(file) == agdTextDecoder::Loaded)
         return true;
     text.setBytes(std::string());
     return false;

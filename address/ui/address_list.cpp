@@ -14,6 +14,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +37,24 @@ void putLength(std::string& out, size_t n)
         n >>= 7;
     }
     out += (char)n;
+}
+
+size_t lengthBytes(size_t n)
+{
+    size_t k = 1;
+    for (; n >= 0x80; n >>= 7)
+        ++k;
+    return k;
+}
+
+char* putLength(char* out, size_t n)
+{
+    while (n >= 0x80) {
+        *out++ = (char)(0x80 | (n & 0x7F));
+        n >>= 7;
+    }
+    *out++ = (char)n;
+    return out;
 }
 
 size_t getLength(const char* s, size_t& pos)
@@ -510,13 +529,20 @@ long agdList::appendUtf8Row(const agdUtf8Cell* cells, int count, long data)
     emptied = false;
     Row& r = rows.back();
     r.data = data;
-    scratch.clear();
+    // Written straight into the arena: a large book is mostly these bytes.
+    size_t bytes = 0;
+    for (int col = 0; col < count; ++col)
+        bytes += lengthBytes(cells[col].n) + cells[col].n;
+    char* at = text.room(bytes);
+    r.cells = at;
+    r.size = bytes;
     for (int col = 0; col < count; ++col) {
-        putLength(scratch, cells[col].n);
-        scratch.append(cells[col].p, cells[col].n);
+        at = putLength(at, cells[col].n);
+        if (cells[col].n) {
+            std::memcpy(at, cells[col].p, cells[col].n);
+            at += cells[col].n;
+        }
     }
-    r.cells = text.add(scratch.data(), scratch.size());
-    r.size = scratch.size();
     r.count = (unsigned short)count;
     return (long)rows.size() - 1;
 }

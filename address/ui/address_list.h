@@ -129,7 +129,6 @@ private:
     std::vector<Row, agdBigAllocator<Row>> rows;
     agdByteArena text;       // every row's cells
     size_t waste = 0;        // bytes in `text` no row uses any more
-    std::string scratch;     // a row being put together
     int columns = 0;
     bool emptied = false;   // "löschen" took the last row: saving writes an empty book
     bool selectionKnown = true;   // the rows' `selected` flags are the control's selection

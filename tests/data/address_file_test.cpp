@@ -466,4 +466,46 @@ TEST_F(AdrFile, FileChangedSinceLoadingIsNotOverwritten)
     }
 }
 
+// The address book read ahead on its own thread loads the same rows; and a file changed
+// around that read is never written over by rows that do not hold the change.
+TEST_F(AdrFile, FileReadAheadLoadsTheSameAndKeepsTheChangeCheck)
+{
+    const wxString path = env.at("Adressen.csv");
+    const std::string mine = header() + "ARN0000000001;;Kunde;Alt" + fill18.substr(3) + "\r\n";
+    const std::string theirs = mine + "ARN0000000002;;Kunde;Fremd" + fill18.substr(3) + "\r\n";
+    zkWriteBytes(path, mine);
+    file.path = path;
+    file.readAhead();
+    EXPECT_EQ(file.readCSVFile(), 2);
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(cell(0, 3), "Alt");
+    EXPECT_EQ(file.maxrow, 2);
+
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        zkWriteBytes(path, mine);
+        file.readCSVFile();   // this program's own state of the file
+        file.readAhead();
+        // Another program's save, while or after it is read: written in place (cut to
+        // nothing first) or put in place by a rename.
+        if (round % 2) {
+            zkWriteBytes(path + ".tmp", theirs);
+            wxRenameFile(path + ".tmp", path, true);
+        } else {
+            zkWriteBytes(path, theirs);
+        }
+        file.readCSVFile();
+        const bool rowsHoldIt = rows.rowCount() == 2;
+        const agdResult saved = file.saveCSVFile();
+        // Rows that hold the change may be saved (or, when the change came while the file
+        // was read, be refused to be on the safe side); rows without it never are.
+        if (rowsHoldIt)
+            EXPECT_NE(zkReadBytes(path).find("Fremd"), std::string::npos);
+        else
+            EXPECT_FALSE(saved.done());
+        if (!saved.done())
+            EXPECT_EQ(zkReadBytes(path), theirs);
+    }
+}
+
 } // namespace
