@@ -35,6 +35,7 @@
 #include <wx/button.h>
 #include <wx/ctrlsub.h>
 #include <wx/init.h>
+#include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/notebook.h>
 #include <wx/textctrl.h>
@@ -181,13 +182,20 @@ public:
         if (t == wxEVT_IDLE || t == wxEVT_UPDATE_UI || (t == wxEVT_TIMER && &static_cast<wxTimerEvent&>(event).GetTimer() == &timer))
             return Event_Skip;
         last = clock::now();
-        if (t == wxEVT_PAINT && measuring)
-            ++paints[event.GetEventObject()];
+        if (t == wxEVT_PAINT && measuring) {
+            // The rows a user watches: a list control, or a window inside one.
+            wxWindow* w = wxDynamicCast(event.GetEventObject(), wxWindow);
+            for (wxWindow* up = w; up; up = up->GetParent())
+                if (wxDynamicCast(up, wxListCtrl)) {
+                    ++paints[w];
+                    break;
+                }
+        }
         return Event_Skip;
     }
 
     double ms = -1;
-    int mostPaints = 0;   // the most paint events one window got: 1 when drawn once
+    int mostPaints = 0;   // the most paint events one list window got: 1 when drawn once
 
 private:
     void step()
@@ -400,7 +408,7 @@ void BM_Action(benchmark::State& state, std::string name)
         state.counters[floorName] = floorMs;
         state.counters["x_floor"] = floorMs > 0 ? ms / floorMs : 0;
         state.counters["peak_MB"] = run.peakMB;
-        // The most paint events one window got: 1 when everything is drawn once.
+        // The most paint events one list got (its rows or header): 1 when drawn once.
         state.counters["paints"] = std::atoi(run.out.c_str() + run.out.find(' ') + 1);
     }
 }
