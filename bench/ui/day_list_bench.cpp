@@ -21,10 +21,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <map>
 #include <random>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -53,11 +54,21 @@ agdTFu* use(int n)
 void BM_ReadBytes(benchmark::State& state)
 {
     const int n = (int)state.range(0);
+    // The cheapest way to take in the file: its size, then one read into memory.
     for (auto _ : state) {
-        std::ifstream in(fileOf(n), std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        benchmark::DoNotOptimize(s.str().size());
+        std::string bytes;
+        const int fd = ::open(fileOf(n).c_str(), O_RDONLY);
+        struct stat st;
+        if (fd >= 0 && ::fstat(fd, &st) == 0) {
+            bytes.resize((size_t)st.st_size);
+            size_t got = 0;
+            ssize_t r;
+            while (got < bytes.size() && (r = ::read(fd, &bytes[got], bytes.size() - got)) > 0)
+                got += (size_t)r;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        benchmark::DoNotOptimize(bytes.data());
     }
 }
 
