@@ -8,6 +8,7 @@
 #include "base/app_context.h"
 #include "base/safe_write.h"
 #include "base/field_escape.h"
+#include "base/field_scan.h"
 #include "base/utf8.h"
 
 #include <wx/filename.h>
@@ -187,35 +188,6 @@ void appendCell(std::string& out, const wxString& value, int sep)
 // characters are, and a cell goes into the rows without a wxString on the way.
 namespace {
 
-// scanString on bytes: the index of the separator that ends the field at `start`, or
-// `bound`; `quoted` tells whether the field began a quoted section.
-size_t scanBytes(const char* s, size_t start, size_t bound, char sep, bool& quoted)
-{
-    quoted = false;
-    if (start >= bound)
-        return start;
-    size_t pos = start;
-    const char* found = nullptr;
-    for (;;) {
-        // The separator found before is still the first one when it lies behind pos.
-        if (!found || found < s + pos)
-            found = (const char*)std::memchr(s + pos, sep, bound - pos);
-        if (!found)
-            return bound;
-        const size_t at = (size_t)(found - s);
-        if (at == pos || s[pos] != '"')
-            return at;
-        // A quoted section begins here: separators up to its closing quote belong to the field.
-        const char* close = (const char*)std::memchr(s + pos + 1, '"', bound - pos - 1);
-        quoted = true;
-        if (!close)
-            return at;
-        pos = (size_t)(close - s) + 1;
-        if (pos >= bound)
-            return pos;
-    }
-}
-
 size_t charCount(const char* s, size_t n)
 {
     size_t chars = 0;
@@ -230,7 +202,7 @@ size_t charCount(const char* s, size_t n)
 size_t takeBytes(const char* s, size_t start, size_t len, char sep, agdUtf8Cell& cell, std::string& scratch)
 {
     bool quoted;
-    const size_t end = scanBytes(s, start, len, sep, quoted);
+    const size_t end = agdScanField(s, start, len, sep, &quoted);
     const char* p = s + start;
     size_t n = end > start ? end - start : 0;
     if (quoted && n > 2 && p[n - 1] == '"') {

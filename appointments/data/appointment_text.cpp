@@ -1,6 +1,7 @@
 #include "appointments/data/appointment_text.h"
 
 #include "base/field_escape.h"
+#include "base/field_scan.h"
 
 #include <climits>
 #include <cstdint>
@@ -30,24 +31,7 @@ long agdTBuf::findSep(Line l, char sep)
 
 size_t agdTBuf::scanField(const char* s, size_t start, size_t bound, char sep)
 {
-    if (start >= bound)
-        return start;
-    size_t pos = start;
-    const char* found = nullptr;
-    for (;;) {
-        if (!found || found < s + pos)
-            found = static_cast<const char*>(std::memchr(s + pos, sep, bound - pos));
-        if (!found)
-            return bound;
-        if ((size_t)(found - s) == pos || s[pos] != '"')
-            return (size_t)(found - s);
-        const char* close = static_cast<const char*>(std::memchr(s + pos + 1, '"', bound - pos - 1));
-        if (!close)
-            return (size_t)(found - s);
-        pos = (size_t)(close - s) + 1;
-        if (pos >= bound)
-            return pos;
-    }
+    return agdScanField(s, start, bound, sep);
 }
 
 wxString agdTBuf::fieldText(const char* s, size_t begin, size_t end, char sep)
