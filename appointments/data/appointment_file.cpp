@@ -597,8 +597,8 @@ public:
     }
 
 private:
-    static const size_t pageSize = 4096;
-    static const size_t pagesKept = 256;
+    static constexpr size_t pageSize = 4096;
+    static constexpr size_t pagesKept = 256;
 
     // Reads from where the file was positioned (Seek before).
     size_t readAt(char* to, size_t len)

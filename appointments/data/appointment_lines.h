@@ -60,7 +60,7 @@ private:
         size_t length; // `ownRow` for a row with texts of its own
         long data;
     };
-    static const size_t ownRow = (size_t)-1;
+    static constexpr size_t ownRow = (size_t)-1;
 
     // Moves row `c` to its place when it is the only one out of order (`follow` follows
     // its row); false otherwise.

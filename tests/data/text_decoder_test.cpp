@@ -156,7 +156,7 @@ TEST(TextDecoder, MissingOrUnreadable)
 TEST_F(TextDecoderFile, MappedAsReadAndCutShortBehindItsBack)
 {
     const wxString path = env.dataDir + ".txt";
-    for (const std::string bytes : {std::string(), std::string("a;b\r\nc\xe4;d\n"),
+    for (const std::string& bytes : {std::string(), std::string("a;b\r\nc\xe4;d\n"),
                                     std::string("\xef\xbb\xbfTermin;\xc3\xbc\r\n")}) {
         zkWriteBytes(path, bytes);
         agdTextDecoder read, mapped;
