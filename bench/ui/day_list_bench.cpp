@@ -10,6 +10,7 @@
 #include "appointments/ui/appointment_list.h"
 
 #include "support/appointment_generator.h"
+#include "support/read_floor.h"
 #include "support/window_bench.h"
 
 #include <benchmark/benchmark.h>
@@ -21,11 +22,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <map>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -54,20 +52,8 @@ agdTFu* use(int n)
 void BM_ReadBytes(benchmark::State& state)
 {
     const int n = (int)state.range(0);
-    // The cheapest way to take in the file: its size, then one read into memory.
     for (auto _ : state) {
-        std::string bytes;
-        const int fd = ::open(fileOf(n).c_str(), O_RDONLY);
-        struct stat st;
-        if (fd >= 0 && ::fstat(fd, &st) == 0) {
-            bytes.resize((size_t)st.st_size);
-            size_t got = 0;
-            ssize_t r;
-            while (got < bytes.size() && (r = ::read(fd, &bytes[got], bytes.size() - got)) > 0)
-                got += (size_t)r;
-        }
-        if (fd >= 0)
-            ::close(fd);
+        const std::string bytes = zkReadAll(fileOf(n));
         benchmark::DoNotOptimize(bytes.data());
     }
 }

@@ -10,6 +10,7 @@
 // Needs an X display (scripts/bench.sh runs it under Xvfb).
 //   ./build-bench/bench/user_actions_bench --benchmark_filter='finde|speichern'
 #include "support/program_runs.h"
+#include "support/read_floor.h"
 #include "support/window_helpers.h"
 
 #include "address/ui/address_list.h"
@@ -271,25 +272,6 @@ int runAction(int argc, char** argv, const std::string& name)
 std::string self;
 ZkDataSets* sets;
 
-std::string readAll(const std::string& path)
-{
-    std::string out;
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0)
-        return out;
-    struct stat st;
-    if (::fstat(fd, &st) == 0) {
-        out.resize((size_t)st.st_size);
-        size_t got = 0;
-        ssize_t n;
-        while (got < out.size() && (n = ::read(fd, &out[got], out.size() - got)) > 0)
-            got += (size_t)n;
-        out.resize(got);
-    }
-    ::close(fd);
-    return out;
-}
-
 double msSince(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -299,7 +281,7 @@ double msSince(std::chrono::steady_clock::time_point t0)
 double readFloor(const std::string& path)
 {
     const auto t0 = std::chrono::steady_clock::now();
-    const std::string bytes = readAll(path);
+    const std::string bytes = zkReadAll(path);
     benchmark::DoNotOptimize(bytes.data());
     return msSince(t0);
 }
@@ -308,7 +290,7 @@ double readFloor(const std::string& path)
 // a scan beforehand, not measured).
 double rangeFloor(const std::string& path, const std::string& from, const std::string& to)
 {
-    const std::string all = readAll(path);
+    const std::string all = zkReadAll(path);
     size_t b = all.find("\n" + from);
     if (b == std::string::npos)
         return 0;
@@ -330,7 +312,7 @@ double rangeFloor(const std::string& path, const std::string& from, const std::s
 // Floor: the file written once with the flush to disk.
 double writeFloor(const std::string& path)
 {
-    const std::string bytes = readAll(path);
+    const std::string bytes = zkReadAll(path);
     const std::string copy = path + ".floor";
     const auto t0 = std::chrono::steady_clock::now();
     const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -394,7 +376,7 @@ void BM_Action(benchmark::State& state, std::string name)
             }
         }
         // The files as the data set has them: the actions that write change them.
-        const std::string apptsBefore = readAll(appts), addrsBefore = readAll(addrs);
+        const std::string apptsBefore = zkReadAll(appts), addrsBefore = zkReadAll(addrs);
         const double floorMs = floor();
         const ZkRun run = zkRunProgram({self, "--zk-action", name}, {"XDG_CONFIG_HOME=" + set.config});
         zkdata::writeFile(appts, apptsBefore);
