@@ -143,20 +143,103 @@ TEST_F(AdrList, FillPutsTheMarkIntoEmptyCellsOnly)
     EXPECT_EQ(cell(0, 7), L"M\u00fcller");
 }
 
-TEST_F(AdrList, ReplaceEmptiesMarksOfMatchesAndOfHandSelectedRows)
+// The fill dialog for "ändern" with `search` and the replacement `rep`.
+struct ReplaceDial : wxExpectModalBase<agdDial, ReplaceDial>
 {
-    select({3});
-    wxTEST_DIALOG(zkPress(panel, ID_LV_REPLACE), AcceptDial(true));
-    EXPECT_EQ(cell(0, 1), "");
-    EXPECT_EQ(cell(1, 1), "");
-    EXPECT_EQ(cell(2, 1), "m");
-    EXPECT_EQ(cell(3, 1), "");
-    EXPECT_TRUE(panel->isModified());
+    wxString search, rep;
+    ReplaceDial(const wxString& s, const wxString& r) : search(s), rep(r) {}
+    int OnInvoked(agdDial* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetTitle(), L" Text in Spalte \u00e4ndern");
+        dlg->textField()->ChangeValue(search);
+        dlg->replaceField()->ChangeValue(rep);
+        return wxID_OK;
+    }
+};
+
+// The question or notice "ändern" shows: its text is kept, `answer` ends it.
+struct ReplaceQuestion : wxExpectModalBase<wxMessageDialog, ReplaceQuestion>
+{
+    wxString* text;
+    int answer;
+    ReplaceQuestion(wxString* t, int a) : text(t), answer(a) {}
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        *text = dlg->GetMessage();
+        EXPECT_EQ(dlg->GetTitle(), L"\u00e4ndern");
+        // A question that changes rows has "Nein" as its default answer.
+        if (dlg->GetMessageDialogStyle() & wxYES_NO) {
+            EXPECT_TRUE(dlg->GetMessageDialogStyle() & wxNO_DEFAULT);
+        }
+        return answer;
+    }
+};
+
+TEST_F(AdrList, ReplaceSaysHowManyRowsChangeAndChangesNothingUnlessTold)
+{
+    // Row 3 ("MM") was clicked before, to look at it; it does not match "M".
+    const struct {
+        const char* what;
+        const wchar_t* search;
+        Rows clicked;
+        int answer;
+        const wchar_t* question;
+        std::vector<wxString> marks;   // afterwards
+    } cases[] = {
+        {"matches and a clicked row, no", L"M", {3}, wxID_NO,
+         L"2 Zeilen in der Spalte \u201eMarkierung\u201c auf \u201eX\u201c \u00e4ndern?\n"
+         L"Davon passen 1 zu \u201eM\u201c; 1 waren vorher ausgew\u00e4hlt, ohne zu passen.",
+         {"M", "", "m", "MM"}},
+        {"matches and a clicked row, yes", L"M", {3}, wxID_YES, nullptr, {"X", "", "m", "X"}},
+        {"matches only", L"?", {}, wxID_YES,
+         L"2 Zeilen in der Spalte \u201eMarkierung\u201c auf \u201eX\u201c \u00e4ndern?",
+         {"X", "", "X", "MM"}},
+        {"no match, a clicked row, no", L"nichts", {3}, wxID_NO,
+         L"Keine Zeile passt zu \u201enichts\u201c in der Spalte \u201eMarkierung\u201c.\n"
+         L"Trotzdem die vorher ausgew\u00e4hlten 1 Zeile auf \u201eX\u201c \u00e4ndern?",
+         {"M", "", "m", "MM"}},
+        {"no match, a clicked row, yes", L"nichts", {3}, wxID_YES, nullptr, {"M", "", "m", "X"}},
+        {"no match, nothing selected", L"nichts", {}, wxID_OK,
+         L"Keine Zeile passt zu \u201enichts\u201c in der Spalte \u201eMarkierung\u201c.\n"
+         L"Es wurde nichts ge\u00e4ndert.",
+         {"M", "", "m", "MM"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stop();
+        SetUp();
+        const std::string before = zkReadBytes(csvPath());
+        for (long r : c.clicked)
+            list->Select(r, true);
+        wxString shown;
+        wxTEST_DIALOG(zkPress(panel, ID_LV_REPLACE), ReplaceDial(c.search, "X"),
+                      ReplaceQuestion(&shown, c.answer));
+        if (c.question) {
+            EXPECT_EQ(shown, c.question);
+        }
+        for (long r = 0; r < 4; ++r)
+            EXPECT_EQ(cell(r, 1), c.marks[r]) << r;
+        const bool changed = c.answer == wxID_YES;
+        EXPECT_EQ(panel->isModified(), changed);
+        EXPECT_EQ(panel->showsUnsaved(), changed);
+        // What the user acts on next: the hits and the rows clicked before stay selected.
+        if (changed || !c.clicked.empty()) {
+            EXPECT_FALSE(selected().empty());
+        }
+        ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+        const std::string after = zkReadBytes(csvPath());
+        if (!changed)
+            EXPECT_EQ(after.find(";X;"), std::string::npos);
+        else
+            EXPECT_NE(after.find(";X;"), std::string::npos);
+        EXPECT_FALSE(panel->showsUnsaved());
+    }
 
     // The reference column changes its text, never the number behind it.
+    select({0});
     list->repSel("X", 0);
     EXPECT_EQ(cell(0, 0), "X");
-    EXPECT_EQ(data(0), 4);
+    EXPECT_EQ(data(0), 1);
 }
 
 TEST_F(AdrList, DeleteWithNothingSelectedChangesNothing)
@@ -382,7 +465,7 @@ TEST_F(AdrList, ChangedListIsSavedAtExit)
 
     // "ändern" is a change as well.
     SetUp();
-    wxTEST_DIALOG(zkPress(panel, ID_LV_REPLACE), AcceptDial(true));
+    wxTEST_DIALOG(zkPress(panel, ID_LV_REPLACE), AcceptDial(true), wxExpectModal<wxMessageDialog>(wxID_YES));
     stop();
     const std::string replaced = zkReadBytes(csvPath());
     EXPECT_NE(replaced.find("ARN0000000002;;"), std::string::npos);
