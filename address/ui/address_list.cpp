@@ -373,22 +373,26 @@ void agdList::repSel(const wxString& typed, int column)
     Refresh();
 }
 
-void agdList::fillList(const wxString& typed, short column)
+long agdList::fillList(const wxString& typed, short column)
 {
     if (column < 0 || column >= columns)
-        return;
+        return 0;
     wxString text = typed;
     text.Trim(true);
     const long count = (long)rows.size();
+    long filled = 0;
     Freeze();
     for (long row = 0; row < count; ++row) {
         size_t length;
         findCell(rows[row].cells, rows[row].size, column, length);
-        if (length == 0)
+        if (length == 0) {
             setCell(row, column, text);
+            ++filled;
+        }
     }
     Thaw();
     Refresh();
+    return filled;
 }
 
 void agdList::togMark()

@@ -59,7 +59,8 @@ public:
     agdResult sort();
     long findSome(const wxString& pattern, short column);
     void repSel(const wxString& text, int column);
-    void fillList(const wxString& text, short column);
+    // Returns the number of cells filled.
+    long fillList(const wxString& text, short column);
     void togMark();
     void delSelItem();
     // Removes the given rows (indexes of the present rows, in any order); selection and

@@ -133,6 +133,13 @@ void agdLVLi::Load()
     showUnsaved(false);
 }
 
+void agdLVLi::tell(const wxString& text)
+{
+    wxFrame* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
+    if (frame && frame->GetStatusBar())
+        frame->SetStatusText(text, 0);
+}
+
 void agdLVLi::showUnsaved(bool changed)
 {
     unsaved = changed;
@@ -176,6 +183,12 @@ void agdLVLi::OnMark(wxCommandEvent&)
 
 void agdLVLi::OnDel(wxCommandEvent&)
 {
+    // One row goes at once, as it always did; several rows (a search adds its hits to the
+    // selection) only when the user agrees to the number.
+    const long chosen = lst->GetSelectedItemCount();
+    if (chosen > 1 &&
+        !agdAskYesNo(wxString::Format(L"%ld ausgew\u00e4hlte Adressen l\u00f6schen?", chosen), L"l\u00f6schen"))
+        return;
     const int before = lst->rowCount();
     lst->delSelItem();
     if (lst->rowCount() != before) {
@@ -190,9 +203,14 @@ void agdLVLi::OnFill(wxCommandEvent&)
     if (dlg->ShowModal() == wxID_OK) {
         wxString text;
         const int column = dlg->getFillString(text);
-        lst->fillList(text, (short)column);
-        modified = true;
-        showUnsaved(true);
+        const long filled = lst->fillList(text, (short)column);
+        tell(wxString::Format(filled == 1 ? L"\u201e%s\u201c in %ld leere Zelle der Spalte \u201e%s\u201c geschrieben."
+                                          : L"\u201e%s\u201c in %ld leere Zellen der Spalte \u201e%s\u201c geschrieben.",
+                              text.Strip(wxString::trailing), filled, dlg->columnChoice()->GetString(column)));
+        if (filled > 0) {
+            modified = true;
+            showUnsaved(true);
+        }
     }
     dlg->Destroy();
 }
@@ -222,18 +240,25 @@ void agdLVLi::OnTroc(wxCommandEvent&)
                       caption);
         return;
     }
+    wxString to = replacement;
+    to.Trim(true);
+    // What happens to the cells: emptied, or the new text.
+    const wxString change = to.empty() ? wxString(L"leeren")
+                                       : wxString::Format(L"auf \u201e%s\u201c \u00e4ndern", to);
     wxString question;
     if (hits == 0)
         question = wxString::Format(L"Keine Zeile passt zu \u201e%s\u201c %s.\n"
-                                    L"Trotzdem die vorher ausgew\u00e4hlten %s auf \u201e%s\u201c \u00e4ndern?",
-                                    search, where, rowsText(count), replacement);
+                                    L"Trotzdem %s %s, die vorher ausgew\u00e4hlt %s?",
+                                    search, where, rowsText(count), change, count == 1 ? L"war" : L"waren");
     else if (count > hits)
-        question = wxString::Format(L"%s %s auf \u201e%s\u201c \u00e4ndern?\n"
-                                    L"Davon passen %ld zu \u201e%s\u201c; %ld waren vorher ausgew\u00e4hlt, "
-                                    L"ohne zu passen.",
-                                    rowsText(count), where, replacement, hits, search, count - hits);
+        question = wxString::Format(L"%s %s %s?\n"
+                                    L"%s zu \u201e%s\u201c, %s nur vorher ausgew\u00e4hlt.",
+                                    rowsText(count), where, change,
+                                    wxString::Format(hits == 1 ? L"1 davon passt" : L"%ld davon passen", hits),
+                                    search,
+                                    wxString::Format(count - hits == 1 ? L"1 war" : L"%ld waren", count - hits));
     else
-        question = wxString::Format(L"%s %s auf \u201e%s\u201c \u00e4ndern?", rowsText(count), where, replacement);
+        question = wxString::Format(L"%s %s %s?", rowsText(count), where, change);
     if (!agdAskYesNo(question, caption))
         return;
     lst->repSel(replacement, column);
@@ -272,11 +297,18 @@ void agdLVLi::skipDuplicates(long firstRow, int firstNumber)
     example.Trim(true).Trim(false);
     if (example.empty())
         example = lst->getCell(same[0], 3);
-    const wxString question = wxString::Format(
-        L"%ld der %ld eingelesenen Adressen stehen anscheinend schon im Adressbuch "
-        L"(gleicher Name und gleiche E-Mail-Adresse oder Telefonnummer), zum Beispiel \u201e%s\u201c.\n\n"
-        L"Diese %ld Adressen trotzdem importieren? Mit \u201eNein\u201c werden sie \u00fcbersprungen.",
-        (long)same.size(), imported, example, (long)same.size());
+    const long n = (long)same.size();
+    const wxString question = n == 1
+        ? wxString::Format(
+              L"1 der %ld eingelesenen Adressen steht anscheinend schon im Adressbuch "
+              L"(gleicher Name und gleiche E-Mail-Adresse oder Telefonnummer): \u201e%s\u201c.\n\n"
+              L"Diese Adresse trotzdem importieren? Mit \u201eNein\u201c wird sie \u00fcbersprungen.",
+              imported, example)
+        : wxString::Format(
+              L"%ld der %ld eingelesenen Adressen stehen anscheinend schon im Adressbuch "
+              L"(gleicher Name und gleiche E-Mail-Adresse oder Telefonnummer), zum Beispiel \u201e%s\u201c.\n\n"
+              L"Diese %ld Adressen trotzdem importieren? Mit \u201eNein\u201c werden sie \u00fcbersprungen.",
+              n, imported, example, n);
     if (agdAskYesNo(question, "Import"))
         return;
     lst->dropRows(same);

@@ -56,6 +56,8 @@ public:
     // differs from the address file: set by every change, cleared once the list has
     // been saved or loaded.
     void showUnsaved(bool changed);
+    // Tells what a command did in the main window's status bar.
+    void tell(const wxString& text);
 
     void OnSearch(wxCommandEvent& event);
     void OnShow(wxCommandEvent& event);

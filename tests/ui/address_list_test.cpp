@@ -85,6 +85,20 @@ TEST_F(AdrList, StarOnReferenceNumberDoesNothingAndHandSelectionStays)
     EXPECT_TRUE(list->GetItemState(0, wxLIST_STATE_FOCUSED));
 }
 
+// The question of "löschen" for several rows: its text is kept, `answer` ends it.
+struct ZkAskedDelete : wxExpectModalBase<wxMessageDialog, ZkAskedDelete>
+{
+    wxString* text;
+    int answer;
+    ZkAskedDelete(wxString* t, int a) : text(t), answer(a) {}
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        *text = dlg->GetMessage();
+        EXPECT_TRUE(dlg->GetMessageDialogStyle() & wxNO_DEFAULT);
+        return answer;
+    }
+};
+
 // The fill dialog confirmed as it opens: column "Markierung", text "M".
 struct AcceptDial : wxExpectModalBase<agdDial, AcceptDial>
 {
@@ -137,6 +151,12 @@ TEST_F(AdrList, FillPutsTheMarkIntoEmptyCellsOnly)
     EXPECT_EQ(cell(2, 1), "m");
     EXPECT_EQ(cell(3, 1), "MM");
     EXPECT_TRUE(panel->isModified());
+    // The count of cells it touched, where the user looks after a command.
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              L"\u201eM\u201c in 1 leere Zelle der Spalte \u201eMarkierung\u201c geschrieben.");
+    wxTEST_DIALOG(zkPress(panel, ID_LV_FILL), AcceptDial(false));   // nothing left to fill
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              L"\u201eM\u201c in 0 leere Zellen der Spalte \u201eMarkierung\u201c geschrieben.");
 
     list->fillList("Neu  ", 7);
     EXPECT_EQ(cell(3, 7), "Neu");
@@ -188,7 +208,7 @@ TEST_F(AdrList, ReplaceSaysHowManyRowsChangeAndChangesNothingUnlessTold)
     } cases[] = {
         {"matches and a clicked row, no", L"M", {3}, wxID_NO,
          L"2 Zeilen in der Spalte \u201eMarkierung\u201c auf \u201eX\u201c \u00e4ndern?\n"
-         L"Davon passen 1 zu \u201eM\u201c; 1 waren vorher ausgew\u00e4hlt, ohne zu passen.",
+         L"1 davon passt zu \u201eM\u201c, 1 war nur vorher ausgew\u00e4hlt.",
          {"M", "", "m", "MM"}},
         {"matches and a clicked row, yes", L"M", {3}, wxID_YES, nullptr, {"X", "", "m", "X"}},
         {"matches only", L"?", {}, wxID_YES,
@@ -196,7 +216,7 @@ TEST_F(AdrList, ReplaceSaysHowManyRowsChangeAndChangesNothingUnlessTold)
          {"X", "", "X", "MM"}},
         {"no match, a clicked row, no", L"nichts", {3}, wxID_NO,
          L"Keine Zeile passt zu \u201enichts\u201c in der Spalte \u201eMarkierung\u201c.\n"
-         L"Trotzdem die vorher ausgew\u00e4hlten 1 Zeile auf \u201eX\u201c \u00e4ndern?",
+         L"Trotzdem 1 Zeile auf \u201eX\u201c \u00e4ndern, die vorher ausgew\u00e4hlt war?",
          {"M", "", "m", "MM"}},
         {"no match, a clicked row, yes", L"nichts", {3}, wxID_YES, nullptr, {"M", "", "m", "X"}},
         {"no match, nothing selected", L"nichts", {}, wxID_OK,
@@ -289,7 +309,17 @@ TEST_F(AdrDelete, DeletingKeepsEveryOtherRowExactly)
         for (long r : c.doomed)
             list->Select(r, true);
         list->Focus(c.doomed[0]);
-        ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+        if (c.doomed.size() > 1) {
+            // Several rows: the number is named, and "Nein" (the default) keeps them.
+            wxString shown;
+            wxTEST_DIALOG(ASSERT_TRUE(zkPress(panel, ID_LV_DEL)), ZkAskedDelete(&shown, wxID_NO));
+            EXPECT_EQ(shown, wxString::Format(L"%d ausgew\u00e4hlte Adressen l\u00f6schen?", (int)c.doomed.size()));
+            ASSERT_EQ(list->GetItemCount(), 6);
+            EXPECT_FALSE(panel->isModified());
+            wxTEST_DIALOG(ASSERT_TRUE(zkPress(panel, ID_LV_DEL)), ZkAskedDelete(&shown, wxID_YES));
+        } else {
+            ASSERT_TRUE(zkPress(panel, ID_LV_DEL));   // one row: at once
+        }
 
         std::vector<int> kept;
         for (int k = 1; k <= 6; ++k)
@@ -349,7 +379,7 @@ TEST_F(AdrDelete, DeletionIsSavedLikeAnyChange)
     stop();
     SetUp();
     select({0, 1, 2, 3, 4, 5});
-    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+    wxTEST_DIALOG(ASSERT_TRUE(zkPress(panel, ID_LV_DEL)), wxExpectModal<wxMessageDialog>(wxID_YES));
     stop();
     EXPECT_EQ(zkReadBytes(csvPath()), zkAdrHeader());
     startPlain();
