@@ -86,6 +86,13 @@ agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
     lst->SetSize(840, lst->GetSize().y);
     box->Add(lst, 1, wxEXPAND);
     SetSizer(box);
+    // Whatever wrote the pending changes away (leaving the data directory, for one) also
+    // ends the mark.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (unsaved && !modified)
+            showUnsaved(false);
+    });
 }
 
 agdLVLi::~agdLVLi()

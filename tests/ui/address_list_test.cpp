@@ -506,9 +506,12 @@ TEST_F(AdrList, ChangedListIsSavedAtExit)
 TEST_F(AdrList, LeavingTheDataDirectorySavesPendingChanges)
 {
     wxTEST_DIALOG(zkPress(panel, ID_LV_FILL), AcceptDial(false));
+    EXPECT_TRUE(panel->showsUnsaved());
     menu(ID_DELBASE);
     EXPECT_NE(zkReadBytes(csvPath()).find("ARN0000000002;M;"), std::string::npos);
     EXPECT_FALSE(panel->isModified());   // nothing left to warn about at the end
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(panel->showsUnsaved());
 }
 
 TEST_F(AdrList, NewDirectoryCarriesTheAddressBookOver)
