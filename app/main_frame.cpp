@@ -163,7 +163,7 @@ void agdFrame::OnSave(wxCommandEvent&)
     agdFile* file = agdF->file;
     if (!file)
         return;
-    const wxString target = agdChooseSaveFile("Speichern", "CSV Dateien ( *.csv,*.txt )|*.csv;*.txt",
+    const wxString target = agdChooseSaveFile("Adressen speichern als", "CSV Dateien ( *.csv,*.txt )|*.csv;*.txt",
                                               file->name, "csv");
     if (target.empty())
         return;

@@ -3,7 +3,9 @@
 #include <wx/button.h>
 #include <wx/event.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 void agdFitWidth(wxWindow* control)
@@ -40,6 +42,20 @@ void agdFitAtLeast(wxWindow* dialog, const wxSize& given)
             }
         });
     });
+}
+
+void agdFitTitle(wxTopLevelWindow* dialog)
+{
+    // Window managers draw titles bold, in a font no larger than the controls' as a rule;
+    // the frame's icon, its buttons and their padding take about 120 pixels.
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+    int width = 0, height = 0;
+    dialog->GetTextExtent(dialog->GetTitle(), &width, &height, nullptr, nullptr, &font);
+    const int need = width + 120;
+    const wxSize have = dialog->GetSize();
+    if (have.x < need)
+        dialog->SetSize(wxSize(need, have.y));
+    dialog->SetMinSize(wxSize(wxMax(need, dialog->GetMinSize().x), dialog->GetMinSize().y));
 }
 
 wxButton* agdFitButton(wxWindow* parent, int id, const wxString& label, int width)

@@ -9,6 +9,7 @@
 
 class wxButton;
 class wxString;
+class wxTopLevelWindow;
 class wxWindow;
 
 // The windows keep the sizes they are given as their least sizes, but grow to what the
@@ -19,6 +20,9 @@ class wxWindow;
 void agdFitWidth(wxWindow* control);
 // A dialog with its sizer set: at least `given`, large enough for every control.
 void agdFitAtLeast(wxWindow* dialog, const wxSize& given);
+// A dialog wide enough for the window manager to show its whole title beside the frame's
+// icon and buttons (it shortens a title that does not fit in the middle).
+void agdFitTitle(wxTopLevelWindow* dialog);
 // A new button of the given width, or wider where the toolkit's padding would otherwise
 // hide its label (GTK themes need about 16 pixels beside the text).
 wxButton* agdFitButton(wxWindow* parent, int id, const wxString& label, int width);

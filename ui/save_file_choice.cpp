@@ -3,10 +3,15 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
-wxString agdChooseSaveFile(const wxString& kind, const wxString& filter,
+wxString agdChooseSaveFile(const wxString& title, const wxString& filter,
                            const wxString& defaultName, const wxString& ext)
 {
-    wxString target = wxSaveFileSelector(kind, filter, defaultName, nullptr);
+    // The toolkit's save selector builds its own title around a word ("Datei … speichern");
+    // this dialog shows the command's name as it is.
+    wxFileDialog dlg(nullptr, title, wxEmptyString, defaultName, filter, wxFD_SAVE);
+    if (dlg.ShowModal() != wxID_OK)
+        return wxString();
+    wxString target = dlg.GetPath();
     if (target.empty())
         return target;
     // "Export" typed into the name field means "Export.csv", not a file without a type.

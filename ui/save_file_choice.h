@@ -5,9 +5,10 @@
 
 #include <wx/string.h>
 
-// The toolkit's save selector with `kind`, the `filter` text and `defaultName`. A chosen
-// name without an extension gets `.ext`; empty when the user cancelled.
-wxString agdChooseSaveFile(const wxString& kind, const wxString& filter,
+// The toolkit's save dialog titled `title` (the command that saves), with the `filter`
+// text and `defaultName`. A chosen name without an extension gets `.ext`; empty when the
+// user cancelled.
+wxString agdChooseSaveFile(const wxString& title, const wxString& filter,
                            const wxString& defaultName, const wxString& ext);
 
 #endif

@@ -237,7 +237,7 @@ int agdList::insMitTest(agdExData& record)
             return 0;
         if (overwrite) {
             lstUpdate(record.line, taken, false);
-            return 0;
+            return 2;
         }
         if (nextRefRefused())
             return 0;
@@ -308,6 +308,7 @@ agdResult agdList::sort()
 
 long agdList::findSome(const wxString& typed, short column)
 {
+    hits = 0;
     if (column == 0 && typed == "*")
         return 0;
     if (column < 0 || column >= columns)
@@ -323,10 +324,12 @@ long agdList::findSome(const wxString& typed, short column)
     // The hits join what is selected already.
     size_t chosen = readSelection();
     long first = -1;
+    hits = 0;
     for (long row = 0; row < count; ++row) {
         Row& r = rows[row];
         const wxString text = getCell(row, column);
         r.checked = !text.empty() && text.Matches(pattern);
+        hits += r.checked;
         if (r.checked && !r.selected) {
             r.selected = true;
             ++chosen;
@@ -370,22 +373,26 @@ void agdList::repSel(const wxString& typed, int column)
     Refresh();
 }
 
-void agdList::fillList(const wxString& typed, short column)
+long agdList::fillList(const wxString& typed, short column)
 {
     if (column < 0 || column >= columns)
-        return;
+        return 0;
     wxString text = typed;
     text.Trim(true);
     const long count = (long)rows.size();
+    long filled = 0;
     Freeze();
     for (long row = 0; row < count; ++row) {
         size_t length;
         findCell(rows[row].cells, rows[row].size, column, length);
-        if (length == 0)
+        if (length == 0) {
             setCell(row, column, text);
+            ++filled;
+        }
     }
     Thaw();
     Refresh();
+    return filled;
 }
 
 void agdList::togMark()
@@ -433,6 +440,36 @@ void agdList::delSelItem()
     selecting = false;
     selectionKnown = true;
     Update();   // the new row count laid out before the one repaint
+    Thaw();
+    Refresh();
+}
+
+void agdList::dropRows(const std::vector<long>& drop)
+{
+    if (drop.empty())
+        return;
+    std::vector<bool> gone(rows.size(), false);
+    for (long row : drop)
+        if (row >= 0 && (size_t)row < rows.size())
+            gone[row] = true;
+    readSelection();
+    size_t kept = 0, chosen = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (gone[i]) {
+            waste += rows[i].size;
+            continue;
+        }
+        if (kept != i)
+            rows[kept] = std::move(rows[i]);
+        chosen += rows[kept].selected;
+        ++kept;
+    }
+    rows.resize(kept);
+    compact();
+    Freeze();
+    syncCount();
+    showSelection(chosen);
+    Update();
     Thaw();
     Refresh();
 }

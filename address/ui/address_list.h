@@ -42,7 +42,8 @@ public:
     // returns the number of columns.
     int lstUpdate(const wxString& line, long row, bool newNumber);
     // Stores a record; asks whether to overwrite when its number is taken.
-    // Returns 1 when a row was added. A reference text that would be read as another
+    // Returns 1 when a row was added, 2 when the row of its number was overwritten, 0
+    // when nothing was stored. A reference text that would be read as another
     // number, or a next number that does not fit after the prefix, is refused with a
     // message, and nothing is stored.
     int insMitTest(agdExData& record);
@@ -58,9 +59,15 @@ public:
     agdResult sort();
     long findSome(const wxString& pattern, short column);
     void repSel(const wxString& text, int column);
-    void fillList(const wxString& text, short column);
+    // Returns the number of cells filled.
+    long fillList(const wxString& text, short column);
     void togMark();
     void delSelItem();
+    // Removes the given rows (indexes of the present rows, in any order); selection and
+    // the other rows stay as they were.
+    void dropRows(const std::vector<long>& drop);
+    // Rows whose cell in `column` matched the pattern of the last findSome.
+    long lastHits() const { return hits; }
 
     // What the address file needs of the rows.
     int columnCount() const override;
@@ -134,6 +141,7 @@ private:
     bool selectionKnown = true;   // the rows' `selected` flags are the control's selection
     bool selecting = false;       // this list is changing the selection itself
     size_t selectedCount = 0;     // rows flagged as selected
+    long hits = 0;                // rows the last findSome found
 };
 
 #endif

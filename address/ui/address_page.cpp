@@ -61,7 +61,10 @@ void agdPanel::OnSaveText(wxCommandEvent&)
         return;
     if (lvLi->AddLine())
         ++file->maxrow;
-    aeWin->setRefNr();
+    // After "Abbruch" or an overwrite the form still shows that address under its own
+    // number: a second "speichern" asks again instead of adding it once more.
+    if (lvLi->lastStore() == agdStored::added)
+        aeWin->setRefNr();
 }
 
 void agdPanel::OnImport(wxCommandEvent& event)
@@ -74,7 +77,7 @@ void agdPanel::OnImport(wxCommandEvent& event)
 void agdPanel::OnXMLFi(wxCommandEvent&)
 {
     aeWin->getAdress();
-    const wxString target = agdChooseSaveFile("Speichern", "XML Dateien ( *.xml,*.txt )|*.xml;*.txt",
+    const wxString target = agdChooseSaveFile("Adresse nach XML", "XML Dateien ( *.xml,*.txt )|*.xml;*.txt",
                                               "xyz.xml", "xml");
     if (target.empty())
         return;

@@ -1,6 +1,7 @@
 #include "address/ui/column_choice.h"
 
 #include "address/data/address_fields.h"
+#include "ui/fit.h"
 
 agdColCmb::agdColCmb(wxWindow* parent, int id, wxSize size, int selection)
     : wxChoice(parent, id, wxDefaultPosition, size, 0, nullptr, 0)
@@ -11,4 +12,6 @@ agdColCmb::agdColCmb(wxWindow* parent, int id, wxSize size, int selection)
         Append(f->label);
     if (selection >= 0 && selection < (int)GetCount())
         SetSelection(selection);
+    // "Markierung" and the longest field name stay whole.
+    agdFitWidth(this);
 }

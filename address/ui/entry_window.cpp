@@ -100,7 +100,10 @@ void agdAEWin::OnSaveText(wxCommandEvent& event)
 {
     scl->getAdress();
     parent->GetEventHandler()->ProcessEvent(event);
-    scl->setRefNr(agdF->file->maxrow);
+    // The number moves on only when the address became a new row (see agdPanel).
+    const agdLVLi* list = agdF->listPanel;
+    if (agdF->file->maxrow == 0 || !list || list->lastStore() == agdStored::added)
+        scl->setRefNr(agdF->file->maxrow);
 }
 
 void agdAEWin::OnCopy(wxCommandEvent& event)

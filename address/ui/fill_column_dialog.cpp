@@ -12,8 +12,9 @@
 enum { ID_DIALCOL = 366, ID_DIALTEXT = 367 };
 
 agdDial::agdDial(wxWindow* parent, short column, bool replace)
-    : wxDialog(parent, wxID_ANY, L" Spalte mit Text  f\u00fcllen", wxDefaultPosition,
-               wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
+    : wxDialog(parent, wxID_ANY,
+               replace ? L" Text in Spalte \u00e4ndern" : L" Spalte mit Text  f\u00fcllen",
+               wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
     SetBackgroundColour(agdFillDialogColour);
 
@@ -36,6 +37,7 @@ agdDial::agdDial(wxWindow* parent, short column, bool replace)
     SetSizer(sizer);
     // At least the drawn size; larger where the toolkit's fonts need it.
     agdFitAtLeast(this, wxSize(230, replace ? 160 : 110));
+    agdFitTitle(this);
 }
 
 int agdDial::getFillString(wxString& out) const

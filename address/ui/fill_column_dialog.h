@@ -7,8 +7,8 @@
 class agdColCmb;
 class wxTextCtrl;
 
-// " Spalte mit Text  füllen": a list column and a text, with `replace` also a replacement
-// text.
+// " Spalte mit Text  füllen": a list column and a text; with `replace` (" Text in Spalte
+// ändern") also a replacement text.
 class agdDial : public wxDialog
 {
 public:

@@ -1,5 +1,6 @@
 #include "address/ui/import_dialog.h"
 
+#include "address/data/import_columns.h"
 #include "address/ui/import_source_list.h"
 #include "address/ui/import_target_list.h"
 #include "ui/colours.h"
@@ -10,6 +11,8 @@
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <vector>
 
 wxBEGIN_EVENT_TABLE(agdImp, wxDialog)
     EVT_BUTTON(ID_IMP_HEAD,   agdImp::OnHRead)
@@ -74,12 +77,35 @@ agdImp::agdImp(wxWindow* parentWin, short* columnMap, const wxString& file)
     box->AddSpacer(10);
     SetSizer(box);
     agdFitAtLeast(this, wxSize(650, 420));
+    agdFitTitle(this);
 }
 
 void agdImp::OnHRead(wxCommandEvent&)
 {
     english = englishRadio->GetValue();
     source->headLine(fileName, english);
+    matchColumns();
+}
+
+int agdImp::matchColumns()
+{
+    // Fields of the header that obviously name a column are joined to it at once; the
+    // user only corrects. Assignments to another reading of the header no longer hold.
+    std::vector<wxString> names;
+    for (unsigned b = 0; b < source->GetCount(); ++b)
+        names.push_back(source->GetString(b));
+    const std::vector<int> match = agdMatchImportColumns(names);
+    int joined = 0;
+    for (int c = 0; c < (int)target->GetCount(); ++c) {
+        const int b = c < (int)match.size() ? match[c] : -1;
+        if (b >= 0) {
+            target->assign(c, b, names[b]);
+            ++joined;
+        } else {
+            target->clear(c);
+        }
+    }
+    return joined;
 }
 
 void agdImp::OnInsert(wxCommandEvent&)

@@ -41,6 +41,10 @@ public:
     void OnInsert(wxCommandEvent& event);
     void OnDelete(wxCommandEvent& event);
 
+    // Joins every column to the header field that obviously names it, and parts the others;
+    // returns how many were joined.
+    int matchColumns();
+
 private:
     wxWindow* parent;
     wxString fileName;

@@ -4,6 +4,8 @@
 #include "address/data/address_file.h"
 #include "address/data/address_import.h"
 #include "address/data/address_texts.h"
+#include "address/data/address_fields.h"
+#include "address/data/import_duplicates.h"
 #include "address/ui/column_choice.h"
 #include "address/ui/fill_column_dialog.h"
 #include "address/ui/import_dialog.h"
@@ -11,11 +13,14 @@
 #include "ui/fit.h"
 #include "address/ui/address_list.h"
 #include "base/app_context.h"
+#include "ui/messages.h"
 #include "ui/window_ids.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -63,9 +68,7 @@ agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
     row->Add(new wxTextCtrl(this, ID_LV_FILTER, "*", wxDefaultPosition, wxSize(50, -1)), 0,
              wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(5);
-    agdColCmb* column = new agdColCmb(this, ID_LV_COLUMN, wxSize(95, -1), 1);
-    agdFitWidth(column);   // "Markierung" and the longest field name stay whole
-    row->Add(column, 0, wxALIGN_CENTER_VERTICAL);
+    row->Add(new agdColCmb(this, ID_LV_COLUMN, wxSize(95, -1), 1), 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(5);
     button(ID_LV_FIND, "finde", 60);
     row->AddSpacer(13);
@@ -83,6 +86,13 @@ agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
     lst->SetSize(840, lst->GetSize().y);
     box->Add(lst, 1, wxEXPAND);
     SetSizer(box);
+    // Whatever wrote the pending changes away (leaving the data directory, for one) also
+    // ends the mark.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        if (unsaved && !modified)
+            showUnsaved(false);
+    });
 }
 
 agdLVLi::~agdLVLi()
@@ -109,11 +119,14 @@ void agdLVLi::leaveFile()
 
 bool agdLVLi::AddLine()
 {
-    bool added = false;
-    if (holder->fillExData(exdat))
-        added = lst->insMitTest(exdat) == 1;
-    modified = true;
-    return added;
+    const int result = holder->fillExData(exdat) ? lst->insMitTest(exdat) : 0;
+    stored = result == 1 ? agdStored::added : result == 2 ? agdStored::overwritten : agdStored::nothing;
+    // "Abbruch" or a refused number leaves the list as it was: nothing to write.
+    if (stored != agdStored::nothing) {
+        modified = true;
+        showUnsaved(true);
+    }
+    return stored == agdStored::added;
 }
 
 agdExData* agdLVLi::GetLine()
@@ -124,6 +137,32 @@ agdExData* agdLVLi::GetLine()
 void agdLVLi::Load()
 {
     lst->load();
+    showUnsaved(false);
+}
+
+void agdLVLi::tell(const wxString& text)
+{
+    wxFrame* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
+    if (frame && frame->GetStatusBar())
+        frame->SetStatusText(text, 0);
+}
+
+void agdLVLi::showUnsaved(bool changed)
+{
+    unsaved = changed;
+    wxFrame* frame = wxDynamicCast(wxGetTopLevelParent(this), wxFrame);
+    wxStatusBar* bar = frame ? frame->GetStatusBar() : nullptr;
+    if (!bar)
+        return;
+    const wxString mark = L"Adressen ge\u00e4ndert \u2014 noch nicht gespeichert";
+    // A field of its own, so that it neither hides nor is hidden by the frame's messages.
+    if (bar->GetFieldsCount() < 2) {
+        if (!changed)
+            return;
+        const int widths[2] = {-1, bar->GetTextExtent(mark).x + 30};
+        bar->SetFieldsCount(2, widths);
+    }
+    bar->SetStatusText(changed ? mark : wxString(), 1);
 }
 
 void agdLVLi::OnSearch(wxCommandEvent&)
@@ -140,7 +179,8 @@ void agdLVLi::OnShow(wxCommandEvent& event)
 
 void agdLVLi::OnSort(wxCommandEvent&)
 {
-    (void)lst->sort(); // a failure has been shown by the list
+    if (!lst->sort().failed()) // a failure has been shown by the list
+        showUnsaved(false);
 }
 
 void agdLVLi::OnMark(wxCommandEvent&)
@@ -150,10 +190,18 @@ void agdLVLi::OnMark(wxCommandEvent&)
 
 void agdLVLi::OnDel(wxCommandEvent&)
 {
+    // One row goes at once, as it always did; several rows (a search adds its hits to the
+    // selection) only when the user agrees to the number.
+    const long chosen = lst->GetSelectedItemCount();
+    if (chosen > 1 &&
+        !agdAskYesNo(wxString::Format(L"%ld ausgew\u00e4hlte Adressen l\u00f6schen?", chosen), L"l\u00f6schen"))
+        return;
     const int before = lst->rowCount();
     lst->delSelItem();
-    if (lst->rowCount() != before)
+    if (lst->rowCount() != before) {
         modified = true;
+        showUnsaved(true);
+    }
 }
 
 void agdLVLi::OnFill(wxCommandEvent&)
@@ -162,8 +210,14 @@ void agdLVLi::OnFill(wxCommandEvent&)
     if (dlg->ShowModal() == wxID_OK) {
         wxString text;
         const int column = dlg->getFillString(text);
-        lst->fillList(text, (short)column);
-        modified = true;
+        const long filled = lst->fillList(text, (short)column);
+        tell(wxString::Format(filled == 1 ? L"\u201e%s\u201c in %ld leere Zelle der Spalte \u201e%s\u201c geschrieben."
+                                          : L"\u201e%s\u201c in %ld leere Zellen der Spalte \u201e%s\u201c geschrieben.",
+                              text.Strip(wxString::trailing), filled, dlg->columnChoice()->GetString(column)));
+        if (filled > 0) {
+            modified = true;
+            showUnsaved(true);
+        }
     }
     dlg->Destroy();
 }
@@ -171,15 +225,52 @@ void agdLVLi::OnFill(wxCommandEvent&)
 void agdLVLi::OnTroc(wxCommandEvent&)
 {
     agdDial* dlg = new agdDial(this, 1, true);
-    if (dlg->ShowModal() == wxID_OK) {
-        wxString search, replacement;
-        const int column = dlg->getFillString(search);
-        dlg->getRepString(replacement);
-        lst->findSome(search, (short)column);
-        lst->repSel(replacement, column);
-        modified = true;
-    }
+    const bool ok = dlg->ShowModal() == wxID_OK;
+    wxString search, replacement;
+    const int column = dlg->getFillString(search);
+    dlg->getRepString(replacement);
+    const wxString name = dlg->columnChoice()->GetString(column);
     dlg->Destroy();
+    if (!ok)
+        return;
+    // The matches join the rows selected before; all of them are shown selected, and the
+    // user learns how many will change before any does.
+    lst->findSome(search, (short)column);
+    const long hits = lst->lastHits();
+    const long count = lst->GetSelectedItemCount();
+    const wxString caption = L"\u00e4ndern";
+    const wxString where = wxString::Format(L"in der Spalte \u201e%s\u201c", name);
+    auto rowsText = [](long n) { return wxString::Format(n == 1 ? L"%ld Zeile" : L"%ld Zeilen", n); };
+    if (count == 0) {
+        agdShowNotice(wxString::Format(L"Keine Zeile passt zu \u201e%s\u201c %s.\nEs wurde nichts ge\u00e4ndert.",
+                                       search, where),
+                      caption);
+        return;
+    }
+    wxString to = replacement;
+    to.Trim(true);
+    // What happens to the cells: emptied, or the new text.
+    const wxString change = to.empty() ? wxString(L"leeren")
+                                       : wxString::Format(L"auf \u201e%s\u201c \u00e4ndern", to);
+    wxString question;
+    if (hits == 0)
+        question = wxString::Format(L"Keine Zeile passt zu \u201e%s\u201c %s.\n"
+                                    L"Trotzdem %s %s, die vorher ausgew\u00e4hlt %s?",
+                                    search, where, rowsText(count), change, count == 1 ? L"war" : L"waren");
+    else if (count > hits)
+        question = wxString::Format(L"%s %s %s?\n"
+                                    L"%s zu \u201e%s\u201c, %s nur vorher ausgew\u00e4hlt.",
+                                    rowsText(count), where, change,
+                                    wxString::Format(hits == 1 ? L"1 davon passt" : L"%ld davon passen", hits),
+                                    search,
+                                    wxString::Format(count - hits == 1 ? L"1 war" : L"%ld waren", count - hits));
+    else
+        question = wxString::Format(L"%s %s %s?", rowsText(count), where, change);
+    if (!agdAskYesNo(question, caption))
+        return;
+    lst->repSel(replacement, column);
+    modified = true;
+    showUnsaved(true);
 }
 
 void agdLVLi::OnImport(wxCommandEvent&)
@@ -191,7 +282,49 @@ void agdLVLi::OnImport(wxCommandEvent&)
     agdImp* dlg = new agdImp(this, stArI, file);
     if (dlg->ShowModal() == wxID_OK) {
         modified = true;
-        lst->importList(stArI, file, dlg->isEnglish());
+        const long before = lst->rowCount();
+        const int firstNumber = agdF->file->maxrow;
+        if (lst->importList(stArI, file, dlg->isEnglish()) > 0) {
+            skipDuplicates(before, firstNumber);
+            showUnsaved(true);
+        }
     }
     dlg->Destroy();
+}
+
+void agdLVLi::skipDuplicates(long firstRow, int firstNumber)
+{
+    const std::vector<long> same = agdFindImportDuplicates(*lst, firstRow);
+    if (same.empty())
+        return;
+    const long imported = lst->rowCount() - firstRow;
+    // A name for the user to recognise: the first one that is there already.
+    // (Columns: "Vorname" 6, "Name" 7, "Firma" 3.)
+    wxString example = lst->getCell(same[0], 6) + " " + lst->getCell(same[0], 7);
+    example.Trim(true).Trim(false);
+    if (example.empty())
+        example = lst->getCell(same[0], 3);
+    const long n = (long)same.size();
+    const wxString question = n == 1
+        ? wxString::Format(
+              L"1 der %ld eingelesenen Adressen steht anscheinend schon im Adressbuch "
+              L"(gleicher Name und gleiche E-Mail-Adresse oder Telefonnummer): \u201e%s\u201c.\n\n"
+              L"Diese Adresse trotzdem importieren? Mit \u201eNein\u201c wird sie \u00fcbersprungen.",
+              imported, example)
+        : wxString::Format(
+              L"%ld der %ld eingelesenen Adressen stehen anscheinend schon im Adressbuch "
+              L"(gleicher Name und gleiche E-Mail-Adresse oder Telefonnummer), zum Beispiel \u201e%s\u201c.\n\n"
+              L"Diese %ld Adressen trotzdem importieren? Mit \u201eNein\u201c werden sie \u00fcbersprungen.",
+              n, imported, example, n);
+    if (agdAskYesNo(question, "Import"))
+        return;
+    lst->dropRows(same);
+    // The imported rows that stay are numbered on without a gap.
+    agdFile* file = agdF->file;
+    long number = firstNumber;
+    for (long row = firstRow; row < lst->rowCount(); ++row, ++number) {
+        lst->setCell(row, 0, agdRefText(number, file->prefix));
+        lst->setRowData(row, number);
+    }
+    file->maxrow = (int)number;
 }

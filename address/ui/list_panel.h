@@ -8,6 +8,14 @@ class agdList;
 class agdWBr;
 struct agdExData;
 
+// What the last AddLine did with the form's address.
+enum class agdStored
+{
+    nothing,       // cancelled or refused
+    added,         // a new row
+    overwritten,   // the row of its number
+};
+
 // Window ids of the list panel.
 enum agdLVLiId
 {
@@ -41,6 +49,15 @@ public:
 
     agdList* list() const { return lst; }
     bool isModified() const { return modified; }
+    agdStored lastStore() const { return stored; }
+    // Whether the status bar says that the list differs from the address file.
+    bool showsUnsaved() const { return unsaved; }
+    // Shows in the main window's status bar, in a field of its own, whether the list
+    // differs from the address file: set by every change, cleared once the list has
+    // been saved or loaded.
+    void showUnsaved(bool changed);
+    // Tells what a command did in the main window's status bar.
+    void tell(const wxString& text);
 
     void OnSearch(wxCommandEvent& event);
     void OnShow(wxCommandEvent& event);
@@ -56,6 +73,13 @@ private:
     agdList* lst = nullptr;
     agdWBr* holder;
     bool modified = false;
+    bool unsaved = false;
+    agdStored stored = agdStored::nothing;
+
+    // The imported rows from `firstRow` on that look like addresses of the book: asks
+    // whether to import them too, else drops them and numbers the rest on from
+    // `firstNumber`.
+    void skipDuplicates(long firstRow, int firstNumber);
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -22,7 +22,8 @@ agdSCDia::agdSCDia(wxWindow* parent)
     over = new wxRadioButton(this, wxID_ANY, L"   \u00fcberschreiben", wxDefaultPosition,
                              wxDefaultSize, wxRB_GROUP);
     neu = new wxRadioButton(this, wxID_ANY, "   neu anlegen");
-    over->SetValue(true);
+    // Enter must not replace an address: the answer that loses nothing is the default.
+    neu->SetValue(true);
     radios->Add(over);
     radios->Add(neu);
     sizer->Add(radios, 0, wxALIGN_CENTER_HORIZONTAL);
@@ -31,6 +32,7 @@ agdSCDia::agdSCDia(wxWindow* parent)
     SetSizer(sizer);
     // At least the drawn size; larger where the toolkit's fonts need it.
     agdFitAtLeast(this, wxSize(220, 210));
+    agdFitTitle(this);
 }
 
 bool agdSCDia::getOverWrite() const

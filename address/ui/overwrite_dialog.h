@@ -13,7 +13,7 @@ class agdSCDia : public wxDialog
 public:
     explicit agdSCDia(wxWindow* parent);
 
-    // True when "   überschreiben" is chosen (the default).
+    // True when "   überschreiben" is chosen ("   neu anlegen" is the default).
     bool getOverWrite() const;
 
     wxRadioButton* overButton() const { return over; }

@@ -29,6 +29,7 @@ agdTypDia::agdTypDia(wxWindow* parent)
     SetSizer(sizer);
     // At least the drawn size; larger where the toolkit's fonts need it.
     agdFitAtLeast(this, wxSize(150, 120));
+    agdFitTitle(this);
 }
 
 wxString agdTypDia::getSelString()

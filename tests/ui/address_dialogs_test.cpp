@@ -6,9 +6,12 @@
 #include "support/test_env.h"
 
 #include <wx/choice.h>
+#include <wx/settings.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,29 +73,31 @@ TEST_F(AdrDialogs, TypeDialogOffersTheTypesAndReturnsTheChosenOne)
     EXPECT_EQ(got, "bleibt");
 }
 
-TEST_F(AdrDialogs, OverwriteQuestionDefaultsToOverwrite)
+TEST_F(AdrDialogs, OverwriteQuestionDefaultsToTheAnswerThatLosesNothing)
 {
     agdSCDia* dlg = new agdSCDia(nullptr);
     EXPECT_EQ(dlg->GetTitle(), L"Adresse einf\u00fcgen");
-    EXPECT_EQ(dlg->GetSize(), wxSize(220, 210));
+    EXPECT_GE(dlg->GetSize().x, 220);   // wider where the whole title needs it
+    EXPECT_EQ(dlg->GetSize().y, 210);
     EXPECT_EQ(dlg->GetBackgroundColour(), *wxGREEN);
     EXPECT_TRUE(hasLabel(dlg, "   Adresse mit Refnummer\n\texistiert schon."));
     EXPECT_EQ(dlg->overButton()->GetLabel(), L"   \u00fcberschreiben");
     EXPECT_EQ(dlg->newButton()->GetLabel(), "   neu anlegen");
 
-    bool over = false;
+    bool over = true;
     wxTEST_DIALOG(ask(dlg, [&](agdSCDia* d) { over = d->getOverWrite(); }), ZkAnswer<agdSCDia>());
-    EXPECT_TRUE(over);
-    wxTEST_DIALOG(ask(new agdSCDia(nullptr), [&](agdSCDia* d) { over = d->getOverWrite(); }),
-                  ZkAnswer<agdSCDia>([](agdSCDia* d) { d->newButton()->SetValue(true); }));
     EXPECT_FALSE(over);
+    wxTEST_DIALOG(ask(new agdSCDia(nullptr), [&](agdSCDia* d) { over = d->getOverWrite(); }),
+                  ZkAnswer<agdSCDia>([](agdSCDia* d) { d->overButton()->SetValue(true); }));
+    EXPECT_TRUE(over);
 }
 
 TEST_F(AdrDialogs, FillDialogWithAndWithoutReplacement)
 {
     agdDial* fill = new agdDial(nullptr, 1, false);
     EXPECT_EQ(fill->GetTitle(), L" Spalte mit Text  f\u00fcllen");
-    EXPECT_EQ(fill->GetSize(), wxSize(230, 110));
+    EXPECT_GE(fill->GetSize().x, 230);
+    EXPECT_EQ(fill->GetSize().y, 110);
     EXPECT_EQ(fill->GetBackgroundColour(), *wxYELLOW);
     EXPECT_EQ(fill->replaceField(), nullptr);
     EXPECT_FALSE(hasLabel(fill, "     Neuer Text:"));
@@ -110,7 +115,9 @@ TEST_F(AdrDialogs, FillDialogWithAndWithoutReplacement)
     EXPECT_EQ(rep, "");
 
     agdDial* change = new agdDial(nullptr, 1, true);
-    EXPECT_EQ(change->GetSize(), wxSize(230, 160));
+    EXPECT_EQ(change->GetTitle(), L" Text in Spalte \u00e4ndern");   // titled for what it does
+    EXPECT_GE(change->GetSize().x, 230);
+    EXPECT_EQ(change->GetSize().y, 160);
     EXPECT_TRUE(hasLabel(change, "     Neuer Text:"));
     ASSERT_NE(change->replaceField(), nullptr);
     EXPECT_EQ(change->replaceField()->GetId(), 367);
@@ -137,6 +144,35 @@ TEST_F(AdrDialogs, ColumnChoiceMatchesTheListColumns)
     EXPECT_EQ(items(cmb), expected);
     EXPECT_EQ(cmb->GetSelection(), 4);
     EXPECT_EQ(cmb->GetId(), 502);
+}
+
+TEST_F(AdrDialogs, TitlesAndColumnNamesShowWhole)
+{
+    // The window manager needs the title in its bold font beside the frame's icon and
+    // buttons; it shortens what does not fit ("Spalte … t füllen").
+    auto titleFits = [](wxDialog* dlg) {
+        const wxFont bold = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+        int w = 0, h = 0;
+        dlg->GetTextExtent(dlg->GetTitle(), &w, &h, nullptr, nullptr, &bold);
+        EXPECT_GE(dlg->GetSize().x, w + 100) << dlg->GetTitle();
+        dlg->Destroy();
+    };
+    titleFits(new agdTypDia(nullptr));
+    titleFits(new agdSCDia(nullptr));
+    titleFits(new agdDial(nullptr, 1, false));
+    titleFits(new agdDial(nullptr, 1, true));
+
+    // "Markierung" and every field name whole in the dialog's column choice, given 90
+    // pixels.
+    agdDial* dlg = new agdDial(nullptr, 1, true);
+    dlg->Layout();
+    agdColCmb* choice = dlg->columnChoice();
+    int widest = 0;
+    for (unsigned i = 0; i < choice->GetCount(); ++i)
+        widest = std::max(widest, choice->GetTextExtent(choice->GetString(i)).x);
+    EXPECT_GT(choice->GetSize().x, widest);
+    EXPECT_GE(choice->GetSize().x, choice->GetBestSize().x);
+    dlg->Destroy();
 }
 
 } // namespace

@@ -85,6 +85,20 @@ TEST_F(AdrList, StarOnReferenceNumberDoesNothingAndHandSelectionStays)
     EXPECT_TRUE(list->GetItemState(0, wxLIST_STATE_FOCUSED));
 }
 
+// The question of "löschen" for several rows: its text is kept, `answer` ends it.
+struct ZkAskedDelete : wxExpectModalBase<wxMessageDialog, ZkAskedDelete>
+{
+    wxString* text;
+    int answer;
+    ZkAskedDelete(wxString* t, int a) : text(t), answer(a) {}
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        *text = dlg->GetMessage();
+        EXPECT_TRUE(dlg->GetMessageDialogStyle() & wxNO_DEFAULT);
+        return answer;
+    }
+};
+
 // The fill dialog confirmed as it opens: column "Markierung", text "M".
 struct AcceptDial : wxExpectModalBase<agdDial, AcceptDial>
 {
@@ -137,26 +151,115 @@ TEST_F(AdrList, FillPutsTheMarkIntoEmptyCellsOnly)
     EXPECT_EQ(cell(2, 1), "m");
     EXPECT_EQ(cell(3, 1), "MM");
     EXPECT_TRUE(panel->isModified());
+    // The count of cells it touched, where the user looks after a command.
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              L"\u201eM\u201c in 1 leere Zelle der Spalte \u201eMarkierung\u201c geschrieben.");
+    wxTEST_DIALOG(zkPress(panel, ID_LV_FILL), AcceptDial(false));   // nothing left to fill
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              L"\u201eM\u201c in 0 leere Zellen der Spalte \u201eMarkierung\u201c geschrieben.");
 
     list->fillList("Neu  ", 7);
     EXPECT_EQ(cell(3, 7), "Neu");
     EXPECT_EQ(cell(0, 7), L"M\u00fcller");
 }
 
-TEST_F(AdrList, ReplaceEmptiesMarksOfMatchesAndOfHandSelectedRows)
+// The fill dialog for "ändern" with `search` and the replacement `rep`.
+struct ReplaceDial : wxExpectModalBase<agdDial, ReplaceDial>
 {
-    select({3});
-    wxTEST_DIALOG(zkPress(panel, ID_LV_REPLACE), AcceptDial(true));
-    EXPECT_EQ(cell(0, 1), "");
-    EXPECT_EQ(cell(1, 1), "");
-    EXPECT_EQ(cell(2, 1), "m");
-    EXPECT_EQ(cell(3, 1), "");
-    EXPECT_TRUE(panel->isModified());
+    wxString search, rep;
+    ReplaceDial(const wxString& s, const wxString& r) : search(s), rep(r) {}
+    int OnInvoked(agdDial* dlg) const override
+    {
+        EXPECT_EQ(dlg->GetTitle(), L" Text in Spalte \u00e4ndern");
+        dlg->textField()->ChangeValue(search);
+        dlg->replaceField()->ChangeValue(rep);
+        return wxID_OK;
+    }
+};
+
+// The question or notice "ändern" shows: its text is kept, `answer` ends it.
+struct ReplaceQuestion : wxExpectModalBase<wxMessageDialog, ReplaceQuestion>
+{
+    wxString* text;
+    int answer;
+    ReplaceQuestion(wxString* t, int a) : text(t), answer(a) {}
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        *text = dlg->GetMessage();
+        EXPECT_EQ(dlg->GetTitle(), L"\u00e4ndern");
+        // A question that changes rows has "Nein" as its default answer.
+        if (dlg->GetMessageDialogStyle() & wxYES_NO) {
+            EXPECT_TRUE(dlg->GetMessageDialogStyle() & wxNO_DEFAULT);
+        }
+        return answer;
+    }
+};
+
+TEST_F(AdrList, ReplaceSaysHowManyRowsChangeAndChangesNothingUnlessTold)
+{
+    // Row 3 ("MM") was clicked before, to look at it; it does not match "M".
+    const struct {
+        const char* what;
+        const wchar_t* search;
+        Rows clicked;
+        int answer;
+        const wchar_t* question;
+        std::vector<wxString> marks;   // afterwards
+    } cases[] = {
+        {"matches and a clicked row, no", L"M", {3}, wxID_NO,
+         L"2 Zeilen in der Spalte \u201eMarkierung\u201c auf \u201eX\u201c \u00e4ndern?\n"
+         L"1 davon passt zu \u201eM\u201c, 1 war nur vorher ausgew\u00e4hlt.",
+         {"M", "", "m", "MM"}},
+        {"matches and a clicked row, yes", L"M", {3}, wxID_YES, nullptr, {"X", "", "m", "X"}},
+        {"matches only", L"?", {}, wxID_YES,
+         L"2 Zeilen in der Spalte \u201eMarkierung\u201c auf \u201eX\u201c \u00e4ndern?",
+         {"X", "", "X", "MM"}},
+        {"no match, a clicked row, no", L"nichts", {3}, wxID_NO,
+         L"Keine Zeile passt zu \u201enichts\u201c in der Spalte \u201eMarkierung\u201c.\n"
+         L"Trotzdem 1 Zeile auf \u201eX\u201c \u00e4ndern, die vorher ausgew\u00e4hlt war?",
+         {"M", "", "m", "MM"}},
+        {"no match, a clicked row, yes", L"nichts", {3}, wxID_YES, nullptr, {"M", "", "m", "X"}},
+        {"no match, nothing selected", L"nichts", {}, wxID_OK,
+         L"Keine Zeile passt zu \u201enichts\u201c in der Spalte \u201eMarkierung\u201c.\n"
+         L"Es wurde nichts ge\u00e4ndert.",
+         {"M", "", "m", "MM"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stop();
+        SetUp();
+        const std::string before = zkReadBytes(csvPath());
+        for (long r : c.clicked)
+            list->Select(r, true);
+        wxString shown;
+        wxTEST_DIALOG(zkPress(panel, ID_LV_REPLACE), ReplaceDial(c.search, "X"),
+                      ReplaceQuestion(&shown, c.answer));
+        if (c.question) {
+            EXPECT_EQ(shown, c.question);
+        }
+        for (long r = 0; r < 4; ++r)
+            EXPECT_EQ(cell(r, 1), c.marks[r]) << r;
+        const bool changed = c.answer == wxID_YES;
+        EXPECT_EQ(panel->isModified(), changed);
+        EXPECT_EQ(panel->showsUnsaved(), changed);
+        // What the user acts on next: the hits and the rows clicked before stay selected.
+        if (changed || !c.clicked.empty()) {
+            EXPECT_FALSE(selected().empty());
+        }
+        ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+        const std::string after = zkReadBytes(csvPath());
+        if (!changed)
+            EXPECT_EQ(after.find(";X;"), std::string::npos);
+        else
+            EXPECT_NE(after.find(";X;"), std::string::npos);
+        EXPECT_FALSE(panel->showsUnsaved());
+    }
 
     // The reference column changes its text, never the number behind it.
+    select({0});
     list->repSel("X", 0);
     EXPECT_EQ(cell(0, 0), "X");
-    EXPECT_EQ(data(0), 4);
+    EXPECT_EQ(data(0), 1);
 }
 
 TEST_F(AdrList, DeleteWithNothingSelectedChangesNothing)
@@ -206,7 +309,17 @@ TEST_F(AdrDelete, DeletingKeepsEveryOtherRowExactly)
         for (long r : c.doomed)
             list->Select(r, true);
         list->Focus(c.doomed[0]);
-        ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+        if (c.doomed.size() > 1) {
+            // Several rows: the number is named, and "Nein" (the default) keeps them.
+            wxString shown;
+            wxTEST_DIALOG(ASSERT_TRUE(zkPress(panel, ID_LV_DEL)), ZkAskedDelete(&shown, wxID_NO));
+            EXPECT_EQ(shown, wxString::Format(L"%d ausgew\u00e4hlte Adressen l\u00f6schen?", (int)c.doomed.size()));
+            ASSERT_EQ(list->GetItemCount(), 6);
+            EXPECT_FALSE(panel->isModified());
+            wxTEST_DIALOG(ASSERT_TRUE(zkPress(panel, ID_LV_DEL)), ZkAskedDelete(&shown, wxID_YES));
+        } else {
+            ASSERT_TRUE(zkPress(panel, ID_LV_DEL));   // one row: at once
+        }
 
         std::vector<int> kept;
         for (int k = 1; k <= 6; ++k)
@@ -266,7 +379,7 @@ TEST_F(AdrDelete, DeletionIsSavedLikeAnyChange)
     stop();
     SetUp();
     select({0, 1, 2, 3, 4, 5});
-    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+    wxTEST_DIALOG(ASSERT_TRUE(zkPress(panel, ID_LV_DEL)), wxExpectModal<wxMessageDialog>(wxID_YES));
     stop();
     EXPECT_EQ(zkReadBytes(csvPath()), zkAdrHeader());
     startPlain();
@@ -382,7 +495,7 @@ TEST_F(AdrList, ChangedListIsSavedAtExit)
 
     // "ändern" is a change as well.
     SetUp();
-    wxTEST_DIALOG(zkPress(panel, ID_LV_REPLACE), AcceptDial(true));
+    wxTEST_DIALOG(zkPress(panel, ID_LV_REPLACE), AcceptDial(true), wxExpectModal<wxMessageDialog>(wxID_YES));
     stop();
     const std::string replaced = zkReadBytes(csvPath());
     EXPECT_NE(replaced.find("ARN0000000002;;"), std::string::npos);
@@ -393,9 +506,12 @@ TEST_F(AdrList, ChangedListIsSavedAtExit)
 TEST_F(AdrList, LeavingTheDataDirectorySavesPendingChanges)
 {
     wxTEST_DIALOG(zkPress(panel, ID_LV_FILL), AcceptDial(false));
+    EXPECT_TRUE(panel->showsUnsaved());
     menu(ID_DELBASE);
     EXPECT_NE(zkReadBytes(csvPath()).find("ARN0000000002;M;"), std::string::npos);
     EXPECT_FALSE(panel->isModified());   // nothing left to warn about at the end
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(panel->showsUnsaved());
 }
 
 TEST_F(AdrList, NewDirectoryCarriesTheAddressBookOver)

@@ -5,6 +5,7 @@
 #include "base/settings.h"
 #include "ui/window_ids.h"
 #include "support/address_page_fixture.h"
+#include "support/dialog_answers.h"
 #include "support/file_dialog_answers.h"
 #include "support/xml_parser.h"
 
@@ -13,6 +14,7 @@
 #include <wx/dataobj.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
+#include <wx/statusbr.h>
 #include <wx/testing.h>
 
 namespace {
@@ -30,8 +32,7 @@ struct AnswerTaken : wxExpectModalBase<agdSCDia, AnswerTaken>
     AnswerTaken(int r, bool f) : rc(r), fresh(f) {}
     int OnInvoked(agdSCDia* dlg) const override
     {
-        if (fresh)
-            dlg->newButton()->SetValue(true);
+        (fresh ? dlg->newButton() : dlg->overButton())->SetValue(true);
         return rc;
     }
 };
@@ -129,10 +130,13 @@ TEST_F(AdrPage, SavingATakenNumberAsks)
         int rows;          // rows afterwards
         const char* name;  // name in row 0 afterwards
         int maxrow;
+        const char* ref;   // the form's "Ref.Nr." afterwards
     } cases[] = {
-        {"overwrite", wxID_OK, false, 3, "Neumann", 8},
-        {"new row", wxID_OK, true, 4, "Meier", 9},
-        {"cancelled", wxID_CANCEL, true, 3, "Meier", 8},
+        // The form still shows the address it stored or did not store: its number stays,
+        // so that another "speichern" asks again.
+        {"overwrite", wxID_OK, false, 3, "Neumann", 8, "ARN0000000003"},
+        {"new row", wxID_OK, true, 4, "Meier", 9, "ARN0000000009"},
+        {"cancelled", wxID_CANCEL, true, 3, "Meier", 8, "ARN0000000003"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,8 +156,59 @@ TEST_F(AdrPage, SavingATakenNumberAsks)
             EXPECT_EQ(cell(3, 7), "Neumann");
         }
         EXPECT_EQ(agdF->file->maxrow, c.maxrow);
-        EXPECT_EQ(value(ID_AE_REFNR), agdRefText(c.maxrow, "ARN"));
+        EXPECT_EQ(value(ID_AE_REFNR), c.ref);
     }
+}
+
+TEST_F(AdrPage, AfterAbbruchSavingAgainAsksAgainAndStoresNoCopy)
+{
+    select({0});
+    ASSERT_TRUE(zkPress(panel, ID_SHOW));
+    setValue(NAME, "Neumann");
+    for (int round = 0; round < 2; ++round) {
+        wxTEST_DIALOG(saveForm(), AnswerTaken(wxID_CANCEL, false));
+        ASSERT_EQ(list->GetItemCount(), 3);
+        EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000003");
+    }
+    EXPECT_EQ(agdF->file->maxrow, 8);
+    EXPECT_FALSE(panel->showsUnsaved());   // nothing changed
+    // Ok as it comes (Enter): the question's default keeps the shown address.
+    wxTEST_DIALOG(saveForm(), ZkAnswer<agdSCDia>());
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(cell(0, 7), "Meier");
+    EXPECT_EQ(cell(3, 0), "ARN0000000008");
+    EXPECT_EQ(cell(3, 7), "Neumann");
+    EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000009");
+    ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+    const std::string file = zkReadBytes(csvPath());
+    EXPECT_NE(file.find("\r\nARN0000000003;M;;Alpha GmbH;;;;Meier;"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\nARN0000000008;M;;Alpha GmbH;;;;Neumann;"), std::string::npos) << file;
+}
+
+TEST_F(AdrPage, StatusBarTellsWhileTheListDiffersFromTheFile)
+{
+    wxStatusBar* bar = frame->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    const wxString before = bar->GetStatusText(0);
+    auto mark = [&] { return bar->GetFieldsCount() > 1 ? bar->GetStatusText(1) : wxString(); };
+    const wxString unsaved = L"Adressen ge\u00e4ndert \u2014 noch nicht gespeichert";
+    EXPECT_EQ(mark(), "");
+
+    setValue(NAME, "Neu");
+    saveForm();
+    EXPECT_EQ(mark(), unsaved);
+    EXPECT_EQ(bar->GetStatusText(0), before);   // the frame's own messages keep their place
+    ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+    EXPECT_EQ(mark(), "");
+    EXPECT_NE(zkReadBytes(csvPath()).find(";Neu;"), std::string::npos);
+
+    // Deleting is a change; loading the file again shows it as it is.
+    select({0});
+    ASSERT_TRUE(zkPress(panel, ID_LV_DEL));
+    EXPECT_EQ(mark(), unsaved);
+    panel->Load();
+    EXPECT_EQ(mark(), "");
+    EXPECT_EQ(list->GetItemCount(), 4);
 }
 
 TEST_F(AdrPage, WithoutDataDirectoryEntryNothingIsStored)
@@ -362,9 +417,10 @@ TEST_F(AdrPage, XmlExportWritesTheFormAsItStands)
     setValue(SONST, L"Zeile 1\nZeile 2 <b>");
     const wxString path = env.at(L"Adresse \u00e4.xml");
     zkWriteBytes(path, "alter Inhalt");
-    wxString offered;
-    wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(path, &offered));
+    wxString offered, title;
+    wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(path, &offered, &title));
     EXPECT_EQ(offered, "xyz.xml");
+    EXPECT_EQ(title, "Adresse nach XML");
     const std::string bytes = zkReadBytes(path);
     EXPECT_EQ(bytes.compare(0, 5, "<?xml"), 0);   // no byte-order mark
     EXPECT_NE(bytes.find("<Firma>M&#252;ller &amp; S&#246;hne</Firma>\n"), std::string::npos);

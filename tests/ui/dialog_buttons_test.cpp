@@ -114,7 +114,8 @@ std::vector<KeyCase> keyCases()
             [](agdTypDia* d) { return d->getSelString(); }, "Firma"),
         keyCase<agdSCDia>(
             "Adresse einfuegen",
-            [] { auto* d = new agdSCDia(nullptr); d->newButton()->SetValue(true); return d; },
+            // Enter on the question as it opens: the default keeps the shown address.
+            [] { return new agdSCDia(nullptr); },
             [](agdSCDia* d) { return d->newButton(); },
             [](agdSCDia* d) { return d->getOverWrite() ? "ueberschreiben" : "neu"; }, "neu"),
         keyCase<agdDial>(

@@ -264,4 +264,110 @@ TEST_F(AdrImportDlg, ShownDialogEndsWithItsOwnButtons)
     dlg->Destroy();
 }
 
+const int FIRMA = 2, MAIL = 12, TELEFON = 13;   // more target items
+
+TEST_F(AdrImportDlg, HeaderNamesAreMatchedAndTheUserOnlyCorrects)
+{
+    // Thunderbird's German export: the columns are joined as soon as the header is read.
+    const std::string bytes =
+        "Vorname,Nachname,Anzeigename,Prim\xc3\xa4re E-Mail-Adresse,Tel. dienstlich,Dienstlich: Ort,"
+        "Organisation,Notizen,\r\n"
+        "Eva,Sch\xc3\xb6n,Eva S.,eva@example.org,0228 123,Bonn,Sch\xc3\xb6n AG,,\r\n";
+    import(exportFile(bytes), [&](agdImp* dlg) {
+        readHeader(dlg, true);
+        const wxListBox* targets = dlg->targetList();
+        EXPECT_EQ(targets->GetString(VORNAME), "Vorname|Vorname");
+        EXPECT_EQ(targets->GetString(NAME), "Name|Nachname");
+        EXPECT_EQ(targets->GetString(MAIL), L"E-Mail|Prim\u00e4re E-Mail-Adresse");
+        EXPECT_EQ(targets->GetString(TELEFON), "Telefon|Tel. dienstlich");
+        EXPECT_EQ(targets->GetString(ORT), "Ort|Dienstlich: Ort");
+        EXPECT_EQ(targets->GetString(FIRMA), "Firma|Organisation");
+        EXPECT_EQ(targets->GetString(SONST), "sonst|Notizen");
+        EXPECT_EQ(targets->GetString(3), "Abteilung");   // nothing names it
+        // The user corrects: no company, the display name as the note.
+        dlg->targetList()->SetSelection(FIRMA);
+        EXPECT_TRUE(zkPress(dlg, ID_IMP_DELETE));
+        join(dlg, 2, SONST);
+        EXPECT_EQ(targets->GetString(SONST), "sonst|Anzeigename");
+        return wxID_OK;
+    });
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(cell(2, 0), "ARN0000000008");
+    EXPECT_EQ(cell(2, VORNAME + 1), "Eva");
+    EXPECT_EQ(cell(2, NAME + 1), L"Sch\u00f6n");
+    EXPECT_EQ(cell(2, MAIL + 1), "eva@example.org");
+    EXPECT_EQ(cell(2, TELEFON + 1), "0228 123");
+    EXPECT_EQ(cell(2, ORT + 1), "Bonn");
+    EXPECT_EQ(cell(2, FIRMA + 1), "");
+    EXPECT_EQ(cell(2, SONST + 1), "Eva S.");
+    EXPECT_TRUE(panel->showsUnsaved());
+    ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+    EXPECT_NE(zkReadBytes(csvPath()).find("\r\nARN0000000008;;;;;;Eva;Sch\xc3\xb6n;;;;Bonn;;eva@example.org;0228 123;"),
+              std::string::npos);
+}
+
+// Catches the import's question about addresses that are there already, and answers it.
+struct DuplicateQuestion : wxExpectModalBase<wxMessageDialog, DuplicateQuestion>
+{
+    wxString* text;
+    int answer;
+    DuplicateQuestion(wxString* t, int a) : text(t), answer(a) {}
+    int OnInvoked(wxMessageDialog* dlg) const override
+    {
+        *text = dlg->GetMessage();
+        EXPECT_EQ(dlg->GetTitle(), "Import");
+        EXPECT_TRUE(dlg->GetMessageDialogStyle() & wxNO_DEFAULT);
+        return answer;
+    }
+};
+
+TEST_F(AdrImportDlg, AddressesThatAreThereAlreadyCanBeSkipped)
+{
+    const struct {
+        const char* what;
+        int answer;
+        std::vector<const char*> names;   // the imported rows' surnames, in order
+    } cases[] = {
+        {"skipped (the default)", wxID_NO, {"Meier", "Neu"}},
+        {"imported all the same", wxID_YES, {"MEIER ", "Sch\xc3\xb6n", "Meier", "Neu"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        stop();
+        start(zkAdrFile({
+            {"ARN0000000003", "M", {{4, "Hans"}, {5, "Meier"}, {11, "hans@example.org"}}},
+            {"ARN0000000007", "", {{4, "Eva"}, {5, "Sch\xc3\xb6n"}, {12, "0228 / 123"}}},
+        }));
+        // The same person by e-mail (case aside), by phone digits; a namesake with another
+        // address; someone new.
+        const wxString path = exportFile("Vorname;Name;E-Mail;Telefon\r\n"
+                                         "hans;MEIER ;Hans@Example.org;\r\n"
+                                         "Eva;Sch\xc3\xb6n;;0228-123\r\n"
+                                         "Hans;Meier;anders@example.org;\r\n"
+                                         "Max;Neu;max@example.org;\r\n");
+        wxString shown;
+        wxTEST_DIALOG(menu(ID_IMPORT), ZkExpectFile(path), DriveImport([](agdImp* dlg) {
+                          readHeader(dlg, false);
+                          return wxID_OK;
+                      }),
+                      DuplicateQuestion(&shown, c.answer));
+        EXPECT_EQ(shown, L"2 der 4 eingelesenen Adressen stehen anscheinend schon im Adressbuch "
+                         L"(gleicher Name und gleiche E-Mail-Adresse oder Telefonnummer), zum Beispiel "
+                         L"\u201ehans MEIER\u201c.\n\nDiese 2 Adressen trotzdem importieren? "
+                         L"Mit \u201eNein\u201c werden sie \u00fcbersprungen.");
+        ASSERT_EQ(list->GetItemCount(), 2 + (long)c.names.size());
+        // Numbered on without a gap; the next number follows the last.
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(cell(2 + i, NAME + 1), wxString::FromUTF8(c.names[i]));
+            EXPECT_EQ(data(2 + i), 8 + (long)i);
+            EXPECT_EQ(cell(2 + i, 0), agdRefText(8 + (long)i, "ARN"));
+        }
+        EXPECT_EQ(agdF->file->maxrow, 8 + (int)c.names.size());
+        ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+        const std::string file = zkReadBytes(csvPath());
+        const wxString max = agdRefText(7 + (long)c.names.size(), "ARN") + ";;;;;;Max;Neu;";
+        EXPECT_NE(file.find(std::string(max.utf8_str())), std::string::npos) << file;
+    }
+}
+
 } // namespace

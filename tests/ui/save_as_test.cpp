@@ -66,10 +66,10 @@ TEST_F(AdrDlgSaveAs, WritesTheListUnderTheChosenNameAndKeepsTheOwnPath)
     EXPECT_EQ(agdF->file->path, ownPath);
     EXPECT_FALSE(wxFileName::FileExists(ownPath));
 
-    // A name typed without a type gets ".csv"; the dialog speaks German.
+    // A name typed without a type gets ".csv"; the dialog is titled after the command.
     wxString title;
     wxTEST_DIALOG(saveAs(), ZkExpectFile(env.at("Export"), nullptr, &title));
-    EXPECT_EQ(title, "Datei Speichern speichern");
+    EXPECT_EQ(title, "Adressen speichern als");
     EXPECT_FALSE(wxFileName::Exists(env.at("Export")));
     EXPECT_EQ(zkReadBytes(env.at("Export.csv")), text);
 
