@@ -1,5 +1,7 @@
 #include "ui/save_file_choice.h"
 
+#include "ui/messages.h"
+
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
@@ -18,5 +20,11 @@ wxString agdChooseSaveFile(const wxString& title, const wxString& filter,
     const wxFileName name(target);
     if (!name.HasExt() && !name.GetName().empty())
         target += "." + ext;
+    // Another file of that name may be the user's own: replacing it takes a "Ja".
+    if (wxFileName::Exists(target)
+        && !agdAskYesNo(wxString::Format(L"Die Datei \u201E%s\u201C gibt es schon.\nSoll sie ersetzt werden?",
+                                         wxFileName(target).GetFullName()),
+                        title))
+        return wxString();
     return target;
 }

@@ -57,8 +57,16 @@ TEST_F(AdrDlgSaveAs, WritesTheListUnderTheChosenNameAndKeepsTheOwnPath)
     const wxString target = env.at("kopie.csv");
     zkWriteBytes(target, "vorher");
     wxString offered;
-    wxTEST_DIALOG(saveAs(), ZkExpectFile(target, &offered));
+    // The file is there already: "Nein", the default, keeps it as it is.
+    int style = 0;
+    wxTEST_DIALOG(saveAs(), ZkExpectFile(target, &offered),
+                  ZkAnswer<wxMessageDialog>([&](wxMessageDialog* d) { style = d->GetMessageDialogStyle(); },
+                                            wxID_NO));
+    EXPECT_TRUE(style & wxNO_DEFAULT);
     EXPECT_EQ(offered, "Adressen");
+    EXPECT_EQ(zkReadBytes(target), "vorher");
+    EXPECT_FALSE(wxFileName::Exists(target + ".bak"));
+    wxTEST_DIALOG(saveAs(), ZkExpectFile(target), wxExpectModal<wxMessageDialog>(wxID_YES));
     const std::string text = zkReadBytes(target);
     EXPECT_EQ(text.compare(0, 9, "Ref.Nr.;M"), 0);
     EXPECT_NE(text.find("ARN0000000001;;Kunde;"), std::string::npos);
@@ -86,7 +94,7 @@ TEST_F(AdrDlgSaveAs, FailedSaveTellsTheUserAndLeavesTheFile)
     zkWriteBytes(target, "vorher");
     wxFileName::Mkdir(target + ".neu", 0700);
     wxString message, caption;
-    wxTEST_DIALOG(saveAs(), ZkExpectFile(target),
+    wxTEST_DIALOG(saveAs(), ZkExpectFile(target), wxExpectModal<wxMessageDialog>(wxID_YES),
                   ZkAnswer<wxMessageDialog>([&](wxMessageDialog* d) {
                       message = d->GetMessage();
                       caption = d->GetCaption();
