@@ -13,8 +13,6 @@
 
 #include <wx/filename.h>
 
-#include <filesystem>
-#include <system_error>
 #include <wx/log.h>
 
 #include <climits>
@@ -244,6 +242,7 @@ int agdFile::loadRows(agdLineReader& text, agdRows& rows)
     const char sepc = (char)sep;   // ';' or ','
     std::vector<agdUtf8Cell> cells((size_t)(cols > 0 ? cols : 0));
     std::vector<std::string> scratch(cells.size());
+    const std::string prefixBytes = agdUtf8::kept(prefix);
     int lines = 0;
     long highest = 0;
     agdTextDecoder::Line line;
@@ -273,7 +272,7 @@ int agdFile::loadRows(agdLineReader& text, agdRows& rows)
         }
         long number = 0;
         if (count > 0 && cells[0].n >= agdRefLen && charCount(cells[0].p, cells[0].n) == agdRefLen)
-            number = agdRefNumber(cells[0].p, cells[0].n, prefixLen);
+            number = agdRefNumberWith(cells[0].p, cells[0].n, prefixBytes.data(), prefixBytes.size(), maxrow);
         if (number > highest)
             highest = number;
         if (fast)
@@ -285,23 +284,6 @@ int agdFile::loadRows(agdLineReader& text, agdRows& rows)
         fast->rowsAppended();
     maxrow = highest >= INT_MAX ? INT_MAX : (int)highest + 1;
     return lines;
-}
-
-agdFile::Stamp agdFile::stampOf(const wxString& full)
-{
-    Stamp st;
-    std::error_code err;
-    const std::filesystem::path p(full.fn_str().data());
-    const auto size = std::filesystem::file_size(p, err);
-    if (err)
-        return st;
-    const auto changed = std::filesystem::last_write_time(p, err);
-    if (err)
-        return st;
-    st.exists = true;
-    st.size = (unsigned long long)size;
-    st.changed = (long long)changed.time_since_epoch().count();
-    return st;
 }
 
 void agdFile::remember(const wxString& full)

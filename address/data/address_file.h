@@ -2,6 +2,7 @@
 #ifndef ZK_ADDRESS_DATA_ADDRESS_FILE_H
 #define ZK_ADDRESS_DATA_ADDRESS_FILE_H
 
+#include "address/data/file_stamp.h"
 #include "base/result.h"
 
 #include <wx/string.h>
@@ -85,18 +86,9 @@ public:
     short prefixLen = 3;
 
 private:
-    // Size and time of last change of a file, as last loaded or written by this program.
-    struct Stamp
-    {
-        bool exists = false;
-        unsigned long long size = 0;
-        long long changed = 0;
-        bool operator!=(const Stamp& o) const
-        {
-            return exists != o.exists || size != o.size || changed != o.changed;
-        }
-    };
-    static Stamp stampOf(const wxString& full);
+    // A file as last loaded or written by this program.
+    using Stamp = agdFileStamp;
+    static Stamp stampOf(const wxString& full) { return agdFileStamp::of(full); }
     // A file read ahead: its text, and its stamp from before it was read.
     struct Ahead
     {

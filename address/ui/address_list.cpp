@@ -97,7 +97,7 @@ size_t findCell(const char* cells, size_t size, int col, size_t& length, size_t*
 
 long checkRefNr(const wxString& text)
 {
-    return agdRefNumber(text, agdF->file->prefixLen);
+    return agdRefNumberWith(text, agdF->file->prefix, agdF->file->maxrow);
 }
 
 int getMaxRef(wxString& out, bool advance)
