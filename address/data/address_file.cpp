@@ -2,6 +2,7 @@
 
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
+#include "address/data/new_file.h"
 #include "address/data/utf8_rows.h"
 #include "base/report_rows.h"
 #include "base/settings.h"
@@ -11,7 +12,9 @@
 #include "base/field_scan.h"
 #include "base/utf8.h"
 
+#include <wx/datetime.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include <wx/log.h>
 
@@ -422,6 +425,36 @@ agdResult agdFile::saveCSVFile(const wxString* file, bool evenEmpty)
     if (target == stampedPath)
         remember(target);   // what is there now is this program's own
     return agdResult::success(count);
+}
+
+agdResult agdFile::saveBeside(wxString& where)
+{
+    if (!list)
+        return agdResult::refusedQuietly();
+    const wxString dir = path.empty() ? wxGetHomeDir() : wxFileName(path).GetPath();
+    const wxString base = (path.empty() ? wxString("Adressen.csv") : wxFileName(path).GetFullName())
+                          + ".nicht-gespeichert-" + wxDateTime::Now().FormatISODate();
+    const std::string content = csvText(*list);
+    for (int n = 1; n < 1000; ++n) {
+        const wxString name = wxFileName(dir, n == 1 ? base : base + wxString::Format("-%d", n)).GetFullPath();
+        if (wxFileName::Exists(name))
+            continue;
+        // Written and flushed under the safe write's temporary name, then given its own
+        // name only if that is still free: the file is there whole or not at all. What is
+        // left under the temporary name goes with `out`.
+        agdSafeFile out(name);
+        const agdResult written = out.write(content);
+        if (written.failed())
+            return written;
+        const agdPlaced placed = agdPlaceNewFile(name + ".neu", name);
+        if (placed == agdPlaceTaken)
+            continue;
+        if (placed == agdPlaceFailed)
+            return agdResult::failure(L"\u201e" + name + L"\u201c kann nicht angelegt werden.");
+        where = name;
+        return agdResult::success(list->rowCount());
+    }
+    return agdResult::failure(L"In \u201e" + dir + L"\u201c ist kein freier Name f\u00fcr die Adressen.");
 }
 
 wxString agdFile::saveFailText(const wxString& reason)

@@ -55,6 +55,13 @@ public:
     // the rows in memory are not what it holds, and writing them would lose that change.
     agdResult mayReplace(const wxString& target) const;
 
+    // Writes the rows of `list` to a new file beside the address file (in the home folder
+    // while there is none), named after it with ".nicht-gespeichert-" and the date, and a
+    // number when that name is taken: for rows that cannot go to their own file and
+    // must not be lost. No file that is there is ever replaced. Done with the number of
+    // rows, `where` then names the file.
+    agdResult saveBeside(wxString& where);
+
     // The message that tells the user a save failed, with the reason saveCSVFile gave.
     static wxString saveFailText(const wxString& reason);
 

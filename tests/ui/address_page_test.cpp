@@ -449,6 +449,23 @@ TEST_F(AdrPage, FailedSavesAreShown)
     EXPECT_EQ(zkReadBytes(csvPath()), before);
 }
 
+// "Telefon" (and "Fax", "Mobil") show a long number whole: the table's 120 pixels are the
+// least, not the width.
+TEST_F(AdrPage, TelephoneFieldsShowALongNumberWhole)
+{
+    for (int field : {12, 13, 14}) {
+        SCOPED_TRACE(stLiob[field].label);
+        wxTextCtrl* t = text(ID_AE_FIELD0 + field);
+        EXPECT_GE(t->GetSize().x, stLiob[field].width);
+        EXPECT_GE(t->GetClientSize().x, t->GetTextExtent(agdLongPhoneNumber).x);
+        // The whole field lies inside the form: the form scrolls only up and down.
+        EXPECT_LE(t->GetPosition().x + t->GetSize().x, form->GetVirtualSize().x);
+    }
+    setValue(ID_AE_FIELD0 + 12, agdLongPhoneNumber);
+    saveForm();
+    EXPECT_EQ(cell(3, 2 + 12), agdLongPhoneNumber);
+}
+
 TEST_F(AdrPage, MailProgramThatDoesNotStartIsReported)
 {
     agdMailTo::setLauncher([](const wxString&) { return false; });
