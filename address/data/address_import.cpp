@@ -7,7 +7,10 @@
 #include "base/report_rows.h"
 #include "base/utf8.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -51,12 +54,44 @@ bool visible(const agdUtf8Cell& field)
     return false;
 }
 
-bool blank(const std::vector<agdUtf8Cell>& fields)
+// Whether `s` holds a byte that cleanInto would change or drop: below 0x20 (the tab and
+// the line break too: a field of one line turns it into a blank), 0x7F, or the lead byte
+// 0xC2 of a C1 control. Eight bytes at a time: most records have none.
+bool needsCleaning(const char* s, size_t n)
 {
-    for (const agdUtf8Cell& f : fields)
-        if (visible(f))
-            return false;
-    return true;
+    const uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    auto hasZero = [&](uint64_t x) { return ((x - ones) & ~x & highs) != 0; };
+    auto hasBelow = [&](uint64_t x, unsigned b) { return ((x - ones * b) & ~x & highs) != 0; };
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, s + i, 8);
+        if (hasBelow(x, 0x20) || hasZero(x ^ (ones * 0x7F)) || hasZero(x ^ (ones * 0xC2)))
+            return true;
+    }
+    for (; i < n; ++i) {
+        const unsigned char c = (unsigned char)s[i];
+        if (c < 0x20 || c == 0x7F || c == 0xC2)
+            return true;
+    }
+    return false;
+}
+
+// agdRefText in UTF-8, without a wxString per row: the prefix, then the number padded
+// with zeros to `digits`.
+void refText(long number, const std::string& prefix, int digits, std::string& out)
+{
+    char buf[32];
+    char* at = buf + sizeof buf;
+    unsigned long v = number < 0 ? 0 : (unsigned long)number;   // numbers handed out are 1 or more
+    do {
+        *--at = (char)('0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (buf + sizeof buf - at < digits && at > buf)
+        *--at = '0';
+    out.assign(prefix);
+    out.append(at, (size_t)(buf + sizeof buf - at));
 }
 
 // Why numbers maxrow .. maxrow + count - 1 cannot all be handed out; empty when they can.
@@ -75,8 +110,13 @@ wxString numbersRefused(const agdFile& adr, size_t count)
 
 agdResult agdImportRecords(agdCsvRecords& in, const short* map, agdRows& rows, agdFile& adr)
 {
+    // The highest source field that the map names: the fields after it are only looked at.
+    int wanted = 0;
+    for (int k = 0; map[k] != 0; ++k)
+        wanted = std::max(wanted, agdMapSource(map[k]));
     std::string record;   // the record being split: the fields point into it
     std::vector<agdUtf8Cell> fields;
+    bool attention = false;   // the record holds bytes that cleanInto changes
     // Calls `take` with the fields of every record after the header that is not blank.
     auto eachRecord = [&](auto take) {
         in.rewind();
@@ -85,8 +125,16 @@ agdResult agdImportRecords(agdCsvRecords& in, const short* map, agdRows& rows, a
             return;
         while (in.next(r)) {
             record.assign(r.p, r.n);
-            agdCsvRecords::split(&record[0], record.size(), (char)in.separator(), fields);
-            if (!blank(fields))
+            attention = needsCleaning(record.data(), record.size());
+            fields.clear();
+            bool seen = false;
+            agdCsvRecords::splitEach(&record[0], record.size(), in.separator(), [&](const agdUtf8Cell& f) {
+                if (fields.size() < (size_t)wanted)
+                    fields.push_back(f);
+                if (!seen)
+                    seen = visible(f);
+            });
+            if (seen)
                 take();
         }
     };
@@ -115,22 +163,28 @@ agdResult agdImportRecords(agdCsvRecords& in, const short* map, agdRows& rows, a
         severalLines[(size_t)k + 1] = k >= 1 && k - 1 < agdFieldCount && stLiob[k - 1].kind > 9;
     }
     agdUtf8Rows* fast = dynamic_cast<agdUtf8Rows*>(&rows);
+    const std::string prefix = agdUtf8::kept(adr.prefix);
+    const int digits = std::max(1, (int)agdRefLen - (int)adr.prefix.length());
     std::vector<agdUtf8Cell> cells((size_t)columns);
     std::vector<std::string> cleaned((size_t)columns);
     int added = 0;
     eachRecord([&] {
         const long number = adr.maxrow++;
-        cleaned[0] = agdUtf8::kept(agdRefText(number, adr.prefix));
-        for (int col = 0; col < columns; ++col) {
+        refText(number, prefix, digits, cleaned[0]);
+        cells[0].p = cleaned[0].data();
+        cells[0].n = cleaned[0].size();
+        for (int col = 1; col < columns; ++col) {
             const int s = source[(size_t)col];
-            if (col > 0) {
-                if (s > 0 && (size_t)s <= fields.size())
-                    cleanInto(fields[(size_t)s - 1], severalLines[(size_t)col], cleaned[(size_t)col]);
-                else
-                    cleaned[(size_t)col].clear();
+            agdUtf8Cell& cell = cells[(size_t)col];
+            if (s <= 0 || (size_t)s > fields.size()) {
+                cell = agdUtf8Cell();
+            } else if (!attention) {
+                cell = fields[(size_t)s - 1];
+            } else {
+                cleanInto(fields[(size_t)s - 1], severalLines[(size_t)col], cleaned[(size_t)col]);
+                cell.p = cleaned[(size_t)col].data();
+                cell.n = cleaned[(size_t)col].size();
             }
-            cells[(size_t)col].p = cleaned[(size_t)col].data();
-            cells[(size_t)col].n = cleaned[(size_t)col].size();
         }
         if (fast) {
             fast->appendUtf8Row(cells.data(), columns, number);

@@ -2,6 +2,8 @@
 
 #include "base/utf8.h"
 
+#include <cstring>
+
 namespace {
 
 // Where a reader stands after some text of a record.
@@ -89,7 +91,7 @@ bool agdCsvRecords::next(agdUtf8Cell& record)
     agdTextDecoder::Line first;
     if (!nextLine(first))
         return false;
-    State state = scan(FieldStart, first.p, first.n, sep);
+    State state = std::memchr(first.p, '"', first.n) ? scan(FieldStart, first.p, first.n, sep) : Plain;
     if (state != Quoted) {
         record.p = first.p;
         record.n = first.n;
@@ -143,49 +145,52 @@ bool agdCsvRecords::next(std::vector<wxString>& fields)
     return true;
 }
 
+size_t agdCsvField(char* s, size_t n, size_t i, char sep, agdUtf8Cell& field)
+{
+    const size_t start = i;
+    size_t w = i;
+    if (i < n && s[i] == '"') {
+        // Where it closes, if it does: a quote that opens nothing is an ordinary
+        // character, and the field is read as a plain one.
+        size_t close = i + 1;
+        bool closed = false;
+        while (close < n) {
+            const char* q = static_cast<const char*>(std::memchr(s + close, '"', n - close));
+            if (!q)
+                break;
+            close = (size_t)(q - s);
+            if (close + 1 < n && s[close + 1] == '"') {
+                close += 2;
+            } else {
+                closed = true;
+                break;
+            }
+        }
+        if (closed) {
+            for (size_t r = i + 1; r < close; ++r) {
+                s[w++] = s[r];
+                if (s[r] == '"')
+                    ++r;   // a doubled quote stands for one
+            }
+            i = close + 1;
+        }
+    }
+    const char* end = i < n ? static_cast<const char*>(std::memchr(s + i, sep, n - i)) : nullptr;
+    const size_t stop = end ? (size_t)(end - s) : n;
+    if (stop > i) {
+        if (w != i)
+            std::memmove(s + w, s + i, stop - i);
+        w += stop - i;
+    }
+    field.p = s + start;
+    field.n = w - start;
+    return stop;
+}
+
 void agdCsvRecords::split(char* s, size_t n, char sep, std::vector<agdUtf8Cell>& fields, size_t limit)
 {
     fields.clear();
-    if (limit == 0)
-        return;
-    size_t i = 0;
-    for (;;) {
-        const size_t start = i;
-        size_t w = i;   // the value is written over the field's own bytes: never ahead of them
-        if (i < n && s[i] == '"') {
-            // Where it closes, if it does: a quote that opens nothing is an ordinary
-            // character, and the field is read as a plain one.
-            size_t close = i + 1;
-            bool closed = false;
-            while (close < n) {
-                if (s[close] != '"') {
-                    ++close;
-                } else if (close + 1 < n && s[close + 1] == '"') {
-                    close += 2;
-                } else {
-                    closed = true;
-                    break;
-                }
-            }
-            if (closed) {
-                for (size_t r = i + 1; r < close; ++r) {
-                    s[w++] = s[r];
-                    if (s[r] == '"')
-                        ++r;   // a doubled quote stands for one
-                }
-                i = close + 1;
-            }
-        }
-        for (; i < n && s[i] != sep; ++i)
-            s[w++] = s[i];
-        agdUtf8Cell field;
-        field.p = s + start;
-        field.n = w - start;
-        fields.push_back(field);
-        if (i >= n || fields.size() >= limit)
-            return;
-        ++i;
-    }
+    splitEach(s, n, sep, [&](const agdUtf8Cell& f) { fields.push_back(f); }, limit);
 }
 
 void agdCsvRecords::split(const wxString& record, wxUniChar sep, std::vector<wxString>& fields,

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ public:
     // are rewritten in place (a doubled quote becomes one), and the fields point into them.
     static void split(char* record, size_t n, char sep, std::vector<agdUtf8Cell>& fields,
                       size_t limit = (size_t)-1);
+    // The same, handing each field to `take(const agdUtf8Cell&)` in turn instead of keeping
+    // them: a record of a million fields needs no room for them.
+    template <class Take>
+    static void splitEach(char* record, size_t n, char sep, Take take, size_t limit = (size_t)-1);
     static void split(const wxString& record, wxUniChar sep, std::vector<wxString>& fields,
                       size_t limit = (size_t)-1);
 
@@ -69,5 +74,25 @@ private:
     std::string joined;                       // a record of several lines
     std::string scratch;                      // a record split for next(fields)
 };
+
+// One field of a record, from `i`; returns the index of its end (the separator or `n`).
+// The value is written over the field's own bytes, never ahead of them: from `w` on.
+size_t agdCsvField(char* s, size_t n, size_t i, char sep, agdUtf8Cell& field);
+
+template <class Take>
+void agdCsvRecords::splitEach(char* s, size_t n, char sep, Take take, size_t limit)
+{
+    if (limit == 0)
+        return;
+    size_t i = 0;
+    for (size_t count = 1;; ++count) {
+        agdUtf8Cell field;
+        i = agdCsvField(s, n, i, sep, field);
+        take(field);
+        if (i >= n || count >= limit)
+            return;
+        ++i;
+    }
+}
 
 #endif

@@ -25,6 +25,8 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,26 +56,64 @@ agdFile& theFile()
     return *f;
 }
 
-// Reading the bytes once and finding every line end and separator: no reader of the file
-// can do less.
+// Reading the bytes once and splitting every line into its fields (where each begins and
+// ends): no reader of the file can do less.
 size_t readAndSplit(const std::string& path)
 {
     const std::string bytes = zkReadAll(path);
     const char* p = bytes.data();
     const char* end = p + bytes.size();
-    size_t fields = 0;
+    std::vector<std::pair<const char*, size_t>> fields;
+    size_t count = 0;
+    // Lines end at LF, CR LF or a lone CR; the next of each is looked up once it is passed.
+    auto find = [&](const char* from, char c) {
+        const char* at = static_cast<const char*>(std::memchr(from, c, (size_t)(end - from)));
+        return at ? at : end;
+    };
+    const char* nextLF = find(p, '\n');
+    const char* nextCR = find(p, '\r');
     while (p < end) {
-        const char* eol = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
-        const char* lineEnd = eol ? eol : end;
-        for (const char* s = p; (s = static_cast<const char*>(std::memchr(s, ';', (size_t)(lineEnd - s)))); ++s)
-            ++fields;
-        ++fields;
-        p = lineEnd + 1;
+        if (nextLF < p)
+            nextLF = find(p, '\n');
+        if (nextCR < p)
+            nextCR = find(p, '\r');
+        const char* lineEnd = nextCR < nextLF ? nextCR : nextLF;
+        fields.clear();
+        const char* f = p;
+        for (const char* s; (s = static_cast<const char*>(std::memchr(f, ';', (size_t)(lineEnd - f)))); f = s + 1)
+            fields.emplace_back(f, (size_t)(s - f));
+        fields.emplace_back(f, (size_t)(lineEnd - f));
+        count += fields.size();
+        p = lineEnd + (lineEnd + 1 < end && lineEnd[0] == '\r' && lineEnd[1] == '\n' ? 2 : 1);
     }
-    return fields;
+    return count;
 }
 
-long importInto(CompactRows& rows, const std::string& path)
+// Takes the rows and keeps none: what the import itself costs.
+class NullRows : public agdRows, public agdUtf8Rows
+{
+public:
+    explicit NullRows(int) {}
+    int columnCount() const override { return agdAddressColumns; }
+    long rowCount() const override { return rows; }
+    void deleteAllRows() override { rows = 0; }
+    long appendRow() override { return rows++; }
+    void setCell(long, int, const wxString&) override {}
+    wxString getCell(long, int) const override { return wxString(); }
+    void setRowData(long, long) override {}
+    long getRowData(long) const override { return 0; }
+    long appendUtf8Row(const agdUtf8Cell* cells, int count, long) override
+    {
+        for (int i = 0; i < count; ++i)
+            bytes += cells[i].n;
+        return rows++;
+    }
+    void rowsAppended() override {}
+    long rows = 0;
+    size_t bytes = 0;
+};
+
+long importInto(agdRows& rows, const std::string& path)
 {
     agdFile& file = theFile();
     file.maxrow = 1;
@@ -91,11 +131,12 @@ void BM_ReadSplitFloor(benchmark::State& state, std::string name)
         benchmark::DoNotOptimize(readAndSplit(path));
 }
 
+template <class Rows>
 void BM_Import(benchmark::State& state, std::string name, long records)
 {
     const std::string path = filePath(name);
     for (auto _ : state) {
-        CompactRows rows(agdAddressColumns);
+        Rows rows(agdAddressColumns);
         const long added = importInto(rows, path);
         if (records >= 0 && added != records)
             state.SkipWithError("wrong row count");
@@ -187,40 +228,45 @@ int main(int argc, char** argv)
     }
 
     benchmark::Initialize(&argc, argv);
-    for (int n : sizes) {
-        benchmark::RegisterBenchmark(("BM_ReadSplitFloor/" + std::to_string(n)).c_str(), BM_ReadSplitFloor, sizedName(n))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_Import/" + std::to_string(n)).c_str(), BM_Import, sizedName(n), (long)n)
-            ->Unit(benchmark::kMillisecond);
-    }
-    for (const char* damaged : {"lone-cr.csv", "one-line.csv"}) {
-        benchmark::RegisterBenchmark((std::string("BM_ReadSplitFloor/") + damaged).c_str(), BM_ReadSplitFloor,
-                                     std::string(damaged))
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("BM_Import/") + damaged).c_str(), BM_Import, std::string(damaged),
-                                     -1L)
-            ->Unit(benchmark::kMillisecond)->Iterations(2);
-    }
-    Collect reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-
-    std::printf("\n| file | MB | read + split | import | import / floor | peak of import | rows hold "
-                "| peak / (file + rows) |\n|---|---|---|---|---|---|---|---|\n");
     std::vector<std::string> names;
     for (int n : sizes)
         names.push_back(sizedName(n));
     names.push_back("lone-cr.csv");
     names.push_back("one-line.csv");
     for (const std::string& name : names) {
+        const long records = name.compare(0, 6, "import") == 0 ? std::atol(name.c_str() + 6) : -1;
+        const int runs = records < 0 ? 2 : 0;
+        auto floor = benchmark::RegisterBenchmark(("floor/" + name).c_str(), BM_ReadSplitFloor, name);
+        auto alone = benchmark::RegisterBenchmark(("alone/" + name).c_str(), BM_Import<NullRows>, name, records);
+        auto kept = benchmark::RegisterBenchmark(("kept/" + name).c_str(), BM_Import<CompactRows>, name, records);
+        for (auto* b : {floor, alone, kept}) {
+            b->Unit(benchmark::kMillisecond);
+            if (runs)
+                b->Iterations(runs);
+        }
+    }
+    Collect reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ms = [&](const std::string& key) {
+        for (const auto& r : reporter.ms)
+            if (r.first.compare(0, key.size(), key) == 0)
+                return r.second;
+        return 0.0;
+    };
+
+    std::printf("\n| file | MB | read + split | import, rows kept by no one | import into compact rows "
+                "| peak of import | rows hold | peak / (file + rows) |\n|---|---|---|---|---|---|---|---|\n");
+    for (const std::string& name : names) {
         const std::string path = filePath(name);
         const double fileKb = zkReadAll(path).size() / 1024.0;
-        const double floor = reporter.ms["BM_ReadSplitFloor/" + (name.compare(0, 6, "import") == 0 ? name.substr(6, name.size() - 10) : name)];
-        const double import = reporter.ms["BM_Import/" + (name.compare(0, 6, "import") == 0 ? name.substr(6, name.size() - 10) : name)];
+        const double floor = ms("floor/" + name);
+        const double alone = ms("alone/" + name);
+        const double kept = ms("kept/" + name);
         long held = 0;
         const long peak = peakKb(path, &held);
-        std::printf("| %s | %.1f | %.1f ms | %.1f ms | %.2f | %.1f MB | %.1f MB | %.2f |\n", name.c_str(),
-                    fileKb / 1024, floor, import, import / floor, peak / 1024.0, held / 1024.0,
-                    peak / (fileKb + (held > 0 ? held : 0)));
+        std::printf("| %s | %.1f | %.1f ms | %.1f ms = %.2f x floor | %.1f ms = %.2f x floor | %.1f MB | %.1f MB | %.2f |\n",
+                    name.c_str(), fileKb / 1024, floor, alone, alone / floor, kept, kept / floor, peak / 1024.0,
+                    held / 1024.0, peak / (fileKb + (held > 0 ? held : 0)));
     }
     std::string cleanup = "rm -rf '" + dir + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;
