@@ -115,7 +115,9 @@ bool agdLVLi::mayLeave(Leaving why, bool mayAsk)
     for (;;) {
         int answer = wxID_NO;
         if (mayAsk) {
-            wxString text = L"Die ge\u00e4nderten Adressen konnten nicht gespeichert werden.";
+            wxString text = wxString::Format(L"Die ge\u00e4nderte Adressliste (%ld Adressen) konnte "
+                                             L"nicht gespeichert werden.",
+                                             (long)lst->rowCount());
             if (!reason.empty())
                 text += "\n" + reason;
             text += L"\n\n\u201eSpeichern unter..\u201c schreibt sie in eine Datei Ihrer Wahl.\n";
@@ -159,7 +161,8 @@ bool agdLVLi::mayLeave(Leaving why, bool mayAsk)
         }
         modified = false;
         if (mayAsk)
-            agdShowNotice(L"Die Adressen stehen jetzt in\n\u201e" + where + L"\u201c.",
+            agdShowNotice(wxString::Format(L"Die %d Adressen der Liste stehen jetzt in\n", beside.count())
+                              + L"\u201e" + where + L"\u201c.",
                           L"Adressen beiseitegelegt");
         return true;
     }

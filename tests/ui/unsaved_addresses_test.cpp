@@ -77,7 +77,8 @@ TEST_F(AdrUnsaved, EndOfProgramKeepsItOpenOrSavesUnderAnotherName)
     // "Beenden": the question, answered with its default; the program stays with the list.
     wxString asked;
     wxTEST_DIALOG(menu(wxID_EXIT), AnswerUnsaved(wxID_CANCEL, &asked));
-    EXPECT_NE(asked.Find(L"ge\u00e4ndert"), wxNOT_FOUND) << asked;   // the reason
+    EXPECT_NE(asked.Find(L"(2 Adressen)"), wxNOT_FOUND) << asked;    // how many
+    EXPECT_NE(asked.Find(L"ge\u00e4ndert worden"), wxNOT_FOUND) << asked;   // the reason
     EXPECT_FALSE(closing());
     ASSERT_EQ(list->GetItemCount(), 2);
     EXPECT_EQ(cell(1, 7), "Neumann");
@@ -103,6 +104,7 @@ TEST_F(AdrUnsaved, InsistingSetsTheListAsideInANewFileAndSaysWhere)
     EXPECT_TRUE(closing());
     const wxString beside = besideName() + "-2";
     EXPECT_NE(told.Find(beside), wxNOT_FOUND) << told;
+    EXPECT_TRUE(told.StartsWith(L"Die 2 Adressen der Liste")) << told;
     EXPECT_EQ(zkReadBytes(besideName()), "schon da");
     const std::string aside = zkReadBytes(beside);
     EXPECT_NE(aside.find("ARN0000000002;"), std::string::npos) << aside;
