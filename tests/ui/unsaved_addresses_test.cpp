@@ -173,4 +173,23 @@ TEST_F(AdrUnsaved, NothingIsAskedWhenTheListCanBeSaved)
     EXPECT_NE(now.find("Neumann"), std::string::npos);
 }
 
+// Without any data directory the list has no file of its own: set aside, it goes to the
+// home folder.
+using AdrUnsavedNoDir = ZkAdrPageTest;
+
+TEST_F(AdrUnsavedNoDir, WithoutDataDirectoryTheListIsSetAsideInTheHomeFolder)
+{
+    startPlain();
+    ASSERT_TRUE(agdF->file->path.empty());
+    form->field(NAME)->ChangeValue("Neumann");
+    ASSERT_TRUE(zkPress(entry, ID_SAVETEXT));
+    wxString asked, told;
+    wxTEST_DIALOG(menu(wxID_EXIT), AnswerUnsaved(wxID_NO, &asked), CatchNotice(&told));
+    EXPECT_NE(asked.Find(L"kein Datenverzeichnis"), wxNOT_FOUND) << asked;
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(frame));
+    const wxString beside = env.home + "/Adressen.csv.nicht-gespeichert-" + wxDateTime::Now().FormatISODate();
+    EXPECT_NE(told.Find(beside), wxNOT_FOUND) << told;
+    EXPECT_NE(zkReadBytes(beside).find("Neumann"), std::string::npos);
+}
+
 } // namespace
