@@ -42,6 +42,7 @@ wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
     EVT_MENU(ID_COPYANS,  agdFrame::OnCopy)
     EVT_MENU(ID_ECALL,    agdFrame::OnECall)
     EVT_MENU(wxID_ABOUT,  agdFrame::OnInfo)
+    EVT_CLOSE(            agdFrame::OnClose)
 wxEND_EVENT_TABLE()
 
 agdFrame::agdFrame(const wxString& title)
@@ -98,11 +99,24 @@ void agdFrame::enableDelBa(bool inUse)
 
 void agdFrame::OnQuit(wxCommandEvent&)
 {
-    Close(true);
+    Close();   // the close handler may keep the program open
+}
+
+void agdFrame::OnClose(wxCloseEvent& event)
+{
+    // Address changes that cannot be written are not dropped with the program.
+    if (agdF->listPanel && !agdF->listPanel->mayLeave(agdLVLi::LeaveProgram, event.CanVeto())) {
+        event.Veto();
+        return;
+    }
+    event.Skip();
 }
 
 bool agdFrame::useDataDir(const wxString& dir)
 {
+    // The list is loaded from the new directory's file: changes go first.
+    if (agdF->listPanel && !agdF->listPanel->mayLeave(agdLVLi::LeaveDirectory))
+        return false;
     // Another running program's directory is not taken: both would write its files.
     const agdResult locked = agdDataDirLock::program().take(dir);
     if (locked.failed()) {
@@ -139,8 +153,8 @@ void agdFrame::OnNewBase(wxCommandEvent&)
 void agdFrame::OnDelBase(wxCommandEvent&)
 {
     // Once the entry is gone the list has no file to go to: unsaved changes go now.
-    if (agdF->listPanel)
-        agdF->listPanel->leaveFile();
+    if (agdF->listPanel && !agdF->listPanel->mayLeave(agdLVLi::LeaveDirectory))
+        return;
     const agdResult forgotten = agdF->file->delDB();
     // The appointment side takes its directory from here: once forgotten, no window may
     // show or change the old directory's appointments.

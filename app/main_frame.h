@@ -25,6 +25,7 @@ public:
     agdPanel* adrPage() const { return page; }
 
     void OnQuit(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
     void OnNewBase(wxCommandEvent& event);
     void OnDelBase(wxCommandEvent& event);
     void OnImport(wxCommandEvent& event);
@@ -37,7 +38,8 @@ public:
 
     // Adopts `dir` as data directory (creating its layout) and updates title and menu;
     // what "Verzeichnis wählen" does once the user has picked a directory. Refuses, with a
-    // message, a directory another running program uses.
+    // message, a directory another running program uses, and gives up nothing when the
+    // address list's changes can be neither saved nor set aside (agdLVLi::mayLeave).
     bool useDataDir(const wxString& dir);
 
 private:

@@ -1,5 +1,6 @@
 // The import of a foreign CSV file: any header, data and column map give rows, never more
-// than the file has records, each with its own reference number, or a refusal.
+// than the file has records, each with its own reference number and no control character
+// of the file, or a refusal.
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
 #include "address/data/address_import.h"
@@ -59,8 +60,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (r.done()) {
         ZK_FUZZ_CHECK(rows.rowCount() < (long)count || rows.rowCount() == 0);
         ZK_FUZZ_CHECK(file.maxrow == before + rows.rowCount());
-        for (long row = 0; row < rows.rowCount(); ++row)
+        for (long row = 0; row < rows.rowCount(); ++row) {
             ZK_FUZZ_CHECK(rows.getRowData(row) == before + row);
+            // No control character of the file reaches a row: the tab stays, a line
+            // break only in "sonst", the one field of several lines.
+            for (int col = 0; col < agdAddressColumns; ++col) {
+                const wxString cell = rows.getCell(row, col);
+                for (wxString::const_iterator it = cell.begin(); it != cell.end(); ++it) {
+                    const wxUniChar::value_type c = (*it).GetValue();
+                    ZK_FUZZ_CHECK(c == '\t' || (c == '\n' && col == 2 + agdFieldCount - 1)
+                                  || (c >= 0x20 && c != 0x7F && (c < 0x80 || c > 0x9F)));
+                }
+            }
+        }
     } else {
         ZK_FUZZ_CHECK(rows.rowCount() == 0 && file.maxrow == before);
     }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 const agdLiob stLiob[] = {
     {L"Typ", 2, 90},
@@ -75,6 +76,53 @@ long agdRefNumber(const char* s, size_t n, int prefixLen)
     if (errno == ERANGE)
         return 0;
     return v;
+}
+
+long agdRefNumberWith(const wxString& text, const wxString& prefix, long next)
+{
+    const std::string t = agdUtf8::kept(text);
+    const std::string p = agdUtf8::kept(prefix);
+    return agdRefNumberWith(t.data(), t.size(), p.data(), p.size(), next);
+}
+
+namespace {
+
+// Digits s[from] .. s[n - 1] as a number, 0 when there are none or too many.
+long digitsAt(const char* s, size_t from, size_t n)
+{
+    if (from >= n || n - from > agdRefLen)
+        return 0;
+    char buf[agdRefLen + 1];
+    std::memcpy(buf, s + from, n - from);
+    buf[n - from] = 0;
+    errno = 0;
+    const long v = std::strtol(buf, nullptr, 10);
+    return errno == ERANGE ? 0 : v;
+}
+
+} // namespace
+
+long agdRefNumberWith(const char* s, size_t n, const char* prefix, size_t prefixBytes, long next)
+{
+    size_t prefixLen = 0;
+    for (size_t i = 0; i < prefixBytes; ++i)
+        prefixLen += ((unsigned char)prefix[i] & 0xC0) != 0x80;
+    if (prefixLen < agdRefLen && prefixBytes <= n && std::memcmp(s, prefix, prefixBytes) == 0) {
+        const long v = agdRefNumber(s, n, (int)prefixLen);
+        if (v != 0)
+            return v;
+    }
+    size_t first = n;
+    while (first > 0 && s[first - 1] >= '0' && s[first - 1] <= '9')
+        --first;
+    // The run of digits reaches back over the prefix's length: an earlier prefix of the
+    // same length that ended in digits, when the prefix in use is a sane one.
+    size_t firstChar = 0;
+    for (size_t i = 0; i < first; ++i)
+        firstChar += ((unsigned char)s[i] & 0xC0) != 0x80;
+    if (agdRefFits(next > 0 ? next : 1, (int)prefixLen) && firstChar <= prefixLen && first < n)
+        return agdRefNumber(s, n, (int)prefixLen);
+    return digitsAt(s, first, n);
 }
 
 int agdRefPrefixRoom(long number)

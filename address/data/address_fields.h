@@ -32,6 +32,18 @@ long agdRefNumber(const wxString& text, int prefixLen);
 // are counted in characters.
 long agdRefNumber(const char* utf8, size_t n, int prefixLen);
 
+// The number of a reference text as the address file and the list read it while `prefix`
+// is in use and `next` is the next number to hand out. A text that begins with the prefix
+// and has a number after it is read as agdRefNumber reads it. Any other text was made
+// with another prefix: an earlier one (as often as not of the same length, "K26" before
+// "K27"), or the stored prefix does not fit (too long or too short for the numbers, with
+// separators). When the prefix in use fits `next` and the text has only digits after its
+// length, that is the number; otherwise the number is the run of digits at the text's end,
+// which is where every prefix puts the zero-padded number.
+long agdRefNumberWith(const wxString& text, const wxString& prefix, long next);
+// The same with text and prefix as UTF-8 bytes.
+long agdRefNumberWith(const char* utf8, size_t n, const char* prefix, size_t prefixBytes, long next);
+
 // A reference number may only be handed out when its text is exactly 13 characters:
 // a longer one is read back from its first 13 characters, as another number.
 // The longest prefix that leaves room for the digits of `number` (at most 12: the

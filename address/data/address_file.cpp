@@ -2,6 +2,7 @@
 
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
+#include "address/data/new_file.h"
 #include "address/data/utf8_rows.h"
 #include "base/report_rows.h"
 #include "base/settings.h"
@@ -11,10 +12,10 @@
 #include "base/field_scan.h"
 #include "base/utf8.h"
 
+#include <wx/datetime.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
-#include <filesystem>
-#include <system_error>
 #include <wx/log.h>
 
 #include <climits>
@@ -244,6 +245,7 @@ int agdFile::loadRows(agdLineReader& text, agdRows& rows)
     const char sepc = (char)sep;   // ';' or ','
     std::vector<agdUtf8Cell> cells((size_t)(cols > 0 ? cols : 0));
     std::vector<std::string> scratch(cells.size());
+    const std::string prefixBytes = agdUtf8::kept(prefix);
     int lines = 0;
     long highest = 0;
     agdTextDecoder::Line line;
@@ -273,7 +275,7 @@ int agdFile::loadRows(agdLineReader& text, agdRows& rows)
         }
         long number = 0;
         if (count > 0 && cells[0].n >= agdRefLen && charCount(cells[0].p, cells[0].n) == agdRefLen)
-            number = agdRefNumber(cells[0].p, cells[0].n, prefixLen);
+            number = agdRefNumberWith(cells[0].p, cells[0].n, prefixBytes.data(), prefixBytes.size(), maxrow);
         if (number > highest)
             highest = number;
         if (fast)
@@ -285,23 +287,6 @@ int agdFile::loadRows(agdLineReader& text, agdRows& rows)
         fast->rowsAppended();
     maxrow = highest >= INT_MAX ? INT_MAX : (int)highest + 1;
     return lines;
-}
-
-agdFile::Stamp agdFile::stampOf(const wxString& full)
-{
-    Stamp st;
-    std::error_code err;
-    const std::filesystem::path p(full.fn_str().data());
-    const auto size = std::filesystem::file_size(p, err);
-    if (err)
-        return st;
-    const auto changed = std::filesystem::last_write_time(p, err);
-    if (err)
-        return st;
-    st.exists = true;
-    st.size = (unsigned long long)size;
-    st.changed = (long long)changed.time_since_epoch().count();
-    return st;
 }
 
 void agdFile::remember(const wxString& full)
@@ -440,6 +425,36 @@ agdResult agdFile::saveCSVFile(const wxString* file, bool evenEmpty)
     if (target == stampedPath)
         remember(target);   // what is there now is this program's own
     return agdResult::success(count);
+}
+
+agdResult agdFile::saveBeside(wxString& where)
+{
+    if (!list)
+        return agdResult::refusedQuietly();
+    const wxString dir = path.empty() ? wxGetHomeDir() : wxFileName(path).GetPath();
+    const wxString base = (path.empty() ? wxString("Adressen.csv") : wxFileName(path).GetFullName())
+                          + ".nicht-gespeichert-" + wxDateTime::Now().FormatISODate();
+    const std::string content = csvText(*list);
+    for (int n = 1; n < 1000; ++n) {
+        const wxString name = wxFileName(dir, n == 1 ? base : base + wxString::Format("-%d", n)).GetFullPath();
+        if (wxFileName::Exists(name))
+            continue;
+        // Written and flushed under the safe write's temporary name, then given its own
+        // name only if that is still free: the file is there whole or not at all. What is
+        // left under the temporary name goes with `out`.
+        agdSafeFile out(name);
+        const agdResult written = out.write(content);
+        if (written.failed())
+            return written;
+        const agdPlaced placed = agdPlaceNewFile(name + ".neu", name);
+        if (placed == agdPlaceTaken)
+            continue;
+        if (placed == agdPlaceFailed)
+            return agdResult::failure(L"\u201e" + name + L"\u201c kann nicht angelegt werden.");
+        where = name;
+        return agdResult::success(list->rowCount());
+    }
+    return agdResult::failure(L"In \u201e" + dir + L"\u201c ist kein freier Name f\u00fcr die Adressen.");
 }
 
 wxString agdFile::saveFailText(const wxString& reason)

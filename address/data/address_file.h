@@ -2,6 +2,7 @@
 #ifndef ZK_ADDRESS_DATA_ADDRESS_FILE_H
 #define ZK_ADDRESS_DATA_ADDRESS_FILE_H
 
+#include "address/data/file_stamp.h"
 #include "base/result.h"
 
 #include <wx/string.h>
@@ -54,6 +55,13 @@ public:
     // the rows in memory are not what it holds, and writing them would lose that change.
     agdResult mayReplace(const wxString& target) const;
 
+    // Writes the rows of `list` to a new file beside the address file (in the home folder
+    // while there is none), named after it with ".nicht-gespeichert-" and the date, and a
+    // number when that name is taken: for rows that cannot go to their own file and
+    // must not be lost. No file that is there is ever replaced. Done with the number of
+    // rows, `where` then names the file.
+    agdResult saveBeside(wxString& where);
+
     // The message that tells the user a save failed, with the reason saveCSVFile gave.
     static wxString saveFailText(const wxString& reason);
 
@@ -85,18 +93,9 @@ public:
     short prefixLen = 3;
 
 private:
-    // Size and time of last change of a file, as last loaded or written by this program.
-    struct Stamp
-    {
-        bool exists = false;
-        unsigned long long size = 0;
-        long long changed = 0;
-        bool operator!=(const Stamp& o) const
-        {
-            return exists != o.exists || size != o.size || changed != o.changed;
-        }
-    };
-    static Stamp stampOf(const wxString& full);
+    // A file as last loaded or written by this program.
+    using Stamp = agdFileStamp;
+    static Stamp stampOf(const wxString& full) { return agdFileStamp::of(full); }
     // A file read ahead: its text, and its stamp from before it was read.
     struct Ahead
     {

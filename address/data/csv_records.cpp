@@ -1,5 +1,9 @@
 #include "address/data/csv_records.h"
 
+#include "base/utf8.h"
+
+#include <cstring>
+
 namespace {
 
 // Where a reader stands after some text of a record.
@@ -12,14 +16,14 @@ enum State
     AfterClose,   // after the closing quote, before the separator
 };
 
-State scan(State state, const wxString& text, wxUniChar sep)
+// The separator and the quote are ASCII: in UTF-8 they are found byte by byte.
+State scan(State state, const char* s, size_t n, char sep)
 {
-    const wxUniChar quote('"');
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-        const wxUniChar c = *it;
+    for (size_t i = 0; i < n; ++i) {
+        const char c = s[i];
         switch (state) {
         case FieldStart:
-            state = c == quote ? Quoted : (c == sep ? FieldStart : Plain);
+            state = c == '"' ? Quoted : (c == sep ? FieldStart : Plain);
             break;
         case Plain:
         case AfterClose:
@@ -27,11 +31,11 @@ State scan(State state, const wxString& text, wxUniChar sep)
                 state = FieldStart;
             break;
         case Quoted:
-            if (c == quote)
+            if (c == '"')
                 state = QuoteSeen;
             break;
         case QuoteSeen:
-            state = c == quote ? Quoted : (c == sep ? FieldStart : AfterClose);
+            state = c == '"' ? Quoted : (c == sep ? FieldStart : AfterClose);
             break;
         }
     }
@@ -56,7 +60,24 @@ void agdCsvRecords::setBytes(const std::string& bytes)
     lines.setBytes(bytes);
 }
 
-bool agdCsvRecords::nextLine(wxString& line)
+void agdCsvRecords::rewind()
+{
+    ahead.clear();
+    lines.rewind();
+}
+
+size_t agdCsvRecords::countLines()
+{
+    rewind();
+    size_t count = 0;
+    agdTextDecoder::Line line;
+    while (lines.next(line))
+        ++count;
+    rewind();
+    return count;
+}
+
+bool agdCsvRecords::nextLine(agdTextDecoder::Line& line)
 {
     if (ahead.empty())
         return lines.next(line);
@@ -65,89 +86,120 @@ bool agdCsvRecords::nextLine(wxString& line)
     return true;
 }
 
-bool agdCsvRecords::next(wxString& record)
+bool agdCsvRecords::next(agdUtf8Cell& record)
 {
-    wxString first;
+    agdTextDecoder::Line first;
     if (!nextLine(first))
         return false;
-    State state = scan(FieldStart, first, sep);
+    State state = std::memchr(first.p, '"', first.n) ? scan(FieldStart, first.p, first.n, sep) : Plain;
     if (state != Quoted) {
-        record = first;
+        record.p = first.p;
+        record.n = first.n;
         return true;
     }
-    std::vector<wxString> taken;
-    wxString joined = first;
+    // The lines of the text stay where they are: only their places are kept.
+    std::vector<agdTextDecoder::Line> taken;
+    joined.assign(first.p, first.n);
     while (taken.size() < maxRecordLines) {
-        wxString more;
+        agdTextDecoder::Line more;
         if (!nextLine(more))
             break;
         taken.push_back(more);
         joined += '\n';
-        joined += more;
-        state = scan(state, more, sep);   // the line break itself leaves a quoted field open
+        joined.append(more.p, more.n);
+        state = scan(state, more.p, more.n, sep);   // the line break itself leaves a quoted field open
         if (state != Quoted) {
-            record = joined;
+            record.p = joined.data();
+            record.n = joined.size();
             return true;
         }
     }
     // Never closed: the record is its first line alone, the others are read again.
     ahead.insert(ahead.begin(), taken.begin(), taken.end());
-    record = first;
+    joined.clear();
+    record.p = first.p;
+    record.n = first.n;
+    return true;
+}
+
+bool agdCsvRecords::next(wxString& record)
+{
+    agdUtf8Cell r;
+    if (!next(r))
+        return false;
+    record = agdUtf8::fromKept(r.p, r.n);
     return true;
 }
 
 bool agdCsvRecords::next(std::vector<wxString>& fields)
 {
-    wxString record;
-    if (!next(record))
+    agdUtf8Cell r;
+    if (!next(r))
         return false;
-    split(record, sep, fields);
+    scratch.assign(r.p, r.n);
+    std::vector<agdUtf8Cell> cells;
+    split(&scratch[0], scratch.size(), sep, cells);
+    fields.clear();
+    for (const agdUtf8Cell& c : cells)
+        fields.push_back(agdUtf8::fromKept(c.p, c.n));
     return true;
+}
+
+size_t agdCsvField(char* s, size_t n, size_t i, char sep, agdUtf8Cell& field)
+{
+    const size_t start = i;
+    size_t w = i;
+    if (i < n && s[i] == '"') {
+        // Where it closes, if it does: a quote that opens nothing is an ordinary
+        // character, and the field is read as a plain one.
+        size_t close = i + 1;
+        bool closed = false;
+        while (close < n) {
+            const char* q = static_cast<const char*>(std::memchr(s + close, '"', n - close));
+            if (!q)
+                break;
+            close = (size_t)(q - s);
+            if (close + 1 < n && s[close + 1] == '"') {
+                close += 2;
+            } else {
+                closed = true;
+                break;
+            }
+        }
+        if (closed) {
+            for (size_t r = i + 1; r < close; ++r) {
+                s[w++] = s[r];
+                if (s[r] == '"')
+                    ++r;   // a doubled quote stands for one
+            }
+            i = close + 1;
+        }
+    }
+    const char* end = i < n ? static_cast<const char*>(std::memchr(s + i, sep, n - i)) : nullptr;
+    const size_t stop = end ? (size_t)(end - s) : n;
+    if (stop > i) {
+        if (w != i)
+            std::memmove(s + w, s + i, stop - i);
+        w += stop - i;
+    }
+    field.p = s + start;
+    field.n = w - start;
+    return stop;
+}
+
+void agdCsvRecords::split(char* s, size_t n, char sep, std::vector<agdUtf8Cell>& fields, size_t limit)
+{
+    fields.clear();
+    splitEach(s, n, sep, [&](const agdUtf8Cell& f) { fields.push_back(f); }, limit);
 }
 
 void agdCsvRecords::split(const wxString& record, wxUniChar sep, std::vector<wxString>& fields,
                           size_t limit)
 {
+    std::string bytes = agdUtf8::kept(record);
+    std::vector<agdUtf8Cell> cells;
+    split(&bytes[0], bytes.size(), (char)sep.GetValue(), cells, limit);
     fields.clear();
-    if (limit == 0)
-        return;
-    const wxUniChar quote('"');
-    const wxString::const_iterator end = record.end();
-    wxString::const_iterator it = record.begin();
-    auto plainUpToSeparator = [&](wxString& value) {
-        for (; it != end && *it != sep; ++it)
-            value += *it;
-    };
-    for (;;) {
-        wxString value;
-        if (it != end && *it == quote) {
-            const wxString::const_iterator opening = it;
-            bool closed = false;
-            for (++it; it != end; ++it) {
-                if (*it != quote) {
-                    value += *it;
-                    continue;
-                }
-                wxString::const_iterator after = it;
-                ++after;
-                if (after == end || *after != quote) {
-                    it = after;
-                    closed = true;
-                    break;
-                }
-                value += quote;   // a doubled quote
-                it = after;
-            }
-            if (!closed) {
-                // The quote opens nothing: it is part of a field like any other character.
-                value.clear();
-                it = opening;
-            }
-        }
-        plainUpToSeparator(value);
-        fields.push_back(value);
-        if (it == end || fields.size() >= limit)
-            return;
-        ++it;
-    }
+    for (const agdUtf8Cell& c : cells)
+        fields.push_back(agdUtf8::fromKept(c.p, c.n));
 }

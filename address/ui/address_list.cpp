@@ -97,7 +97,7 @@ size_t findCell(const char* cells, size_t size, int col, size_t& length, size_t*
 
 long checkRefNr(const wxString& text)
 {
-    return agdRefNumber(text, agdF->file->prefixLen);
+    return agdRefNumberWith(text, agdF->file->prefix, agdF->file->maxrow);
 }
 
 int getMaxRef(wxString& out, bool advance)
@@ -265,7 +265,7 @@ int agdList::importList(short* map, wxString& fileName, bool comma)
     return added.count();
 }
 
-agdResult agdList::sort()
+agdResult agdList::sort(bool tell)
 {
     // Selection and focus go with their rows, as they would in a list that sorts its items.
     const size_t selected = readSelection();
@@ -295,13 +295,14 @@ agdResult agdList::sort()
             return agdResult::refusedQuietly();
         const agdResult refused = agdResult::failure(
             L"Die Adressen wurden nicht gespeichert: es ist kein Datenverzeichnis gew\u00e4hlt.");
-        agdShowFailure(refused.reason());
+        if (tell)
+            agdShowFailure(refused.reason());
         return refused;
     }
     // Every address deleted: the file becomes an empty address book. A list that is
     // empty for another reason (no file was there to load) leaves it alone.
     const agdResult written = agdF->file->saveCSVFile(nullptr, rows.empty() && emptied);
-    if (written.failed())
+    if (written.failed() && tell)
         agdShowFailure(agdFile::saveFailText(written.reason()));
     return written;
 }

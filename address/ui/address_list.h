@@ -55,8 +55,9 @@ public:
     // Sorts by reference number and saves the address file. Done with the rows written
     // (none when "löschen" took every row: then the file is written as an empty address
     // book); a quiet refusal when there was nothing to write; a failure when the rows
-    // could not be saved (the user has been told; also when there is no data directory).
-    agdResult sort();
+    // could not be saved (the user has been told, unless `tell` is false; also when there
+    // is no data directory).
+    agdResult sort(bool tell = true);
     long findSome(const wxString& pattern, short column);
     void repSel(const wxString& text, int column);
     // Returns the number of cells filled.

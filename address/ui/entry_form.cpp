@@ -18,6 +18,19 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+namespace {
+
+// The fields that hold telephone numbers.
+bool holdsPhoneNumber(const agdLiob& f)
+{
+    const wxString label(f.label);
+    return label == L"Telefon" || label == L"Fax" || label == L"Mobil";
+}
+
+} // namespace
+
+const wchar_t* const agdLongPhoneNumber = L"+49 (0)1234 567890-1234";
+
 wxBEGIN_EVENT_TABLE(agdAEScl, wxScrolled<wxPanel>)
     EVT_BUTTON(ID_AE_TYP, agdAEScl::OnTyp)
 wxEND_EVENT_TABLE()
@@ -65,9 +78,16 @@ agdAEScl::agdAEScl(wxPanel* parentWin, agdWBr* wbr)
         } else {
             if (f.kind == 8)
                 emailId = id;
-            grid->Add(new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition,
-                                     wxSize(f.width, -1)),
-                      wxGBPosition(i, 1), wxGBSpan(1, 5));
+            wxTextCtrl* text = new wxTextCtrl(this, id, wxEmptyString, wxDefaultPosition,
+                                              wxSize(f.width, -1));
+            // The table's width is the least: a telephone number with country code,
+            // area code and extension shows whole.
+            if (holdsPhoneNumber(f)) {
+                const int wide = text->GetSizeFromTextSize(text->GetTextExtent(agdLongPhoneNumber)).x;
+                if (wide > f.width)
+                    text->SetInitialSize(wxSize(wide, -1));
+            }
+            grid->Add(text, wxGBPosition(i, 1), wxGBSpan(1, 5));
         }
     }
     box->Add(grid, 0, wxEXPAND);

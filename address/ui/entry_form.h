@@ -18,6 +18,10 @@ enum agdAESclId
     ID_AE_FIELD0 = 420,    // first field of the field table; field i has 420 + i
 };
 
+// A long telephone number as it is written (country code, area code, extension): the
+// telephone fields of the form are wide enough to show it whole.
+extern const wchar_t* const agdLongPhoneNumber;
+
 // The scrolled entry form: one labelled text field per address field, plus the
 // reference number and the mark next to "Typ".
 class agdAEScl : public wxScrolled<wxPanel>

@@ -14,11 +14,13 @@
 #include "address/ui/address_list.h"
 #include "base/app_context.h"
 #include "ui/messages.h"
+#include "ui/save_file_choice.h"
 #include "ui/window_ids.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
@@ -108,13 +110,71 @@ void agdLVLi::saveChanges()
         (void)lst->sort(); // a failure has been shown by the list
 }
 
-void agdLVLi::leaveFile()
+bool agdLVLi::mayLeave(Leaving why, bool mayAsk)
 {
-    if (!modified || !agdF->file || agdF->file->list != lst || agdF->file->path.empty())
-        return;
-    // Once written, the changes belong to that file; the list starts afresh without one.
-    if (!lst->sort().failed())
+    agdFile* file = agdF->file;
+    if (!modified || !file || file->list != lst)
+        return true;
+    const agdResult saved = lst->sort(false);
+    if (!saved.failed()) {
         modified = false;
+        return true;
+    }
+    wxString reason = saved.reason();
+    for (;;) {
+        int answer = wxID_NO;
+        if (mayAsk) {
+            wxString text = wxString::Format(L"Die ge\u00e4nderte Adressliste (%ld Adressen) konnte "
+                                             L"nicht gespeichert werden.",
+                                             (long)lst->rowCount());
+            if (!reason.empty())
+                text += "\n" + reason;
+            text += L"\n\n\u201eSpeichern unter..\u201c schreibt sie in eine Datei Ihrer Wahl.\n";
+            text += why == LeaveProgram
+                        ? L"\u201eTrotzdem beenden\u201c legt sie als neue Datei neben die Adressdatei "
+                          L"und beendet das Programm.\n\u201eNicht beenden\u201c l\u00e4sst das Programm "
+                          L"mit der Liste offen."
+                        : L"\u201eTrotzdem fortfahren\u201c legt sie als neue Datei neben die Adressdatei "
+                          L"und gibt die Liste auf.\n\u201eAbbruch\u201c l\u00e4sst alles, wie es ist.";
+            wxMessageDialog ask(nullptr, text, L"Adressen nicht gespeichert",
+                                wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING | wxCENTRE);
+            ask.SetYesNoCancelLabels(L"Speichern unter..",
+                                     why == LeaveProgram ? L"Trotzdem beenden" : L"Trotzdem fortfahren",
+                                     why == LeaveProgram ? L"Nicht beenden" : L"Abbruch");
+            answer = ask.ShowModal();
+        }
+        if (answer == wxID_YES) {
+            const wxString target = agdChooseSaveFile("Adressen", "CSV Dateien ( *.csv,*.txt )|*.csv;*.txt",
+                                                      file->name, "csv");
+            if (target.empty())
+                continue;
+            const agdResult other = file->saveCSVFile(&target, true);
+            if (other.done()) {
+                modified = false;
+                return true;
+            }
+            reason = other.reason();
+            agdShowFailure(agdFile::saveFailText(reason));
+            continue;
+        }
+        if (answer != wxID_NO)
+            return false;
+        wxString where;
+        const agdResult beside = file->saveBeside(where);
+        if (beside.failed()) {
+            reason = beside.reason();
+            agdShowFailure(agdFile::saveFailText(reason));
+            if (!mayAsk)
+                return true;   // nothing more can be done
+            continue;
+        }
+        modified = false;
+        if (mayAsk)
+            agdShowNotice(wxString::Format(L"Die %d Adressen der Liste stehen jetzt in\n", beside.count())
+                              + L"\u201e" + where + L"\u201c.",
+                          L"Adressen beiseitegelegt");
+        return true;
+    }
 }
 
 bool agdLVLi::AddLine()
@@ -179,8 +239,11 @@ void agdLVLi::OnShow(wxCommandEvent& event)
 
 void agdLVLi::OnSort(wxCommandEvent&)
 {
-    if (!lst->sort().failed()) // a failure has been shown by the list
+    // A failure has been shown by the list; what could not be written stays pending.
+    if (!lst->sort().failed()) {
+        modified = false;
         showUnsaved(false);
+    }
 }
 
 void agdLVLi::OnMark(wxCommandEvent&)

@@ -44,8 +44,19 @@ public:
     void Load();
     // Writes pending changes to the address file (at the end of the program).
     void saveChanges();
-    // Writes pending changes to the address file before it stops being the one in use.
-    void leaveFile();
+    // What gives up the rows of the list.
+    enum Leaving
+    {
+        LeaveProgram,     // the program ends
+        LeaveDirectory,   // the data directory is forgotten or another one chosen
+    };
+    // Before the rows are given up: writes pending changes to the address file. When they
+    // cannot be written, asks what to do: save them under another name, keep them (the
+    // default: the program stays as it is), or give them up after writing them to a new
+    // file beside the address file (saveBeside), which is then named. Without `mayAsk` (an
+    // end the system does not let the program refuse) the last is done without asking.
+    // True when the rows may go.
+    bool mayLeave(Leaving why, bool mayAsk = true);
 
     agdList* list() const { return lst; }
     bool isModified() const { return modified; }

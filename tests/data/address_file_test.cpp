@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <grp.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,6 +61,46 @@ TEST_F(AdrFile, PrefixLengthDecidesTheDigits)
     file.readCSVFile(&path);
     EXPECT_EQ(rows.getRowData(0), 12);
     EXPECT_EQ(file.maxrow, 13);
+}
+
+// The prefix stored in the settings is taken at start-up as it stands. One that does not
+// fit the numbers in the file (longer or shorter than theirs, with separators, longer than
+// a reference number) must not make the reader take other numbers from them: the next
+// number would be one in use.
+TEST_F(AdrFile, StoredPrefixThatDoesNotFitReadsTheNumbersOfTheFile)
+{
+    const wxString path = env.at("Adressen.csv");
+    zkWriteBytes(path, header() + "ARN0000000042;" + fill18 + ";\r\n" + "ARN0000000007;" + fill18 + ";\r\n");
+    const wchar_t* const stored[] = {L"ARN", L"AR", L"ARNX", L"ARN00", L"ABCDEFGHIJKL",
+                                     L"ABCDEFGHIJKLMNOP", L"A;B", L"A\tB", L"\u00c4RN"};
+    for (const wchar_t* s : stored) {
+        SCOPED_TRACE(wxString(s).utf8_str().data());
+        ASSERT_FALSE(file.conf->agdWriteVors(s).failed());
+        wxString prefix;   // as start-up takes it
+        const int len = file.conf->agdReadVors(prefix);
+        ASSERT_GT(len, 0);
+        file.prefix = prefix;
+        file.prefixLen = (short)len;
+        file.maxrow = 43;   // the stored counter
+        file.readCSVFile(&path);
+        ASSERT_EQ(rows.rowCount(), 2);
+        EXPECT_EQ(rows.getRowData(0), 42);
+        EXPECT_EQ(rows.getRowData(1), 7);
+        EXPECT_EQ(file.maxrow, 43);
+    }
+    // An earlier prefix of the same length that ends in digits ("K26" before "K27").
+    EXPECT_EQ(agdRefNumberWith(L"K260000000005", "K27", 43), 5);
+    // Numbers made with such a prefix read back while it is in use.
+    file.prefix = "A;B";
+    file.prefixLen = 3;
+    rows.deleteAllRows();
+    appendRow({agdRefText(12, file.prefix)}, 12);
+    ASSERT_TRUE(zkDone(file.saveCSVFile(&path)));
+    file.readCSVFile(&path);
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(cell(0, 0), "A;B0000000012");
+    EXPECT_EQ(rows.getRowData(0), 12);
+    EXPECT_EQ(agdRefNumberWith(L"A;B0000000012", "A;B", 13), 12);
 }
 
 TEST_F(AdrFile, HeaderOnlyEmptiesTheListAndMissingFileChangesNothing)
@@ -462,6 +503,38 @@ TEST_F(AdrFile, FileChangedSinceLoadingIsNotOverwritten)
         appendRow({"ARN0000000005", "", "Kunde", "Neu"}, 5);
         EXPECT_TRUE(zkDone(file.saveCSVFile()));
         EXPECT_NE(zkReadBytes(path).find("ARN0000000005"), std::string::npos);
+        rows.deleteAllRows();
+    }
+}
+
+// Another program's change that keeps the file's size and even its modification time (a
+// coarse file-system clock, a change within the same second, a tool that restores the
+// time): the save is still refused, whether the file was rewritten in place or replaced.
+TEST_F(AdrFile, ChangeKeepingSizeAndModificationTimeIsNotOverwritten)
+{
+    const wxString path = env.at("Adressen.csv");
+    const std::string mine = header() + "ARN0000000001;;Kunde;Alt" + fill18.substr(3) + "\r\n";
+    const std::string theirs = header() + "ARN0000000001;;Kunde;Neu" + fill18.substr(3) + "\r\n";
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (const bool byRename : {false, true}) {
+        SCOPED_TRACE(byRename ? "replaced by a rename" : "rewritten in place");
+        zkWriteBytes(path, mine);
+        struct stat before;
+        ASSERT_EQ(::stat(path.fn_str(), &before), 0);
+        file.path = path;
+        file.readCSVFile();
+        appendRow({"ARN0000000002", "", "Kunde", "Meins"}, 2);
+        if (byRename) {
+            zkWriteBytes(path + ".tmp", theirs);
+            ASSERT_EQ(::rename((path + ".tmp").fn_str(), path.fn_str()), 0);
+        } else {
+            zkWriteBytes(path, theirs);
+        }
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.fn_str(), times, 0), 0);
+        const agdResult refused = file.saveCSVFile();
+        EXPECT_TRUE(zkFailed(refused));
+        EXPECT_EQ(zkReadBytes(path), theirs);
         rows.deleteAllRows();
     }
 }

@@ -136,4 +136,50 @@ TEST_F(AdrImport, NumbersThatWouldNotFitRefuseTheWholeImport)
     EXPECT_EQ(rows.rowCount(), 3);
 }
 
+// A foreign file may carry bytes that no address holds: NUL bytes, other control
+// characters (C0, DEL, the C1 range that old Windows-1252 bytes 0x81, 0x8D... decode to).
+// They never reach the rows (and so never "Adressen.csv"); the tab stays, and a line
+// break stays where the form holds several lines ("sonst") and is a blank elsewhere.
+TEST_F(AdrImport, ControlCharactersDoNotReachTheRows)
+{
+    zkAssign(map, NAME, 1);
+    zkAssign(map, ORT, 2);
+    zkAssign(map, SONST, 2);
+    const std::string bytes = std::string("Name;Ort\r\n") +
+        std::string("Mei\0er\x01\x1b;Bo\x7fnn\r\n", 16) +
+        "Gr\xfc\x81n;\"Zeile 1\nZeile\t2\"\r\n" +   // Windows-1252: \xfc is \u00fc, \x81 is U+0081
+        std::string("\0\0\0;\x02\r\n", 8) +           // nothing but control characters: passed over
+        "Li;Bo\r\n";
+    ASSERT_TRUE(zkDone(import(bytes, false), 3));
+    EXPECT_EQ(cell(0, col(NAME)), "Meier");
+    EXPECT_EQ(cell(0, col(ORT)), "Bonn");
+    EXPECT_EQ(cell(1, col(NAME)), L"Gr\u00fcn");
+    EXPECT_EQ(cell(1, col(ORT)), "Zeile 1 Zeile\t2");
+    EXPECT_EQ(cell(1, col(SONST)), "Zeile 1\nZeile\t2");
+    EXPECT_EQ(cell(2, col(NAME)), "Li");
+    for (long r = 0; r < rows.rowCount(); ++r)
+        for (int c = 0; c < agdAddressColumns; ++c)
+            for (wxUniChar ch : cell((int)r, c))
+                EXPECT_TRUE(ch == '\t' || ch == '\n' || (ch >= 0x20 && ch != 0x7f && (ch < 0x80 || ch > 0x9f)))
+                    << r << "/" << c << ": " << (int)ch.GetValue();
+
+    // Saved and loaded again, the file holds what the rows hold.
+    const wxString path = env.at("Adressen.csv");
+    ASSERT_TRUE(zkDone(file.saveCSVFile(&path)));
+    EXPECT_EQ(zkReadBytes(path).find('\0'), std::string::npos);
+}
+
+// The lines bound the numbers an import needs; blank lines among them do not make an
+// import that fits be refused.
+TEST_F(AdrImport, BlankLinesDoNotCountAgainstTheNumbersLeft)
+{
+    file.prefix = "KDABCDEFGHI";
+    file.prefixLen = 11;
+    file.maxrow = 98;
+    zkAssign(map, NAME, 1);
+    ASSERT_TRUE(zkDone(import("Name\r\nA\r\n\r\n,,\r\n\r\nB\r\n", true), 2));
+    EXPECT_EQ(cell(1, 0), "KDABCDEFGHI99");
+    EXPECT_EQ(file.maxrow, 100);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "support/appointment_file_fixture.h"
 #include "support/zip_reader.h"
 
+#include <wx/datetime.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 
@@ -167,12 +168,21 @@ protected:
         const char* name;
         wxString target;
         std::function<agdResult()> run;
+        bool makesNewFile = false;   // a file that was not there: no read-only file to meet
     };
     std::vector<Writer> writers()
     {
         agdConf* conf = agdF->conf;
         return {
             {"Adressen speichern", adrCsv, [] { return agdF->file->saveCSVFile(nullptr); }},
+            // The end of the program with a list that cannot go to its own file: it is
+            // set aside in a new file beside it.
+            {"Beenden mit nicht speicherbarer Liste", adrCsv + ".nicht-gespeichert-" + wxDateTime::Now().FormatISODate(),
+             [] {
+                 wxString where;
+                 return agdF->file->saveBeside(where);
+             },
+             true},
             {"saveTeLi", csv,
              [this] {
                  const wxArrayString r = record("14.12.2026 11:00", "14.12.2026 12:00", L"Neu");
@@ -285,6 +295,8 @@ TEST_F(WriterFaults, EveryFaultLeavesEveryFileAsItWas)
             EXPECT_NE(zkReadBytes(w.target), old);
         }
         for (const Fault& f : faults) {
+            if (w.makesNewFile && std::string(f.name) == "read-only file")
+                continue;
             SCOPED_TRACE(std::string(w.name) + ", " + f.name);
             seed();
             const auto before = snapshot();

@@ -418,7 +418,9 @@ TEST_F(AdrPage, XmlExportWritesTheFormAsItStands)
     const wxString path = env.at(L"Adresse \u00e4.xml");
     zkWriteBytes(path, "alter Inhalt");
     wxString offered, title;
-    wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(path, &offered, &title));
+    // The file is there already: replacing it takes a "Ja".
+    wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(path, &offered, &title),
+                  wxExpectModal<wxMessageDialog>(wxID_YES));
     EXPECT_EQ(offered, "xyz.xml");
     EXPECT_EQ(title, "Adresse nach XML");
     const std::string bytes = zkReadBytes(path);
@@ -440,7 +442,7 @@ TEST_F(AdrPage, XmlExportWritesTheFormAsItStands)
     wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(wxString()));
     EXPECT_EQ(zkReadBytes(path), before);
     menu(ID_DELBASE);
-    wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(path));
+    wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(path), wxExpectModal<wxMessageDialog>(wxID_YES));
     ASSERT_EQ(zkXmlProblems(path), "");
     EXPECT_EQ(zkXmlText(path, "Firma"), "Anders");
 }
@@ -452,7 +454,8 @@ TEST_F(AdrPage, XmlFileThatCannotBeWrittenIsReportedAndLeftAlone)
     // Where the new content would go first stands a directory: the write cannot start.
     wxFileName::Mkdir(path + ".neu", 0700);
     wxString shown;
-    wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(path), ZkCatchMessage(&shown));
+    wxTEST_DIALOG(menu(ID_XMLFILE), ZkExpectFile(path), wxExpectModal<wxMessageDialog>(wxID_YES),
+                  ZkCatchMessage(&shown));
     EXPECT_TRUE(shown.StartsWith(L"Die Adresse wurde nicht als XML gespeichert.\n")) << shown;
     EXPECT_EQ(zkReadBytes(path), "vorher");
 }
@@ -503,6 +506,23 @@ TEST_F(AdrPage, FailedSavesAreShown)
     wxTEST_DIALOG(stop(), ZkCatchMessage(&shown));
     EXPECT_TRUE(shown.StartsWith(L"Die Adressen wurden nicht gespeichert.")) << shown;
     EXPECT_EQ(zkReadBytes(csvPath()), before);
+}
+
+// "Telefon" (and "Fax", "Mobil") show a long number whole: the table's 120 pixels are the
+// least, not the width.
+TEST_F(AdrPage, TelephoneFieldsShowALongNumberWhole)
+{
+    for (int field : {12, 13, 14}) {
+        SCOPED_TRACE(stLiob[field].label);
+        wxTextCtrl* t = text(ID_AE_FIELD0 + field);
+        EXPECT_GE(t->GetSize().x, stLiob[field].width);
+        EXPECT_GE(t->GetClientSize().x, t->GetTextExtent(agdLongPhoneNumber).x);
+        // The whole field lies inside the form: the form scrolls only up and down.
+        EXPECT_LE(t->GetPosition().x + t->GetSize().x, form->GetVirtualSize().x);
+    }
+    setValue(ID_AE_FIELD0 + 12, agdLongPhoneNumber);
+    saveForm();
+    EXPECT_EQ(cell(3, 2 + 12), agdLongPhoneNumber);
 }
 
 TEST_F(AdrPage, MailProgramThatDoesNotStartIsReported)
