@@ -383,6 +383,9 @@ TEST_F(AppTest, AboutBox)
         {
             EXPECT_EQ(dlg->GetTitle(), "ferwan Termine");
             EXPECT_EQ(dlg->GetName(), "dialog");
+            // Wide enough for the window manager to show the whole title beside its buttons.
+            EXPECT_GE(dlg->GetSize().x, agdTitleBarWidth(dlg, dlg->GetTitle()));
+            EXPECT_GT(dlg->GetSize().x, dlg->GetTextExtent(dlg->GetTitle()).x + 100);
             EXPECT_NE(dlg->FindWindow(wxID_OK), nullptr);
             // The program's icon stands in the box and in its title bar.
             const wxImage icon = pixels(agdMainIcon());
@@ -482,7 +485,8 @@ TEST_F(AppTest, NothingOfTheUsersIsTouched)
                                               "Inventar", "Vorlagen", "Steuer", "Belege", "Belege/2026",
                                               "Archiv", "Sicherungen"};
     const std::vector<const char*> names = {
-        "Adressen.csv", "Adressen.csv.bak", "Termine.csv", "Termine.csv.bak", "neu.txt", "Plan.neu.csv",
+        "Adressen.csv", "Adressen.csv.bak", "Adressen.csv.neu", "Termine.csv", "Termine.csv.bak",
+        "Termine.csv.neu", "neu.txt", "Plan.neu.csv",
         "Angebot.neu", "Angebot M\xc3\xbcller.neu", ".neu", "x.neu.bak", "Adressen.neu", "Termine.neu",
         "Notiz.bak", "Zeitkontor.lock.neu", "T_15.12.2026.zip.neu", "T_15.12.2026_1.zip.neu", "ZKP.conf.neu",
         "Adressen.conf.neu", "neu", "NEU.CSV"};
