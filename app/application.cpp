@@ -84,7 +84,8 @@ agdFrame* agdStartUp(agdAdr*& adr)
     file->setDB(dir);
     // The address book is read while the windows are built; the list takes it from there.
     file->readAhead();
-    // Saves cut off by a crash left their ".neu" files: this program alone writes here now.
+    // Saves and backups cut off by a crash left their temporary files; those of this
+    // program's own files go, nothing else.
     agdRemoveOwnLeftovers(dir);
     for (const char* store : {"Adressen", "ZKP"}) {
         const wxString neu = wxFileName(agdConf::storeDir(), wxString(store) + ".conf.neu").GetFullPath();

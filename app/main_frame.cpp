@@ -99,7 +99,8 @@ void agdFrame::setFileName(const wxString& dir)
 int agdTitleBarWidth(wxWindow* win, const wxString& title)
 {
     // The title bar's font is the window manager's, mostly a bold one a little larger than
-    // the controls'; beside it stand the icon and three buttons of about a line's height.
+    // the controls'; beside the text stand the window's icon and three buttons, each about
+    // a line high.
     wxFont font = win->GetFont();
     font.MakeBold();
     font.Scale(1.2f);
