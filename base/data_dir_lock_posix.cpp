@@ -17,9 +17,10 @@
 // The lock is flock(): it belongs to the open file, not to the process, so reading the lock
 // file through another descriptor (a backup, an import) and closing that again leaves it in
 // place, which a POSIX record lock would not; and it can be taken through a descriptor that
-// is open for reading only. That matters for a data directory that a group shares: the
-// first user's lock file is created as the umask allows, and a second user who may not
-// write it still opens it for reading and is held off by the lock like anyone else.
+// is open for reading only. That matters for a data directory that a group shares: the lock
+// file is made group-writable there, but one that another user made without (an older
+// version, a directory that became group-writable later) is still opened for reading, and
+// its lock holds off everyone like any other.
 
 namespace {
 
@@ -89,6 +90,14 @@ agdResult agdDataDirLock::take(const wxString& dir)
         if (f < 0)
             return agdResult::failure(cannotLock(full, err));
     }
+    // In a directory that its group may write in, the group may write the lock file too, so
+    // that the next user of the group can put their name in it: the group could replace
+    // the file anyway.
+    struct stat dirStat {}, fileStat {};
+    if (writable && ::fstat(f, &fileStat) == 0 && fileStat.st_uid == ::geteuid() &&
+        ::stat(std::string(full.fn_str()).c_str(), &dirStat) == 0 && (dirStat.st_mode & S_IWGRP) &&
+        !(fileStat.st_mode & S_IWGRP))
+        (void)::fchmod(f, (fileStat.st_mode & 07777) | S_IRGRP | S_IWGRP);
     if (::flock(f, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(f);

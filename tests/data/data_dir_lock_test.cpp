@@ -166,11 +166,20 @@ TEST_F(DataDirLock, TwoUsersOfAGroupDirectory)
         struct stat st {};
         ASSERT_EQ(::stat((env.dataDir + "/Zeitkontor.lock").fn_str(), &st), 0);
         EXPECT_EQ(st.st_uid, 4301u);
+        // The group may write it, whatever the first user's umask.
+        EXPECT_EQ(st.st_mode & 0777, 0664u);
         OtherUser second(env.dataDir, 4302, group);
         EXPECT_EQ(second.found, 'B');
         first.end();
         OtherUser third(env.dataDir, 4302, group);
         EXPECT_EQ(third.found, 'H');
+        // A lock file that the second user may only read, as an older version left it.
+        third.end();
+        ASSERT_EQ(::chmod((env.dataDir + "/Zeitkontor.lock").fn_str(), 0644), 0);
+        OtherUser fourth(env.dataDir, 4302, group);
+        EXPECT_EQ(fourth.found, 'H');
+        OtherUser fifth(env.dataDir, 4303, group);
+        EXPECT_EQ(fifth.found, 'B');
     }
 
     // The top level is read-only for the user, its subdirectories are not.
