@@ -9,6 +9,7 @@
 #include "base/data_dir_lock.h"
 #include "base/safe_write.h"
 #include "ui/messages.h"
+#include "app/data_dir_access.h"
 
 #include <wx/utils.h>
 #include <wx/dir.h>
@@ -33,6 +34,19 @@ void quietAssert(const wxString& file, int line, const wxString& func, const wxS
 }
 
 } // namespace
+
+wxString agdOneProgramDir()
+{
+    // A file of the program's own, not for the user's eyes: never in the home folder.
+    wxString dir;
+    if (wxGetEnv("XDG_RUNTIME_DIR", &dir) && !dir.empty() && wxDirExists(dir))
+        return dir;
+    if (!wxGetEnv("XDG_CACHE_HOME", &dir) || !wxFileName(dir).IsAbsolute())
+        dir = wxFileName::DirName(wxGetHomeDir()).GetPath() + "/.cache";
+    if (!dir.empty() && (wxDirExists(dir) || wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL)))
+        return dir;
+    return wxFileName::GetTempDir();
+}
 
 agdFrame* agdStartUp(agdAdr*& adr)
 {
@@ -59,9 +73,7 @@ agdFrame* agdStartUp(agdAdr*& adr)
     }
     // A second program on the same data directory would hand out the same reference
     // numbers and write over the first one's addresses: it stops here, before it writes.
-    const agdResult locked = dir.empty() ? agdResult::success() : agdDataDirLock::program().take(dir);
-    if (locked.failed()) {
-        agdShowFailure(locked.reason());
+    if (!dir.empty() && !agdTakeDataDir(dir)) {
         delete adr;
         adr = nullptr;
         delete file;
@@ -72,8 +84,9 @@ agdFrame* agdStartUp(agdAdr*& adr)
     file->setDB(dir);
     // The address book is read while the windows are built; the list takes it from there.
     file->readAhead();
-    // Saves cut off by a crash left their ".neu" files: this program alone writes here now.
-    agdRemoveLeftovers(dir, true);
+    // Saves and backups cut off by a crash left their temporary files; those of this
+    // program's own files go, nothing else.
+    agdRemoveOwnLeftovers(dir);
     for (const char* store : {"Adressen", "ZKP"}) {
         const wxString neu = wxFileName(agdConf::storeDir(), wxString(store) + ".conf.neu").GetFullPath();
         if (wxFileName::FileExists(neu))
@@ -134,7 +147,7 @@ bool agdApp::OnInit()
     SetAppName("Zeitkontor");
     agdUseGermanLocale();
     // One program per user on this machine: a second one would write the same settings.
-    single = new wxSingleInstanceChecker("Zeitkontor-" + wxGetUserId());
+    single = new wxSingleInstanceChecker("Zeitkontor-" + wxGetUserId(), agdOneProgramDir());
     const bool second = single->IsAnotherRunning();
     if (second)
         agdShowFailure(L"Zeitkontor l\u00e4uft schon. Bitte das offene Fenster benutzen.");

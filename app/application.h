@@ -38,6 +38,10 @@ agdFrame* agdStartUp(agdAdr*& adr);
 // object.
 void agdShutDown(agdAdr*& adr);
 
+// Where the one-program-per-user check keeps its file: the user's runtime folder, else the
+// cache folder.
+wxString agdOneProgramDir();
+
 // Title of the main window before the data-directory suffix.
 extern const wchar_t* const agdTitle;
 

@@ -1,5 +1,7 @@
 #include "app/main_frame.h"
 
+#include "app/data_dir_access.h"
+
 #include "base/data_dir_lock.h"
 #include "base/safe_write.h"
 
@@ -69,7 +71,7 @@ agdFrame::agdFrame(const wxString& title)
         SetClientSize(wxMax(have.x, need.x), wxMax(have.y, need.y));
     // Smaller than this the pages scroll; menu, tabs and a good part of each page stay.
     SetMinClientSize(wxSize(600, 400));
-    SetIcon(agdMainIcon());
+    SetIcons(agdMainIcons());
     setFileName(agdF->file ? agdF->file->getDB() : wxString());
 }
 
@@ -79,11 +81,33 @@ void agdFrame::setFileName(const wxString& dir)
     int bracket = title.Find('[');
     if (bracket != wxNOT_FOUND)
         title = title.Left(bracket > 0 ? bracket - 1 : 0);
+    const agdDataDirLock& lock = agdDataDirLock::program();
     if (!dir.empty())
-        title += " [" + dir + "]";
+        title += " [" + dir + "]" + (lock.readOnly() ? L" (schreibgesch\u00fctzt)" : L"");
     SetTitle(title);
     // Without a data directory both pages stay empty; nothing else would say why.
-    SetStatusText(dir.empty() ? agdNoDataDirHint() : wxString());
+    if (dir.empty())
+        SetStatusText(agdNoDataDirHint());
+    else if (lock.readOnly())
+        SetStatusText(L"Schreibgesch\u00fctzt: das Datenverzeichnis ist nur zum Lesen ge\u00f6ffnet, "
+                      L"nichts wird gespeichert.");
+    else if (lock.unlocked())
+        SetStatusText(L"Ohne Sperre: ein zweites Zeitkontor auf diesen Daten w\u00fcrde nicht bemerkt.");
+    else
+        SetStatusText(wxString());
+}
+
+int agdTitleBarWidth(wxWindow* win, const wxString& title)
+{
+    // The title bar's font is the window manager's, mostly a bold one a little larger than
+    // the controls'; beside the text stand the window's icon and three buttons, each about
+    // a line high.
+    wxFont font = win->GetFont();
+    font.MakeBold();
+    font.Scale(1.2f);
+    int width = 0, height = 0;
+    win->GetTextExtent(title, &width, &height, nullptr, nullptr, &font);
+    return width + 4 * (height + 12) + 24;
 }
 
 wxString agdNoDataDirHint()
@@ -118,17 +142,16 @@ bool agdFrame::useDataDir(const wxString& dir)
     if (agdF->listPanel && !agdF->listPanel->mayLeave(agdLVLi::LeaveDirectory))
         return false;
     // Another running program's directory is not taken: both would write its files.
-    const agdResult locked = agdDataDirLock::program().take(dir);
-    if (locked.failed()) {
-        agdShowFailure(locked.reason());
+    const bool existed = wxFileName::DirExists(dir);
+    if (existed && !agdTakeDataDir(dir))
         return false;
-    }
     // A directory that cannot be made is taken all the same; only a failure to store it
     // in the settings is told.
     const agdResult made = agdF->file->newDB(dir);
-    if (!locked.done())
-        (void)agdDataDirLock::program().take(dir);   // made just now; no other program can have it yet
-    agdRemoveLeftovers(dir, true);
+    // Made just now: no other program can have it yet.
+    if (!existed && wxFileName::DirExists(dir))
+        (void)agdTakeDataDir(dir);
+    agdRemoveOwnLeftovers(dir);
     setFileName(dir);
     menu->enaDelB(true);
     if (agdF->entryWin)
@@ -213,13 +236,13 @@ void agdFrame::OnSaveD(wxCommandEvent& event)
     if (event.GetId() == ID_SAVEDIR || backupDir.empty()) {
         wxDirDialog dlg(this, "Datensicherung", wxFileName(dataDir).GetPath(wxPATH_GET_VOLUME),
                         wxDD_DEFAULT_STYLE);
-        backupDir = dlg.ShowModal() == wxID_OK ? dlg.GetPath() : wxString();
-        // Stored even when cancelled: the next backup asks again.
+        // Cancelled, the question changes nothing: the directory chosen before stays.
+        if (dlg.ShowModal() != wxID_OK || dlg.GetPath().empty())
+            return;
+        backupDir = dlg.GetPath();
         const agdResult stored = agdF->conf->agdWriteSi(backupDir);
         if (stored.failed())
             agdShowFailure(agdConf::writeFailText(stored.reason()));
-        if (backupDir.empty())
-            return;
     }
     if (backupDir == dataDir)
         return;
@@ -240,10 +263,15 @@ void agdFrame::OnSaveD(wxCommandEvent& event)
             progress.Update((int)i, wxFileName(files[i]).GetFullName());
         });
     }
-    if (made.failed())
+    if (made.failed()) {
         agdShowNotice(made.reason(), archiver.failureCaption());
-    else
-        agdShowNotice(L"Sicherung bet\u00e4tigt\n", "OK");
+        return;
+    }
+    // Where the archive went, for the user to find it; the message box stays short.
+    const wxFileName written(archive);
+    SetStatusText(L"Sicherung \u201e" + written.GetFullName() + L"\u201c in \u201e" + written.GetPath() +
+                  L"\u201c geschrieben.");
+    agdShowNotice(L"Sicherung bet\u00e4tigt\n", "OK");
 }
 
 void agdFrame::OnInfo(wxCommandEvent&)
@@ -266,5 +294,11 @@ void agdFrame::OnInfo(wxCommandEvent&)
     sizer->Add(new wxButton(&dlg, wxID_OK, "OK"), 0, wxALIGN_CENTER_HORIZONTAL | wxBOTTOM, 8);
     dlg.SetSizer(sizer);
     agdFitAtLeast(&dlg, wxSize(190, 180));
+    // The window manager writes the title beside its buttons: a box as narrow as its text
+    // would show only the start of it.
+    const int titleRoom = agdTitleBarWidth(&dlg, dlg.GetTitle());
+    if (dlg.GetSize().x < titleRoom)
+        dlg.SetSize(titleRoom, dlg.GetSize().y);
+    dlg.CentreOnParent();
     dlg.ShowModal();
 }

@@ -6,11 +6,13 @@
 
 #include <wx/dir.h>
 #include <wx/file.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include <regex>
 #include <vector>
 
 namespace {
@@ -75,6 +77,23 @@ private:
     bool kept = false;
 };
 
+// An entry marked as made on Unix, with the file's type and permission bits: Info-ZIP's
+// unzip takes the names' UTF-8 flag only from such entries, and every unpacker gives the
+// files their modes back.
+wxZipEntry* unixEntry(const wxString& name, const wxDateTime& time, wxFileOffset size, int mode)
+{
+    wxZipEntry* entry = new wxZipEntry(name, time, size);
+    entry->SetSystemMadeBy(wxZIP_SYSTEM_UNIX);
+    entry->SetMode(mode);
+    return entry;
+}
+
+int modeOf(const wxString& path, int otherwise)
+{
+    wxStructStat st;
+    return wxStat(path, &st) == 0 ? (int)(st.st_mode & 07777) : otherwise;
+}
+
 wxString notWritten(const wxString& archive)
 {
     return wxString(L"Die Sicherung konnte nicht geschrieben werden:\n") + archive;
@@ -120,10 +139,16 @@ agdResult agdMz::DoCreate(wxArrayString* files, wxString& archive, wxString& bas
     // other file the program writes.
     if (wxFileName::FileExists(archive) && !wxFileName::IsFileWritable(archive))
         return agdResult::failure(notWritten(archive));
+    const agdResult allowed = agdDataDirLock::program().mayWrite(archive);
+    if (allowed.failed())
+        return allowed;
     TempArchive temp(archive + ".neu");
     wxFile file;
     if (!file.Create(temp.path(), true))
         return agdResult::failure(notWritten(archive));
+    // Marked as being written: a program that starts meanwhile does not take it for the
+    // leftover of a backup cut off.
+    agdSafeFileSys::markInUse(file.fd());
     wxFileOutputStream fileOut(file);
     const wxString dir = withoutTrailingSeparators(baseDir);
     const wxString name = lastComponent(dir);
@@ -132,7 +157,9 @@ agdResult agdMz::DoCreate(wxArrayString* files, wxString& archive, wxString& bas
     std::vector<char> buffer(bufferSize);
     {
         wxZipOutputStream zip(fileOut, -1, wxConvUTF8);
-        if (!zip.PutNextDirEntry(name, now))
+        wxZipEntry* top = unixEntry(name, now, 0, modeOf(dir, 0755) | 040000);
+        top->SetIsDir();
+        if (!zip.PutNextEntry(top))
             return agdResult::failure("Could not open folder");
         for (size_t i = 0; i < files->size(); ++i) {
             const wxString& path = (*files)[i];
@@ -144,7 +171,7 @@ agdResult agdMz::DoCreate(wxArrayString* files, wxString& archive, wxString& bas
             const wxFileOffset length = in.GetLength();
             if (length < 0)
                 return agdResult::failure("Could not open file\n" + path);
-            if (!zip.PutNextEntry(path.Mid(prefixLen), now, length)) {
+            if (!zip.PutNextEntry(unixEntry(path.Mid(prefixLen), now, length, modeOf(path, 0644) | 0100000))) {
                 caption = "Path";
                 return agdResult::failure(name);
             }
@@ -168,6 +195,24 @@ agdResult agdMz::DoCreate(wxArrayString* files, wxString& archive, wxString& bas
         return agdResult::failure(notWritten(archive));
     temp.keep();
     return agdResult::success((int)files->size());
+}
+
+int agdMz::removeLeftovers(const wxString& backupDir)
+{
+    if (backupDir.empty() || !wxDir::Exists(backupDir))
+        return 0;
+    wxLogNull quiet;
+    // Exactly the names that a backup writes before the archive takes its name.
+    static const std::wregex ours(L"T_[0-9]{2}\\.[0-9]{2}\\.[0-9]{4}(_[1-9][0-9]{0,2})?\\.zip\\.neu");
+    wxArrayString found;
+    wxDir::GetAllFiles(backupDir, &found, "T_*.zip.neu", wxDIR_FILES | wxDIR_HIDDEN);
+    int removed = 0;
+    for (const wxString& f : found) {
+        const std::wstring name = wxFileName(f).GetFullName().ToStdWstring();
+        if (std::regex_match(name, ours) && agdSafeFileSys::removeLeftover(f))
+            ++removed;
+    }
+    return removed;
 }
 
 bool agdMz::CopyStreamData(wxInputStream& in, wxOutputStream& out, unsigned long size)

@@ -38,6 +38,12 @@ public:
     agdResult DoCreate(wxArrayString* files, wxString& archive, wxString& baseDir,
                        const Progress& progress = Progress());
 
+    // Removes from `backupDir` the temporary archives ("T_<date>[_n].zip.neu") of backups
+    // that a crash or a kill cut off, under the rule of agdRemoveLeftoverOf: only when
+    // older than the data directory's lock and no program writes them now. Returns how
+    // many went.
+    static int removeLeftovers(const wxString& backupDir);
+
     // Copies `size` bytes from `in` to `out` through one fixed buffer. False when a write
     // falls short, or when `in` ends or fails before `size` bytes came.
     bool CopyStreamData(wxInputStream& in, wxOutputStream& out, unsigned long size);

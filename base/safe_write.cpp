@@ -2,11 +2,10 @@
 
 #include "base/safe_write_platform.h"
 
-#include <wx/dir.h>
-#include <wx/filefn.h>
-#include <wx/log.h>
+#include "base/data_dir_lock.h"
 
-agdSafeFile::agdSafeFile(const wxString& target)
+agdSafeFile::agdSafeFile(const wxString& path)
+    : target(path)
 {
     if (target.empty()) {
         refusal = L"Kein Dateiname";
@@ -32,6 +31,11 @@ agdResult agdSafeFile::write(const std::string& content)
 {
     if (real.empty())
         return agdResult::failure(refusal);
+    for (const wxString* path : {&target, &real}) {
+        const agdResult allowed = agdDataDirLock::program().mayWrite(*path);
+        if (allowed.failed())
+            return allowed;
+    }
     if (written) {
         agdSafeFileSys::remove(neu);
         written = false;
@@ -59,17 +63,10 @@ agdResult agdSafeWrite(const wxString& target, const std::string& content, bool 
     return r.done() ? out.commit(backup) : r;
 }
 
-int agdRemoveLeftovers(const wxString& dir, bool recursive)
+bool agdRemoveLeftoverOf(const wxString& target)
 {
-    if (dir.empty() || !wxDir::Exists(dir))
-        return 0;
-    wxLogNull quiet;
-    wxArrayString found;
-    wxDir::GetAllFiles(dir, &found, "*.neu",
-                       wxDIR_FILES | wxDIR_HIDDEN | (recursive ? wxDIR_DIRS : 0));
-    int removed = 0;
-    for (const wxString& f : found)
-        if (wxRemoveFile(f))
-            ++removed;
-    return removed;
+    wxString real;
+    if (target.empty() || agdSafeFileSys::resolve(target, real).failed())
+        return false;
+    return agdSafeFileSys::removeLeftover(real + ".neu");
 }

@@ -30,7 +30,8 @@ public:
     agdSafeFile& operator=(const agdSafeFile&) = delete;
 
     // Writes the whole new content to the ".neu" file and flushes it. Refuses when the
-    // file exists and may not be written (a rename would replace it all the same).
+    // file exists and may not be written (a rename would replace it all the same), and
+    // when it lies in a data directory that is used read-only.
     // A failure's reason is a short German text naming the file.
     agdResult write(const std::string& content);
     // With `backup`, keeps the present file as ".bak" (replacing an older one); then puts
@@ -41,6 +42,7 @@ public:
     const wxString& file() const { return real; }
 
 private:
+    wxString target;
     wxString real;
     wxString neu;
     wxString bak;
@@ -52,10 +54,11 @@ private:
 // kept as ".bak". Fails, with the reason, when the target was not replaced.
 agdResult agdSafeWrite(const wxString& target, const std::string& content, bool backup);
 
-// Removes the ".neu" files that saves cut off by a crash or a kill left in `dir` (with
-// `recursive` also below it). Only for directories no other running program writes in.
-// Returns how many went.
-int agdRemoveLeftovers(const wxString& dir, bool recursive);
+// Removes the ".neu" that a save of `target` left beside it when it was cut off by a crash
+// or a kill, provided that file is older than the lock of the data directory this program
+// holds (a save of this program cannot have made it then, and no other program saves here
+// while the lock is held). Nothing else is touched. True when a leftover went.
+bool agdRemoveLeftoverOf(const wxString& target);
 
 // Makes a write beyond the process's file-size limit fail like a full disk, with a reason
 // to tell, instead of ending the program in the middle of a save.

@@ -32,6 +32,15 @@ agdResult replace(const wxString& neu, const wxString& file);
 // Removes a file; a missing one is no error.
 void remove(const wxString& path);
 
+// Removes `path` when it is a plain file that no program has open for writing under the
+// mark of markInUse, and that is older than the lock of the data directory in use
+// (agdDataDirLock::olderThanLock). True when it went.
+bool removeLeftover(const wxString& path);
+
+// Marks the file open on `fd` as being written, until it is closed: removeLeftover, also
+// in another program, leaves it alone.
+void markInUse(int fd);
+
 } // namespace agdSafeFileSys
 
 #endif

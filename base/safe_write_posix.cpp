@@ -1,11 +1,14 @@
 #include "base/safe_write_platform.h"
 #include "base/safe_write.h"
 
+#include "base/data_dir_lock.h"
+
 #include <cerrno>
 #include <csignal>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -213,6 +216,28 @@ agdResult replace(const wxString& neu, const wxString& file)
 void remove(const wxString& path)
 {
     ::unlink(native(path).c_str());
+}
+
+bool removeLeftover(const wxString& path)
+{
+    const std::string file = native(path);
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !agdDataDirLock::program().olderThanLock(st.st_mtim.tv_sec, st.st_mtim.tv_nsec))
+        return false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A file another program still writes stays.
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool gone = free && ::unlink(file.c_str()) == 0;
+    ::close(fd);
+    return gone;
+}
+
+void markInUse(int fd)
+{
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
 }
 
 } // namespace agdSafeFileSys

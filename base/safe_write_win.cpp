@@ -1,6 +1,8 @@
 #include "base/safe_write_platform.h"
 #include "base/safe_write.h"
 
+#include "base/data_dir_lock.h"
+
 #include <algorithm>
 #include <vector>
 #include <windows.h>
@@ -124,6 +126,26 @@ agdResult replace(const wxString& neu, const wxString& file)
 void remove(const wxString& path)
 {
     ::DeleteFileW(path.wc_str());
+}
+
+bool removeLeftover(const wxString& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data {};
+    if (!::GetFileAttributesExW(path.wc_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return false;
+    const unsigned long long t = ((unsigned long long)data.ftLastWriteTime.dwHighDateTime << 32) |
+                                 data.ftLastWriteTime.dwLowDateTime;
+    if (!agdDataDirLock::program().olderThanLock((std::time_t)(t / 10000000ULL - 11644473600ULL),
+                                                 (long)(t % 10000000ULL) * 100))
+        return false;
+    // A file that another program has open cannot be deleted here, so it stays.
+    return ::DeleteFileW(path.wc_str()) != 0;
+}
+
+void markInUse(int)
+{
+    // The file is opened without delete sharing: nobody removes it while it is written.
 }
 
 } // namespace agdSafeFileSys

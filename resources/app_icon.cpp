@@ -1,49 +1,28 @@
 #include "resources/app_icon.h"
 
-// 32 x 32, drawn for this program.
-static const char* const agdIconXpm[] = {
-"32 32 6 1",
-". c None",
-"k c #1F2A44",
-"w c #FFFFFF",
-"r c #C8302C",
-"g c #8A96A8",
-"b c #3C6EB4",
-"................................",
-"................................",
-".........gg...........gg........",
-".........gg...........gg........",
-"..kkkkkkkggkkkkkkkkkkkggkkkkkk..",
-"..krrrrrrggrrrrrrrrrrrggrrrrrk..",
-"..krrrrrrggrrrrrrrrrrrggrrrrrk..",
-"..krrrrrrggrrrrrrrrrrrggrrrrrk..",
-"..krrrrrrrrrrrrrrrrrrrrrrrrrrk..",
-"..krrrrrrrrrrrrrrrrrrrrrrrrrrk..",
-"..krrrrrrrrrrrrrrrrrrrrrrrrrrk..",
-"..krrrrrrrrrrrrrrrrrrrrrrrrrrk..",
-"..kwwwwwwwwwwwwwwwwwwwwwwwwwwk..",
-"..kwwwwwwwwwwwwwwwwwwwwwwwwwwk..",
-"..kwwbbbwwbbbwwbbbwwbbbwwbbbwk..",
-"..kwwbbbwwbbbwwbbbwwbbbwwbbbwk..",
-"..kwwwwwwwwwwwwwwwwwwwwwwwwwwk..",
-"..kwwwwwwwwwwwrrrrrwwwwwwwwwwk..",
-"..kwwbbbwwbbbwrwwwrwbbbwwbbbwk..",
-"..kwwbbbwwbbbwrwwwrwbbbwwbbbwk..",
-"..kwwwwwwwwwwwrrrrrwwwwwwwwwwk..",
-"..kwwwwwwwwwwwwwwwwwwwwwwwwwwk..",
-"..kwwbbbwwbbbwwbbbwwbbbwwbbbwk..",
-"..kwwbbbwwbbbwwbbbwwbbbwwbbbwk..",
-"..kwwwwwwwwwwwwwwwwwwwwwwwwwwk..",
-"..kwwwwwwwwwwwwwwwwwwwwwwwwwwk..",
-"..kwwbbbwwbbbwwbbbwwbbbwwbbbwk..",
-"..kwwbbbwwbbbwwbbbwwbbbwwbbbwk..",
-"..kwwwwwwwwwwwwwwwwwwwwwwwwwwk..",
-"..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
-"................................",
-"................................"
-};
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+#include "resources/app_icon_pngs.inc"   // made from packaging/icons at configure time
+
+wxIconBundle agdMainIcons()
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxIconBundle icons;
+    for (const auto& png : agdIconPngs) {
+        wxMemoryInputStream in(png.data, png.size);
+        const wxImage image(in, wxBITMAP_TYPE_PNG);
+        if (!image.IsOk())
+            continue;
+        wxIcon icon;
+        icon.CopyFromBitmap(wxBitmap(image));
+        icons.AddIcon(icon);
+    }
+    return icons;
+}
 
 wxIcon agdMainIcon()
 {
-    return wxIcon(agdIconXpm);
+    return agdMainIcons().GetIcon(wxSize(32, 32), wxIconBundle::FALLBACK_NEAREST_LARGER);
 }

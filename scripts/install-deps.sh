@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbenchmark-dev
           xvfb xauth imagemagick xdotool locales time python3 wx3.2-i18n openbox
-          libxml2-utils
+          libxml2-utils unzip
+          # the backup check: unpacking the archives with bsdtar as well
+          libarchive-tools
           # the install and package check: launcher, icons, man page, .deb
           desktop-file-utils librsvg2-bin file man-db dpkg-dev
           # the fuzz targets

@@ -1,4 +1,5 @@
 #include "base/backup_archive.h"
+#include "base/data_dir_lock.h"
 #include "support/result_checks.h"
 #include "support/syscall_faults.h"
 #include "support/test_env.h"
@@ -10,6 +11,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -230,6 +237,116 @@ TEST_F(BackupArchiveTest, CopyStreamDataEndsOnShortInputAndShortOutput)
         TightOutput out(200 * 1024);
         EXPECT_FALSE(mz.CopyStreamData(in, out, data.size()));
     }
+}
+
+// Every file below `dir` with its bytes and permission bits, by its path from there.
+std::map<std::string, std::pair<std::string, unsigned>> treeOf(const wxString& dir)
+{
+    std::map<std::string, std::pair<std::string, unsigned>> tree;
+    wxArrayString files;
+    wxDir::GetAllFiles(dir, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    for (const wxString& f : files) {
+        struct stat st {};
+        ::stat(f.fn_str(), &st);
+        tree[std::string(f.Mid(dir.length() + 1).utf8_str())] = {zkReadBytes(f), st.st_mode & 0777};
+    }
+    return tree;
+}
+
+// The archive unpacked by the tools a user restores with: every name byte for byte, every
+// file's bytes, and its permissions where the tool gives them back.
+TEST_F(BackupArchiveTest, UnpackersRestoreNamesBytesAndModes)
+{
+    const wxString dir = env.at(wxString::FromUTF8("B\xc3\xbcro"));
+    put(dir, wxString::FromUTF8("Belege/Rechnung M\xc3\xa4rz.txt"), "R\xc3\xbcckzahlung\r\n");
+    put(dir, "Adressen/Adressen.csv", "Typ;Name;\r\n");
+    put(dir, wxString::FromUTF8("Vorlagen/Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac.txt"), "Euro");
+    put(dir, ".versteckt", "x");
+    ::chmod((dir + "/Adressen/Adressen.csv").fn_str(), 0600);
+    ::chmod((dir + "/.versteckt").fn_str(), 0640);
+    const auto before = treeOf(dir);
+    ASSERT_EQ(before.size(), 4u);
+
+    wxArrayString files = agdMz::dataFiles(dir);
+    wxString archive = env.at("T_15.12.2026.zip");
+    wxString base = dir;
+    ASSERT_TRUE(zkDone(mz.DoCreate(&files, archive, base)));
+
+    const std::string zip = std::string(archive.fn_str());
+    const struct
+    {
+        const char* tool;
+        const char* command;   // %1: the archive, %2: the folder to unpack into
+        bool modes;            // the tool gives the permissions back
+    } unpackers[] = {
+        {"unzip", "unzip -q '%1' -d '%2'", true},
+        {"python3", "python3 -m zipfile -e '%1' '%2'", false},
+        {"bsdtar", "bsdtar -xf '%1' -C '%2'", true},
+    };
+    for (const auto& u : unpackers) {
+        SCOPED_TRACE(u.tool);
+        if (std::system((std::string("command -v ") + u.tool + " >/dev/null").c_str()) != 0) {
+            ADD_FAILURE() << u.tool << " is missing: scripts/install-deps.sh installs it";
+            continue;
+        }
+        const wxString out = env.at(wxString("aus-") + u.tool);
+        wxFileName::Mkdir(out, 0755, wxPATH_MKDIR_FULL);
+        wxString cmd = wxString(u.command);
+        cmd.Replace("%1", archive);
+        cmd.Replace("%2", out);
+        ASSERT_EQ(std::system(cmd.utf8_str()), 0) << cmd;
+        const auto after = treeOf(out + wxString::FromUTF8("/B\xc3\xbcro"));
+        ASSERT_EQ(after.size(), before.size());
+        for (const auto& [name, file] : before) {
+            const auto found = after.find(name);
+            ASSERT_NE(found, after.end()) << name;
+            EXPECT_EQ(found->second.first, file.first) << name;
+            if (u.modes)
+                EXPECT_EQ(found->second.second, file.second) << name;
+        }
+    }
+    (void)zip;
+}
+
+// A backup cut off by a kill leaves its temporary archive; the next start removes it when
+// it is older than the lock and nobody writes it, and nothing else of the backup directory.
+TEST_F(BackupArchiveTest, LeftoverArchivesOfKilledBackupsGo)
+{
+    const wxString data = makeDataDir("daten");
+    const wxString dir = env.at("sich");
+    wxFileName::Mkdir(dir, 0755, wxPATH_MKDIR_FULL);
+    const char* const stay[] = {"T_15.12.2026.zip", "T_15.12.2026.zip.neu.txt", "T_1.12.2026.zip.neu",
+                                "t_15.12.2026.zip.neu", "Plan.zip.neu", "T_15.12.2026_0.zip.neu",
+                                "T_15.12.2026_1.zip", "neu.txt", "T_15.12.2026.neu"};
+    const char* const go[] = {"T_15.12.2026_1.zip.neu", "T_14.12.2026.zip.neu", "T_14.12.2026_109.zip.neu"};
+    const wxDateTime old = wxDateTime::Now() - wxTimeSpan::Hours(2);
+    for (const char* f : stay) {
+        zkWriteBytes(dir + "/" + f, f);
+        wxFileName(dir + "/" + f).SetTimes(&old, &old, nullptr);
+    }
+    for (const char* f : go) {
+        zkWriteBytes(dir + "/" + f, f);
+        wxFileName(dir + "/" + f).SetTimes(&old, &old, nullptr);
+    }
+    // Without the lock nothing goes.
+    EXPECT_EQ(agdMz::removeLeftovers(dir), 0);
+    agdDataDirLock& lock = agdDataDirLock::program();
+    ASSERT_TRUE(zkDone(lock.take(data)));
+    // A backup of another program still writes this one.
+    const wxString busy = dir + "/T_13.12.2026.zip.neu";
+    zkWriteBytes(busy, "busy");
+    wxFileName(busy).SetTimes(&old, &old, nullptr);
+    const int fd = ::open(busy.fn_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    EXPECT_EQ(agdMz::removeLeftovers(dir), 3);
+    ::close(fd);
+    for (const char* f : stay)
+        EXPECT_EQ(zkReadBytes(dir + "/" + f), f) << f;
+    for (const char* f : go)
+        EXPECT_FALSE(wxFileName::Exists(dir + "/" + f)) << f;
+    EXPECT_EQ(zkReadBytes(busy), "busy");
+    lock.release();
 }
 
 } // namespace

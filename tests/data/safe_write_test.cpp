@@ -1,3 +1,4 @@
+#include "base/data_dir_lock.h"
 #include "base/safe_write.h"
 #include "support/result_checks.h"
 #include "support/syscall_faults.h"
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,20 +202,101 @@ TEST_F(SafeWriteTest, LinkToAMissingFileCreatesItAndALoopIsRefused)
     EXPECT_FALSE(wxFileName::Exists(loop + ".neu"));
 }
 
-// What killed saves left goes at the next start; nothing else does.
-TEST_F(SafeWriteTest, LeftoversOfKilledSavesAreRemoved)
+// Sets a file's modification time `seconds` from now.
+void stamp(const wxString& path, long seconds)
+{
+    const wxDateTime t = wxDateTime::Now() + wxTimeSpan::Seconds(seconds);
+    wxFileName(path).SetTimes(&t, &t, nullptr);
+}
+
+// What a killed save left beside the file it wrote goes at the next start, when it is
+// older than the lock now held and nobody writes it; nothing else goes.
+TEST_F(SafeWriteTest, OnlyTheLeftoverOfASaveOlderThanTheLockGoes)
+{
+    const wxString dir = env.at("daten");
+    wxFileName::Mkdir(dir + "/Adressen", 0700, wxPATH_MKDIR_FULL);
+    const wxString target = dir + "/Adressen/Adressen.csv";
+    for (const char* f : {"/Adressen/Adressen.csv", "/Adressen/Adressen.csv.neu", "/Adressen/Adressen.csv.bak",
+                          "/Adressen/Adressen.neu", "/Adressen/neu.txt"}) {
+        zkWriteBytes(dir + f, "x");
+        stamp(dir + f, -3600);
+    }
+    agdDataDirLock& lock = agdDataDirLock::program();
+    // No lock held: another program may be saving right now.
+    EXPECT_FALSE(agdRemoveLeftoverOf(target));
+    ASSERT_TRUE(zkDone(lock.take(dir)));
+
+    // Written by someone after the lock was taken: not a leftover of a save cut off.
+    stamp(target + ".neu", 3600);
+    EXPECT_FALSE(agdRemoveLeftoverOf(target));
+    stamp(target + ".neu", -3600);
+    // Still being written by a program that marked it.
+    {
+        const int fd = ::open((target + ".neu").fn_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+        EXPECT_FALSE(agdRemoveLeftoverOf(target));
+        ::close(fd);
+    }
+    EXPECT_TRUE(agdRemoveLeftoverOf(target));
+    EXPECT_FALSE(agdRemoveLeftoverOf(target));
+    EXPECT_FALSE(wxFileName::Exists(target + ".neu"));
+    for (const char* f : {"/Adressen/Adressen.csv", "/Adressen/Adressen.csv.bak", "/Adressen/Adressen.neu",
+                          "/Adressen/neu.txt"})
+        EXPECT_EQ(zkReadBytes(dir + f), "x") << f;
+    EXPECT_FALSE(agdRemoveLeftoverOf(env.at("fehlt/a.csv")));
+    lock.release();
+}
+
+// A data directory used read-only: every save below it is refused, with the reason; files
+// elsewhere are saved as before.
+TEST_F(SafeWriteTest, ReadOnlyDataDirectoryRefusesEverySaveBelowIt)
 {
     const wxString dir = env.at("daten");
     wxFileName::Mkdir(dir + "/Termine/Meine", 0700, wxPATH_MKDIR_FULL);
-    for (const char* f : {"/Adressen.csv", "/Adressen.csv.neu", "/Adressen.csv.bak",
-                          "/Termine/Meine/Termine.csv.neu", "/Termine/Meine/notiz.txt"})
-        zkWriteBytes(dir + f, "x");
-    EXPECT_EQ(agdRemoveLeftovers(dir, false), 1);
-    EXPECT_EQ(agdRemoveLeftovers(dir, true), 1);
-    EXPECT_EQ(agdRemoveLeftovers(dir, true), 0);
-    for (const char* f : {"/Adressen.csv", "/Adressen.csv.bak", "/Termine/Meine/notiz.txt"})
-        EXPECT_TRUE(wxFileName::FileExists(dir + f)) << f;
-    EXPECT_EQ(agdRemoveLeftovers(env.at("fehlt"), true), 0);
+    const wxString inside = dir + "/Termine/Meine/Termine.csv";
+    zkWriteBytes(inside, "alt\r\n");
+    const wxString link = env.at("verweis.csv");
+    ASSERT_EQ(::symlink(native(inside).c_str(), link.fn_str()), 0);
+    agdDataDirLock& lock = agdDataDirLock::program();
+    lock.goOnWithout(dir + "/", true);
+    for (const wxString& target : {inside, wxString(dir + "/Termine/../Termine/Meine/Neu.csv"), link}) {
+        const agdResult r = agdSafeWrite(target, "neu\r\n", true);
+        ASSERT_TRUE(zkFailed(r)) << target;
+        EXPECT_NE(r.reason().Find(L"schreibgesch\u00fctzt"), wxNOT_FOUND) << r.reason();
+    }
+    EXPECT_EQ(zkReadBytes(inside), "alt\r\n");
+    EXPECT_FALSE(wxFileName::Exists(inside + ".neu"));
+    EXPECT_FALSE(wxFileName::Exists(inside + ".bak"));
+    EXPECT_FALSE(wxFileName::Exists(dir + "/Termine/Meine/Neu.csv"));
+    // Beside the data directory, and a directory whose name only starts like it.
+    for (const wxString& target : {env.at("woanders.csv"), env.at("daten2.csv")})
+        EXPECT_TRUE(zkDone(agdSafeWrite(target, "neu\r\n", true))) << target;
+
+    lock.release();
+    EXPECT_TRUE(zkDone(agdSafeWrite(inside, "neu\r\n", true)));
+}
+
+// Hard links impossible and the disk full in the middle of the copy that takes their place:
+// the ".bak" is not left half-written, and the file is whole.
+TEST_F(SafeWriteTest, BackupCopyCutOffLeavesNoHalfBackup)
+{
+    const wxString target = env.at("a.csv");
+    const std::string old(300000, 'a');
+    const std::string fresh(1000, 'n');
+    zkWriteBytes(target, old);
+    zkWriteBytes(target + ".bak", "noch \xc3\xa4lter\r\n");
+    ZkSyscallFaults faults;
+    faults.failLink(EPERM);
+    faults.diskFullAfter((long)fresh.size() + 100000);
+    const agdResult r = agdSafeWrite(target, fresh, true);
+    const std::string now = zkReadBytes(target);
+    EXPECT_TRUE(now == fresh || now == old) << now.size();
+    EXPECT_EQ(r.done(), now == fresh) << zkShown(r);
+    const std::string bak = zkReadBytes(target + ".bak");
+    EXPECT_TRUE(!wxFileName::Exists(target + ".bak") || bak == old || bak == "noch \xc3\xa4lter\r\n")
+        << bak.size();
+    EXPECT_FALSE(wxFileName::Exists(target + ".neu"));
 }
 
 } // namespace

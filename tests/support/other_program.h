@@ -22,7 +22,10 @@ public:
         fflush(nullptr);
         pid = fork();
         if (pid == 0) {
-            close(ready[0]);
+            // Another program shares none of this one's open files (the lock included).
+            for (int fd = 3; fd < 1024; ++fd)
+                if (fd != ready[1])
+                    close(fd);
             agdDataDirLock lock;
             const char ok = lock.take(dir).done() ? '1' : '0';
             if (write(ready[1], &ok, 1) != 1)

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdarg>
 #include <dlfcn.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -12,6 +14,8 @@ long diskLeft = -1; // bytes writes may still put out; -1: no limit
 int fsyncErr = 0;
 int linkErr = 0;
 int renameErr = 0;
+int openErr = 0;
+std::string openPathEnd;
 bool recording = false;
 std::vector<std::string> record;
 
@@ -35,7 +39,61 @@ void note(const std::string& call)
         record.push_back(call);
 }
 
+bool openFails(const char* path)
+{
+    if (openErr == 0 || !path)
+        return false;
+    const std::string p(path);
+    return p.size() >= openPathEnd.size() &&
+           p.compare(p.size() - openPathEnd.size(), openPathEnd.size(), openPathEnd) == 0;
+}
+
+// <fcntl.h> is left out on purpose: it renames open to open64 where files have 64-bit
+// offsets, and both are defined here. Linux's values of O_CREAT and O_TMPFILE.
+constexpr int createFlag = 0100;
+constexpr int tmpFileFlag = 020200000;
+
+mode_t modeArg(int flags, va_list ap)
+{
+    return (flags & createFlag) || (flags & tmpFileFlag) == tmpFileFlag ? (mode_t)va_arg(ap, int) : 0;
+}
+
 } // namespace
+
+// Every name the C library gives the call: a build with 64-bit file offsets calls the
+// "64" ones.
+#define ZK_OPEN_WRAPPER(NAME)                                                             \
+    extern "C" int NAME(const char* path, int flags, ...)                                 \
+    {                                                                                     \
+        static const auto next = real<int (*)(const char*, int, ...)>(#NAME);             \
+        va_list ap;                                                                       \
+        va_start(ap, flags);                                                              \
+        const mode_t mode = modeArg(flags, ap);                                           \
+        va_end(ap);                                                                       \
+        if (openFails(path)) {                                                            \
+            errno = openErr;                                                              \
+            return -1;                                                                    \
+        }                                                                                 \
+        return next(path, flags, mode);                                                   \
+    }
+#define ZK_OPENAT_WRAPPER(NAME)                                                           \
+    extern "C" int NAME(int dir, const char* path, int flags, ...)                        \
+    {                                                                                     \
+        static const auto next = real<int (*)(int, const char*, int, ...)>(#NAME);        \
+        va_list ap;                                                                       \
+        va_start(ap, flags);                                                              \
+        const mode_t mode = modeArg(flags, ap);                                           \
+        va_end(ap);                                                                       \
+        if (openFails(path)) {                                                            \
+            errno = openErr;                                                              \
+            return -1;                                                                    \
+        }                                                                                 \
+        return next(dir, path, flags, mode);                                              \
+    }
+ZK_OPEN_WRAPPER(open)
+ZK_OPEN_WRAPPER(open64)
+ZK_OPENAT_WRAPPER(openat)
+ZK_OPENAT_WRAPPER(openat64)
 
 extern "C" ssize_t write(int fd, const void* data, size_t size)
 {
@@ -98,7 +156,8 @@ ZkSyscallFaults::ZkSyscallFaults()
 ZkSyscallFaults::~ZkSyscallFaults()
 {
     diskLeft = -1;
-    fsyncErr = linkErr = renameErr = 0;
+    fsyncErr = linkErr = renameErr = openErr = 0;
+    openPathEnd.clear();
     recording = false;
     record.clear();
 }
@@ -107,4 +166,9 @@ void ZkSyscallFaults::diskFullAfter(long bytes) { diskLeft = bytes < 0 ? 0 : byt
 void ZkSyscallFaults::failFsync(int err) { fsyncErr = err; }
 void ZkSyscallFaults::failLink(int err) { linkErr = err; }
 void ZkSyscallFaults::failRename(int err) { renameErr = err; }
+void ZkSyscallFaults::failOpen(int err, const std::string& pathEnd)
+{
+    openPathEnd = pathEnd;
+    openErr = err;
+}
 const std::vector<std::string>& ZkSyscallFaults::calls() const { return record; }

@@ -2,7 +2,7 @@
 // them, so that a test can give a writer a full disk, a failing flush, a file system
 // without hard links or a failing rename, and see in which order a save did its steps.
 //
-// The test binary defines write, fsync, link and rename itself; these take the place of
+// The test binary defines write, fsync, link, rename and the open calls itself; these take the place of
 // the C library's for the whole program (ours and wxWidgets') and pass every call on
 // unchanged while no fault is set. Faults last as long as the object that set them.
 #ifndef ZK_TESTS_SUPPORT_SYSCALL_FAULTS_H
@@ -24,6 +24,8 @@ public:
     void failFsync(int err);
     void failLink(int err);
     void failRename(int err);
+    // Every open of a file whose path ends with `pathEnd` fails with `err` (0: passes again).
+    void failOpen(int err, const std::string& pathEnd);
 
     // Calls of fsync, link and rename since the object was made, in order:
     // "fsync <path>", "link <from> <to>", "rename <from> <to>".

@@ -12,6 +12,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
 #include <wx/testing.h>
 
 #include <algorithm>
@@ -132,12 +133,31 @@ TEST_F(BackupTest, FirstBackupAsksLaterOnesDoNotChangeAlwaysAsks)
     EXPECT_EQ(storedBackupDir(), other);
     EXPECT_EQ(namesIn(other).size(), 1u);
 
-    // Cancelling forgets the directory: nothing is written, and the next backup asks.
+    // Cancelling changes nothing: no archive, and the directory chosen before stays for the
+    // next backup, which does not ask.
     wxTEST_DIALOG(command(ID_SAVEDIR), chooseDir(wxString()));
-    EXPECT_EQ(storedBackupDir(), wxString());
-    wxTEST_DIALOG(command(ID_SAVEDATA), chooseDir(wxString()));
+    EXPECT_EQ(storedBackupDir(), other);
     EXPECT_EQ(namesIn(other).size(), 1u);
+    wxTEST_DIALOG(command(ID_SAVEDATA), catchMessage(&shown));
+    EXPECT_EQ(namesIn(other).size(), 2u);
     EXPECT_EQ(namesIn(backupDir).size(), 3u);
+}
+
+// After a backup the status bar says which archive was written where; the message box
+// keeps its short text.
+TEST_F(BackupTest, StatusBarNamesTheArchiveAndItsFolder)
+{
+    put("Termine/Termine.csv", "x");
+    env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\nsipath=" +
+                              std::string(backupDir.utf8_str()) + "\n");
+    start();
+    wxString shown;
+    wxTEST_DIALOG(command(ID_SAVEDATA), catchMessage(&shown));
+    EXPECT_EQ(shown, L"OK|Sicherung bet\u00e4tigt\n");
+    const wxString name = wxString::FromUTF8(today + ".zip");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(),
+              L"Sicherung \u201e" + name + L"\u201c in \u201e" + backupDir + L"\u201c geschrieben.");
+    EXPECT_TRUE(wxFileName::FileExists(backupDir + "/" + name));
 }
 
 TEST_F(BackupTest, WhereNothingIsWrittenNothingIsShown)

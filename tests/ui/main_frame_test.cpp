@@ -10,7 +10,11 @@
 #include "support/dialog_answers.h"
 #include "support/modal_answers.h"
 #include "support/other_program.h"
+#include "support/syscall_faults.h"
 #include "support/test_env.h"
+#include "app/data_dir_access.h"
+#include "base/backup_archive.h"
+#include "base/safe_write.h"
 
 #include <wx/statusbr.h>
 #include <wx/dir.h>
@@ -20,9 +24,13 @@
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
+#include <wx/snglinst.h>
 #include <wx/statbmp.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 #include <wx/testing.h>
@@ -375,6 +383,9 @@ TEST_F(AppTest, AboutBox)
         {
             EXPECT_EQ(dlg->GetTitle(), "ferwan Termine");
             EXPECT_EQ(dlg->GetName(), "dialog");
+            // Wide enough for the window manager to show the whole title beside its buttons.
+            EXPECT_GE(dlg->GetSize().x, agdTitleBarWidth(dlg, dlg->GetTitle()));
+            EXPECT_GT(dlg->GetSize().x, dlg->GetTextExtent(dlg->GetTitle()).x + 100);
             EXPECT_NE(dlg->FindWindow(wxID_OK), nullptr);
             // The program's icon stands in the box and in its title bar.
             const wxImage icon = pixels(agdMainIcon());
@@ -390,10 +401,199 @@ TEST_F(AppTest, AboutBox)
     wxTEST_DIALOG(command(wxID_ABOUT), Check());
 }
 
+// The window manager and the task bar pick the size they draw from every size of the icon
+// theme; the about box shows the 32 pixel one.
 TEST_F(AppTest, WindowShowsTheProgramsIcon)
 {
     start();
-    EXPECT_TRUE(sameImage(pixels(frame->GetIcon()), pixels(agdMainIcon())));
+    const wxIconBundle icons = frame->GetIcons();
+    ASSERT_EQ(icons.GetIconCount(), 7u);
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const wxIcon icon = icons.GetIcon(wxSize(size, size), wxIconBundle::FALLBACK_NONE);
+        ASSERT_TRUE(icon.IsOk()) << size;
+        EXPECT_EQ(icon.GetWidth(), size);
+        EXPECT_EQ(icon.GetHeight(), size);
+        // Drawn, not empty: the calendar sheet's dark frame is there at every size.
+        const wxImage image = pixels(icon);
+        int opaque = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                opaque += !image.HasAlpha() || image.GetAlpha(x, y) > 128;
+        EXPECT_GT(opaque, size * size / 3) << size;
+    }
+    EXPECT_TRUE(sameImage(pixels(icons.GetIcon(wxSize(32, 32))), pixels(agdMainIcon())));
+}
+
+// The one-program check keeps its file in the user's runtime folder, else in the cache
+// folder; the home folder itself gets nothing.
+TEST_F(AppTest, OneProgramCheckLeavesTheHomeFolderAlone)
+{
+    wxString runtime;
+    const bool hadRuntime = wxGetEnv("XDG_RUNTIME_DIR", &runtime);
+    const wxString run = env.at("run");
+    wxFileName::Mkdir(run, 0700, wxPATH_MKDIR_FULL);
+    const auto homeNames = [&] {
+        std::vector<wxString> names;
+        wxDir d(env.home);
+        wxString n;
+        for (bool more = d.GetFirst(&n, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more; more = d.GetNext(&n))
+            names.push_back(n);
+        return names;
+    };
+    const std::vector<wxString> before = homeNames();
+    const struct
+    {
+        const char* name;
+        bool runtimeSet;
+        wxString expected;
+    } cases[] = {
+        {"runtime folder", true, run},
+        {"cache folder", false, env.home + "/.cache"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.runtimeSet)
+            wxSetEnv("XDG_RUNTIME_DIR", run);
+        else
+            wxUnsetEnv("XDG_RUNTIME_DIR");
+        wxUnsetEnv("XDG_CACHE_HOME");
+        EXPECT_EQ(agdOneProgramDir(), c.expected);
+        {
+            wxSingleInstanceChecker one("Zeitkontor-test", agdOneProgramDir());
+            EXPECT_FALSE(one.IsAnotherRunning());
+            EXPECT_TRUE(wxFileName::FileExists(c.expected + "/Zeitkontor-test"));
+        }
+        EXPECT_EQ(homeNames(), before);
+    }
+    if (hadRuntime)
+        wxSetEnv("XDG_RUNTIME_DIR", runtime);
+    else
+        wxUnsetEnv("XDG_RUNTIME_DIR");
+}
+
+// Every name this program uses for its own files, and names that only look like them, in
+// every folder of the data directory: start, switching directories, a backup and the end
+// leave each of them byte for byte as it was. Only the leftovers of this program's own
+// saves and backups cut off by a kill go.
+TEST_F(AppTest, NothingOfTheUsersIsTouched)
+{
+    const wxString other = env.at("anders");
+    const wxString backups = env.at("sicherung");
+    wxFileName::Mkdir(other, 0777, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(backups, 0777, wxPATH_MKDIR_FULL);
+    const std::vector<const char*> folders = {"", "Adressen", "Termine", "Termine/Meine", "Benutzer",
+                                              "Inventar", "Vorlagen", "Steuer", "Belege", "Belege/2026",
+                                              "Archiv", "Sicherungen"};
+    const std::vector<const char*> names = {
+        "Adressen.csv", "Adressen.csv.bak", "Adressen.csv.neu", "Termine.csv", "Termine.csv.bak",
+        "Termine.csv.neu", "neu.txt", "Plan.neu.csv",
+        "Angebot.neu", "Angebot M\xc3\xbcller.neu", ".neu", "x.neu.bak", "Adressen.neu", "Termine.neu",
+        "Notiz.bak", "Zeitkontor.lock.neu", "T_15.12.2026.zip.neu", "T_15.12.2026_1.zip.neu", "ZKP.conf.neu",
+        "Adressen.conf.neu", "neu", "NEU.CSV"};
+    const wxDateTime old = wxDateTime::Now() - wxTimeSpan::Hours(2);
+    const auto put = [&](const wxString& path, const std::string& bytes) {
+        wxFileName::Mkdir(wxFileName(path).GetPath(), 0777, wxPATH_MKDIR_FULL);
+        zkWriteBytes(path, bytes);
+        wxFileName(path).SetTimes(&old, &old, nullptr);
+    };
+    for (const char* folder : folders)
+        for (const char* name : names) {
+            const std::string rel = std::string(folder) + (*folder ? "/" : "") + name;
+            // The program's own files keep their real contents; a header line is enough.
+            const bool own = rel == "Adressen/Adressen.csv" || rel == "Termine/Meine/Termine.csv";
+            put(env.dataDir + "/" + wxString::FromUTF8(rel), own && rel[0] == 'A' ? "Ref.Nr.;\r\n" : own ? "" : rel);
+        }
+    // Look-alikes of the lock below the top, where the lock is not.
+    for (const char* folder : {"Belege", "Termine/Meine"})
+        put(env.dataDir + "/" + folder + "/Zeitkontor.lock", folder);
+    // What killed saves and a killed backup left.
+    const std::vector<wxString> leftovers = {env.dataDir + "/Adressen/Adressen.csv.neu",
+                                             env.dataDir + "/Termine/Meine/Termine.csv.neu",
+                                             backups + "/T_15.12.2026_1.zip.neu"};
+    for (const wxString& f : leftovers)
+        put(f, "abgebrochen");
+    const auto tree = [&] {
+        std::map<wxString, std::string> files;
+        wxArrayString found;
+        wxDir::GetAllFiles(env.dataDir, &found, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        for (const wxString& f : found)
+            if (f != env.dataDir + "/Zeitkontor.lock")
+                files[f] = zkReadBytes(f) + "|" + std::to_string(wxFileName(f).GetModificationTime().GetTicks());
+        return files;
+    };
+    std::map<wxString, std::string> before = tree();
+    for (const wxString& f : leftovers)
+        before.erase(f);
+    env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\nsipath=" +
+                              std::string(backups.utf8_str()) + "\n");
+
+    start();
+    ASSERT_NE(frame, nullptr);
+    for (const wxString& f : leftovers)
+        EXPECT_FALSE(wxFileName::Exists(f)) << f;
+    EXPECT_EQ(tree(), before);
+
+    command(ID_DELBASE);
+    wxTEST_DIALOG(command(ID_NEWBASE), ZkExpectDir(other));
+    command(ID_DELBASE);
+    wxTEST_DIALOG(command(ID_NEWBASE), ZkExpectDir(env.dataDir));
+    EXPECT_EQ(frame->GetTitle(), "Zeitkontor [" + env.dataDir + "]");
+    EXPECT_EQ(tree(), before);
+
+    wxTEST_DIALOG(command(ID_SAVEDATA), ZkAnswer<wxMessageDialog>());
+    wxArrayString made;
+    wxDir::GetAllFiles(backups, &made);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0].EndsWith(".zip")) << made[0];
+    EXPECT_EQ(tree(), before);
+
+    // "Beenden": the window goes, then the program's end.
+    command(wxID_EXIT);
+    EXPECT_FALSE(frame->IsShown());
+    const wxWindow* closed = frame;
+    frame = nullptr;
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), closed), wxTopLevelWindows.end());
+    stop();
+    EXPECT_EQ(tree(), before);
+}
+
+// A lock file that cannot be opened is told, with the reason, and the user chooses: read
+// only (the default), where nothing below the data directory is saved, or on without a lock.
+TEST_F(AppTest, DataDirectoryThatCannotBeLockedLetsTheUserChoose)
+{
+    wxFileName::Mkdir(env.dataDir + "/Termine/Meine", 0777, wxPATH_MKDIR_FULL);
+    const wxString termine = env.dataDir + "/Termine/Meine/Termine.csv";
+    zkWriteBytes(termine, "alt\r\n");
+    env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\n");
+    ZkSyscallFaults faults;
+    faults.failOpen(EACCES, "/Zeitkontor.lock");
+    for (int answer : {wxID_YES, wxID_NO}) {
+        SCOPED_TRACE(answer);
+        wxString asked;
+        wxTEST_DIALOG(start(), ZkAnswer<wxMessageDialog>(
+                                   [&](wxMessageDialog* dlg) {
+                                       EXPECT_EQ(dlg->GetTitle(), agdLockQuestionCaption);
+                                       EXPECT_EQ(dlg->GetYesLabel(), "Nur lesen");
+                                       EXPECT_EQ(dlg->GetNoLabel(), "Auf eigenes Risiko schreiben");
+                                       EXPECT_FALSE(dlg->GetMessageDialogStyle() & wxNO_DEFAULT);
+                                       asked = dlg->GetMessage();
+                                   },
+                                   answer));
+        ASSERT_NE(frame, nullptr);
+        EXPECT_NE(asked.Find(L"kann nicht gesperrt werden"), wxNOT_FOUND) << asked;
+        EXPECT_EQ(asked.Find(L"anderen laufenden"), wxNOT_FOUND) << asked;
+        const bool readOnly = answer == wxID_YES;
+        EXPECT_EQ(frame->GetTitle(), "Zeitkontor [" + env.dataDir + "]" +
+                                         (readOnly ? wxString(L" (schreibgesch\u00fctzt)") : wxString()));
+        const wxString status = frame->GetStatusBar()->GetStatusText();
+        EXPECT_TRUE(status.StartsWith(readOnly ? L"Schreibgesch\u00fctzt" : L"Ohne Sperre")) << status;
+        const agdResult saved = agdSafeWrite(termine, "neu\r\n", true);
+        EXPECT_EQ(saved.failed(), readOnly) << saved.reason();
+        EXPECT_EQ(zkReadBytes(termine), readOnly ? "alt\r\n" : "neu\r\n");
+        stop();
+        frame = nullptr;
+    }
 }
 
 } // namespace
