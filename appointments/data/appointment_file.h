@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class agdTBuf;
 class agdRows;
@@ -112,21 +114,27 @@ private:
                         bool wholeMinute);
     bool dayLimits(int* startMinute, int* endMinute);
     // readTeLi and readTFLi on a file already read.
+    // `leading`: the first lines of `buf` are listed whatever their keys.
     static int teLiOf(const std::shared_ptr<agdTBuf>& buf, const wxString& from,
-                      const wxString& to, agdRows* list, char sep);
-    int tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list, char sep);
+                      const wxString& to, size_t leading, agdRows* list, char sep);
+    // `runningIn` (may be null) receives the lines that began before `from` and end after it.
+    int tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list, char sep,
+               std::vector<std::string_view>* runningIn);
     // The program's own file as a whole: a view of the copy that whole-file queries share
     // while the file is unchanged. Null without a data directory or file.
     std::shared_ptr<agdTBuf> loadOwn();
-    // The lines of the program's own file that a query from the key `from` up to the key
-    // `to` needs (empty `to`: to the end), found by halving (the lines are in key order):
-    // one line before the first that is not before `from`, up to one line after the first
-    // that is not before `to`; a header comes with them only when they start at the
-    // file's beginning. Read on their own, or taken from the shared copy where there is
-    // one or the range is large. Null without a data directory or file.
-    std::shared_ptr<agdTBuf> loadRange(const std::string& from, const std::string& to, char sep);
-    // The bound of loadRange after which no line of the key `to` lies.
-    static std::string upperOf(const wxString& to);
+    // The same for the free-time queries: without an appointment file (none saved yet)
+    // an empty text, so that all is free; null without a data directory, or for a file
+    // that is there but cannot be read.
+    std::shared_ptr<agdTBuf> loadFree();
+    // The lines of the program's own file that a query of the keys `from` ... `to` needs
+    // (empty `to`: to the end; `oneMore`: also the first line after `to`, and every line
+    // that may come before it): the lines found by halving over the lines in key order,
+    // and those out of order that may hold such keys, in file order (agdTOrder). Read on
+    // their own, or taken from the shared copy where there is one or the range is large.
+    // Null without a data directory or file.
+    std::shared_ptr<agdTBuf> loadRange(const std::string& from, const std::string& to,
+                                       bool oneMore, char sep);
     // Reads `path` for a rewrite; fails when the file is there but cannot be read.
     // `exists`: whether there was a file.
     static agdResult loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists);

@@ -1,8 +1,14 @@
 #include "appointments/data/appointment_file_copy.h"
 
+#include "appointments/data/appointment_order.h"
 #include "appointments/data/appointment_text.h"
 
+#include <wx/file.h>
 #include <wx/filefn.h>
+#include <wx/log.h>
+
+#include <cstring>
+#include <string>
 
 #include <time.h>
 
@@ -72,12 +78,70 @@ struct Copy
     wxString path;
     Stamp stamp;
     std::shared_ptr<const agdTBuf> text;
+    std::shared_ptr<const agdTOrder> order; // of `text`, once asked for
+    char sep = ';';
 };
 
 Copy& theCopy()
 {
     static Copy copy;
     return copy;
+}
+
+// The order of the file's bytes, kept for one path, stamp, start and separator.
+struct RawOrder
+{
+    wxString path;
+    Stamp stamp;
+    size_t start = 0;
+    char sep = ';';
+    std::shared_ptr<const agdTOrder> order;
+};
+
+RawOrder& theRawOrder()
+{
+    static RawOrder order;
+    return order;
+}
+
+// Every line of the file from `start` on, read in pieces into one buffer that is used
+// again (a fresh buffer the size of the file would cost a fault for each of its pages).
+bool readOrder(const wxString& path, size_t start, char sep, agdTOrder* order)
+{
+    wxLogNull quiet;
+    wxFile file;
+    if (!file.Open(path, wxFile::read) || file.Seek((wxFileOffset)start) == wxInvalidOffset)
+        return false;
+    const size_t piece = 1 << 20;
+    std::string buf;     // a line begun in the piece before, then the piece
+    size_t offset = start; // of buf's first byte in the file
+    for (;;) {
+        const size_t kept = buf.size();
+        buf.resize(kept + piece);
+        const ssize_t got = file.Read(&buf[kept], piece);
+        if (got == wxInvalidOffset)
+            return false;
+        buf.resize(kept + (size_t)got);
+        size_t pos = 0;
+        const char* p = buf.data();
+        for (;;) {
+            const void* lf = std::memchr(p + pos, '\n', buf.size() - pos);
+            if (!lf)
+                break;
+            const size_t end = (size_t)(static_cast<const char*>(lf) - p) + 1;
+            order->add(p + pos, end - pos, offset + pos, sep);
+            pos = end;
+        }
+        if (got == 0) {
+            if (pos < buf.size())
+                order->add(p + pos, buf.size() - pos, offset + pos, sep);
+            break;
+        }
+        buf.erase(0, pos);
+        offset += pos;
+    }
+    order->finish();
+    return true;
 }
 
 } // namespace
@@ -121,6 +185,47 @@ void agdTFileCopy::drop()
 {
     Copy& c = theCopy();
     c.text.reset();
+    c.order.reset();
     c.path.clear();
     c.stamp = Stamp();
+}
+
+std::shared_ptr<const agdTOrder> agdTFileCopy::order(const wxString& path, size_t start, char sep)
+{
+    RawOrder& r = theRawOrder();
+    Stamp s;
+    if (!stampOf(path, &s))
+        return nullptr;
+    if (r.order && r.path == path && r.stamp == s && r.start == start && r.sep == sep)
+        return r.order;
+    r.order.reset();
+    const Now began = now();
+    auto order = std::make_shared<agdTOrder>();
+    if (!readOrder(path, start, sep, order.get()))
+        return nullptr;
+    Stamp after;
+    if (stampOf(path, &after) && after == s && settled(s, began)) {
+        r.path = path;
+        r.stamp = s;
+        r.start = start;
+        r.sep = sep;
+        r.order = order;
+    }
+    return order;
+}
+
+std::shared_ptr<const agdTOrder> agdTFileCopy::orderOf(const std::shared_ptr<const agdTBuf>& text,
+                                                       char sep)
+{
+    if (!text)
+        return nullptr;
+    Copy& c = theCopy();
+    if (c.text == text && c.order && c.sep == sep)
+        return c.order;
+    auto order = std::make_shared<agdTOrder>(agdTOrder::of(text->text(), text->size(), sep));
+    if (c.text == text) {
+        c.order = order;
+        c.sep = sep;
+    }
+    return order;
 }

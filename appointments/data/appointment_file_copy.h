@@ -8,6 +8,7 @@
 #include <memory>
 
 class agdTBuf;
+class agdTOrder;
 
 // A query that needs every line (the list of all appointments, a day list over years,
 // the free intervals, which must see every earlier appointment) would otherwise read and
@@ -28,6 +29,16 @@ public:
     static std::shared_ptr<const agdTBuf> whole(const wxString& path);
     // Forgets the copy (holders of it keep theirs).
     static void drop();
+
+    // The order of the lines of `path` as its bytes stand, from byte `start` on (past a
+    // byte-order mark): one reading of the whole file, kept like the copy while the file
+    // keeps its stamp, so that only a change of the file costs another. Null when the
+    // file cannot be read.
+    static std::shared_ptr<const agdTOrder> order(const wxString& path, size_t start, char sep);
+    // The order of the lines of a text that whole() or current() gave (offsets in its
+    // decoded text); kept with the copy.
+    static std::shared_ptr<const agdTOrder> orderOf(const std::shared_ptr<const agdTBuf>& text,
+                                                    char sep);
 };
 
 #endif
