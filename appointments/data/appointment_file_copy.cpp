@@ -7,7 +7,9 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <time.h>
@@ -112,20 +114,27 @@ bool readOrder(const wxString& path, size_t start, char sep, agdTOrder* order)
     wxFile file;
     if (!file.Open(path, wxFile::read) || file.Seek((wxFileOffset)start) == wxInvalidOffset)
         return false;
-    const size_t piece = 1 << 20;
-    std::string buf;     // a line begun in the piece before, then the piece
-    size_t offset = start; // of buf's first byte in the file
+    const wxFileOffset length = file.Length();
+    // No bigger than the file: a small file costs no large buffer.
+    size_t room = std::min<size_t>(1 << 20, length > 0 ? (size_t)length + 1 : 1);
+    std::unique_ptr<char[]> buf(new char[room]);
+    size_t kept = 0;        // bytes of a line begun in the piece before
+    size_t offset = start;  // of buf's first byte in the file
     for (;;) {
-        const size_t kept = buf.size();
-        buf.resize(kept + piece);
-        const ssize_t got = file.Read(&buf[kept], piece);
+        if (kept == room) { // one line longer than the buffer
+            std::unique_ptr<char[]> bigger(new char[room * 2]);
+            std::memcpy(bigger.get(), buf.get(), kept);
+            buf = std::move(bigger);
+            room *= 2;
+        }
+        const ssize_t got = file.Read(buf.get() + kept, room - kept);
         if (got == wxInvalidOffset)
             return false;
-        buf.resize(kept + (size_t)got);
+        const char* p = buf.get();
+        const size_t n = kept + (size_t)got;
         size_t pos = 0;
-        const char* p = buf.data();
         for (;;) {
-            const void* lf = std::memchr(p + pos, '\n', buf.size() - pos);
+            const void* lf = std::memchr(p + pos, '\n', n - pos);
             if (!lf)
                 break;
             const size_t end = (size_t)(static_cast<const char*>(lf) - p) + 1;
@@ -133,11 +142,12 @@ bool readOrder(const wxString& path, size_t start, char sep, agdTOrder* order)
             pos = end;
         }
         if (got == 0) {
-            if (pos < buf.size())
-                order->add(p + pos, buf.size() - pos, offset + pos, sep);
+            if (pos < n)
+                order->add(p + pos, n - pos, offset + pos, sep);
             break;
         }
-        buf.erase(0, pos);
+        kept = n - pos;
+        std::memmove(buf.get(), p + pos, kept);
         offset += pos;
     }
     order->finish();
