@@ -845,12 +845,20 @@ std::shared_ptr<agdTBuf> agdTFile::loadRange(const std::string& from, const std:
     size_t begin = 0, end = 0;
     if (order && !order->unsorted())
         rangeOf(f, bom, *order, from, to, oneMore, sep, &begin, &end);
-    if (!order || order->unsorted() || end - begin > ownRangeMax) {
+    std::vector<std::pair<size_t, size_t>> spans;
+    size_t total = 0;
+    if (order && !order->unsorted()) {
+        spans = spansOf(*order, begin, end, from, to, oneMore);
+        for (const auto& s : spans)
+            total += s.second - s.first;
+    }
+    if (!order || order->unsorted() || total > ownRangeMax) {
         const std::shared_ptr<const agdTBuf> whole = agdTFileCopy::whole(path);
         return whole ? viewOf(whole, from, to, oneMore, sep) : nullptr;
     }
     std::string bytes;
-    for (const auto& s : spansOf(*order, begin, end, from, to, oneMore))
+    bytes.reserve(total);
+    for (const auto& s : spans)
         bytes += f.at(s.first, s.second - s.first);
     std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
     buf->setBytes(bytes);
@@ -1109,37 +1117,50 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
         putField(line, f, sep);
     line += "\r\n";
 
+    // The line replaced is the first of the key wherever it stands (with `wholeMinute`
+    // every line of the key goes); without one the new line goes before the first line
+    // of a later key. A line without a key is never taken for either.
+    auto keyIs = [&](const Line& l, int* order) {
+        size_t kl;
+        if (!agdTOrder::keyOf(l.p, l.n, sep, &kl))
+            return false;
+        *order = agdTBuf::compare(l.p, kl, k.data(), k.size());
+        return true;
+    };
     std::string out;
+    long sameAt = -1, laterAt = -1;
+    Line l;
+    int c;
+    if (exists) {
+        putHeader(out, &buf, exists, sep);
+        for (long i = 0; buf.next(l) && sameAt < 0; ++i) {
+            if (!keyIs(l, &c))
+                continue;
+            if (c == 0)
+                sameAt = i;
+            else if (c > 0 && laterAt < 0)
+                laterAt = i;
+        }
+        buf.rewind();
+        out.clear();
+    }
     out.reserve(buf.size() + line.size() + 128);
     putHeader(out, &buf, exists, sep);
-    Line l;
-    bool rest = false;
-    while (exists && buf.next(l)) {
-        if (agdTBuf::compare(l.p, l.n, k.data(), k.size()) < 0) {
-            copyLine(out, l);
+    const long placeAt = sameAt >= 0 ? sameAt : laterAt;
+    bool placed = false;
+    for (long i = 0; exists && buf.next(l); ++i) {
+        if (i == placeAt) {
+            out += line;
+            placed = true;
+            if (sameAt >= 0)
+                continue;
+        } else if (sameAt >= 0 && wholeMinute && keyIs(l, &c) && c == 0) {
             continue;
         }
-        // The first appointment of the same minute is the one replaced (with
-        // `wholeMinute` every one of them).
-        const bool same = l.n >= k.size() && std::memcmp(l.p, k.data(), k.size()) == 0;
-        out += line;
-        if (!same)
-            copyLine(out, l);
-        rest = true;
-        if (same && wholeMinute) {
-            while (buf.next(l)) {
-                if (l.n >= k.size() && std::memcmp(l.p, k.data(), k.size()) == 0)
-                    continue;
-                copyLine(out, l);
-                break;
-            }
-        }
-        break;
-    }
-    if (!rest)
-        out += line;
-    while (exists && buf.next(l))
         copyLine(out, l);
+    }
+    if (!placed)
+        out += line;
 
     const agdResult written = agdSafeWrite(path, out, backup);
     agdTFileCopy::drop();
@@ -1184,9 +1205,11 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
         wxString kw;
         getSorStrOfLine(kw, entry, sep);
         const std::string k = agdUtf8::of(kw);
+        // Behind the appointments up to its minute; a line without a key is no boundary.
         while (pending) {
-            const size_t nine = agdTBuf::charOffset(l, 9);
-            if (agdTBuf::compare(l.p, nine, k.data(), k.size()) > 0)
+            size_t kl;
+            if (agdTOrder::keyOf(l.p, l.n, sep, &kl)
+                && agdTBuf::compare(l.p, kl, k.data(), k.size()) > 0)
                 break;
             copyLine(out, l);
             pending = buf.next(l);
@@ -1235,8 +1258,11 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
         l = agdTBuf::trimRight(l);
         if (l.empty())
             continue;
-        const size_t n = l.n < k.size() ? l.n : k.size();
-        const int c = agdTBuf::compare(l.p, n, k.data(), k.size());
+        // Only appointments go: a line without a key stays, whatever its first characters.
+        size_t kl;
+        const int c = agdTOrder::keyOf(l.p, l.n, sep, &kl)
+                          ? agdTBuf::compare(l.p, kl, k.data(), k.size())
+                          : 1;
         if (c == 0)
             continue;
         if (c < 0 && all) {
