@@ -63,40 +63,21 @@ void copyLine(std::string& out, Line l)
     out += "\r\n";
 }
 
-// Whether `text`, written as a field, is read back as `value` whatever the fields after
-// it hold. A quote is put behind it: a quoted section left open would swallow it and show.
-bool readsBackAs(const std::string& text, const wxString& value, char sep)
-{
-    std::string line = text;
-    line += sep;
-    line += '"';
-    line += sep;
-    const size_t end = agdTBuf::scanField(line.data(), 0, line.size(), sep);
-    return end == text.size() && agdTBuf::fieldText(line.data(), 0, end, sep) == value;
-}
-
 // A field as written, followed by the separator: as it is, in quotes when it holds the
 // separator; the escape form where that would not read back as the value (a quote
-// together with the separator, a leading quote, a line break, the escape mark).
+// together with the separator, a leading quote, a line break, the mark in front of a value
+// that the escape form would give).
 void putField(std::string& out, const wxString& field, char sep)
 {
-    std::string f = agdUtf8::of(field);
-    bool hasSep = false, hasQuote = false, hasBreak = false;
-    for (char c : f) {
-        if (c == sep)
-            hasSep = true;
-        else if (c == '"')
-            hasQuote = true;
-        else if (c == '\r' || c == '\n')
-            hasBreak = true;
+    if (agdTBuf::needsEscape(field, sep)) {
+        out += agdUtf8::of(agdFieldEscape::escape(field, wxUniChar(sep)));
+    } else {
+        const std::string f = agdUtf8::of(field);
+        if (f.find(sep) != std::string::npos)
+            out += '"' + f + '"';
+        else
+            out += f;
     }
-    const bool marked = agdFieldEscape::marked(f.data(), f.size());
-    if (hasSep)
-        f = '"' + f + '"';
-    if ((hasQuote || hasBreak || marked) && (hasBreak || !readsBackAs(f, field, sep))) {
-        f = agdUtf8::of(agdFieldEscape::escape(field, wxUniChar(sep)));
-    }
-    out += f;
     out += sep;
 }
 

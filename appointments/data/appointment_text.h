@@ -25,6 +25,10 @@ public:
     // A field as handed on: the enclosing quotes that the writer put around a field
     // containing the separator are removed, and the escape form is resolved.
     static wxString fieldText(const char* s, size_t begin, size_t end, char sep);
+    // Whether a value is written in the escape form: the plain form (in quotes when it
+    // holds the separator) would not read back as the value. So a value that begins with
+    // the mark is written plain where no value written in the escape form reads as it.
+    static bool needsEscape(const wxString& value, char sep);
     // Byte offset of code point number `chars` (or n when the line is shorter).
     static size_t charOffset(Line l, size_t chars);
     // Text of `count` code points from code point `first`.
