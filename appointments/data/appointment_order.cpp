@@ -88,6 +88,15 @@ agdTOrder agdTOrder::of(const char* text, size_t n, char sep)
     return o;
 }
 
+agdTOrder agdTOrder::restored(bool unsorted, std::vector<Odd> odd)
+{
+    agdTOrder o;
+    o.tooOdd = unsorted;
+    if (!unsorted)
+        o.odds = std::move(odd);
+    return o;
+}
+
 bool agdTOrder::isOdd(size_t offset) const
 {
     auto it = std::lower_bound(odds.begin(), odds.end(), offset,

@@ -36,6 +36,9 @@ public:
     // All lines of a text in memory.
     static agdTOrder of(const char* text, size_t n, char sep);
 
+    // An order read back from where it was kept (odd lines in file order).
+    static agdTOrder restored(bool unsorted, std::vector<Odd> odd);
+
     bool unsorted() const { return tooOdd; }
     const std::vector<Odd>& odd() const { return odds; }
     // Whether the line at `offset` is odd.

@@ -11,6 +11,9 @@
 #include "support/appointment_file_fixture.h"
 #include "data/appointment_full_scan.h"
 
+#include <wx/filename.h>
+#include <wx/utils.h>
+
 #include <algorithm>
 #include <chrono>
 #include <random>
@@ -197,6 +200,13 @@ TEST_F(TDiff, HalvingFindsWhatReadingEveryLineFinds)
 {
     std::mt19937 rng(20261214);
     const int files = 2000;
+    // The order of a file read whole is kept in the user's cache folder.
+    const wxString kept = env.root + "/cache/Zeitkontor/Termine-Reihenfolge";
+    wxSetEnv("XDG_CACHE_HOME", env.root + "/cache");
+    struct Unset
+    {
+        ~Unset() { wxUnsetEnv("XDG_CACHE_HOME"); }
+    } unset;
     for (int i = 0; i < files; ++i) {
         const int lineCount = i < files - 30 ? (int)(rng() % 60) : 400 + (int)(rng() % 1600);
         const std::string bytes = generate(rng, lineCount);
@@ -208,9 +218,15 @@ TEST_F(TDiff, HalvingFindsWhatReadingEveryLineFinds)
             return;
         if (i % 25 == 0) {
             letSettle();
+            if (wxFileName::FileExists(kept))
+                wxRemoveFile(kept);
+            agdTFileCopy::drop();
             compareAll(tfile, bytes, rng); // from the kept order
+            ASSERT_TRUE(wxFileName::FileExists(kept));
             ASSERT_TRUE(agdTFileCopy::whole(csv));
             compareAll(tfile, bytes, rng); // in the shared copy
+            agdTFileCopy::drop();
+            compareAll(tfile, bytes, rng); // from the order kept on disk, as after a start
             if (HasFatalFailure())
                 return;
         }
