@@ -225,18 +225,20 @@ bool readOrder(const wxString& path, size_t start, char sep, agdTOrder* order)
             return false;
         const char* p = buf.get();
         const size_t n = kept + (size_t)got;
+        // Most files hold no lone CR: then no line needs a look for one.
+        const bool loneCR = agdTOrder::mayHoldLoneCR(p, n);
         size_t pos = 0;
         for (;;) {
             const void* lf = std::memchr(p + pos, '\n', n - pos);
             if (!lf)
                 break;
             const size_t end = (size_t)(static_cast<const char*>(lf) - p) + 1;
-            order->add(p + pos, end - pos, offset + pos, sep);
+            order->add(p + pos, end - pos, offset + pos, sep, loneCR);
             pos = end;
         }
         if (got == 0) {
             if (pos < n)
-                order->add(p + pos, n - pos, offset + pos, sep);
+                order->add(p + pos, n - pos, offset + pos, sep, loneCR);
             break;
         }
         kept = n - pos;

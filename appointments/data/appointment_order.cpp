@@ -1,6 +1,7 @@
 #include "appointments/data/appointment_order.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -9,9 +10,14 @@ namespace {
 // than an eighth of the lines with a key.
 const size_t oddAlways = 256;
 
-int compareKeys(const std::string& a, const std::string& b)
+// Three-way comparison of the key `p[0..n)` with `key`, as strings.
+int compareKey(const char* p, size_t n, const std::string& key)
 {
-    return a.compare(b);
+    const size_t m = n < key.size() ? n : key.size();
+    const int c = m ? std::memcmp(p, key.data(), m) : 0;
+    if (c != 0)
+        return c;
+    return n < key.size() ? -1 : (n > key.size() ? 1 : 0);
 }
 
 // A CR that the readers take for a line end of its own (not the CR of the CR LF at the end).
@@ -39,9 +45,44 @@ bool agdTOrder::keyOf(const char* p, size_t n, char sep, size_t* keyLen)
     return true;
 }
 
-void agdTOrder::add(const char* p, size_t n, size_t offset, char sep)
+namespace {
+
+// The high bit of every byte of `w` that is zero (exact: no borrow between bytes).
+inline uint64_t zeroBytes(uint64_t w)
 {
-    if (hasInnerCR(p, n)) {
+    const uint64_t low7 = 0x7f7f7f7f7f7f7f7full;
+    return ~(((w & low7) + low7) | w | low7);
+}
+
+inline uint64_t bytesEqual(uint64_t w, unsigned char c)
+{
+    return zeroBytes(w ^ (0x0101010101010101ull * c));
+}
+
+} // namespace
+
+bool agdTOrder::mayHoldLoneCR(const char* p, size_t n)
+{
+    if (n == 0)
+        return false;
+    // Eight bytes at a time: a CR whose next byte is no LF.
+    size_t i = 0;
+    for (; i + 9 <= n; i += 8) {
+        uint64_t w, next;
+        std::memcpy(&w, p + i, 8);
+        std::memcpy(&next, p + i + 1, 8);
+        if (bytesEqual(w, '\r') & ~bytesEqual(next, '\n'))
+            return true;
+    }
+    for (; i + 1 < n; ++i)
+        if (p[i] == '\r' && p[i + 1] != '\n')
+            return true;
+    return p[n - 1] == '\r';
+}
+
+void agdTOrder::add(const char* p, size_t n, size_t offset, char sep, bool loneCR)
+{
+    if (loneCR && hasInnerCR(p, n)) {
         odds.push_back(Odd{offset, n, false, std::string()});
         return;
     }
@@ -49,20 +90,25 @@ void agdTOrder::add(const char* p, size_t n, size_t offset, char sep)
     if (!keyOf(p, n, sep, &k))
         return;
     ++keyed;
-    std::string key(p, k);
-    if (!last.valid || compareKeys(key, last.key) >= 0) {
-        beforeLast = std::move(last);
-        last = Kept{true, std::move(key), offset, n};
+    // Called for every line of the file: the keys taken last are overwritten in place.
+    if (!last.valid || compareKey(p, k, last.key) >= 0) {
+        std::swap(beforeLast, last);
+        last.valid = true;
+        last.key.assign(p, k);
+        last.offset = offset;
+        last.length = n;
         return;
     }
     // Out of order: either this line is, or the one taken last was (a single line far
     // after its place would otherwise make every following line odd).
-    if (!beforeLast.valid || compareKeys(beforeLast.key, key) <= 0) {
-        odds.push_back(Odd{last.offset, last.length, true, std::move(last.key)});
-        last = Kept{true, std::move(key), offset, n};
+    if (!beforeLast.valid || compareKey(p, k, beforeLast.key) >= 0) {
+        odds.push_back(Odd{last.offset, last.length, true, last.key});
+        last.key.assign(p, k);
+        last.offset = offset;
+        last.length = n;
         return;
     }
-    odds.push_back(Odd{offset, n, true, std::move(key)});
+    odds.push_back(Odd{offset, n, true, std::string(p, k)});
 }
 
 void agdTOrder::finish()
@@ -77,11 +123,12 @@ void agdTOrder::finish()
 agdTOrder agdTOrder::of(const char* text, size_t n, char sep)
 {
     agdTOrder o;
+    const bool loneCR = mayHoldLoneCR(text, n);
     size_t pos = 0;
     while (pos < n) {
         const void* lf = std::memchr(text + pos, '\n', n - pos);
         const size_t end = lf ? (size_t)(static_cast<const char*>(lf) - text) + 1 : n;
-        o.add(text + pos, end - pos, pos, sep);
+        o.add(text + pos, end - pos, pos, sep, loneCR);
         pos = end;
     }
     o.finish();

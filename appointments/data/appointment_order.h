@@ -30,8 +30,12 @@ public:
     static bool keyOf(const char* p, size_t n, char sep, size_t* keyLen);
 
     // Building: every line in file order (`offset` of its first byte, `n` bytes with its
-    // LF when it has one), then finish().
-    void add(const char* p, size_t n, size_t offset, char sep);
+    // LF when it has one), then finish(). `loneCR` false: the line is known to hold no CR
+    // that is not followed by LF.
+    void add(const char* p, size_t n, size_t offset, char sep, bool loneCR = true);
+    // Whether `p[0..n)` may hold a CR that is not followed by LF (a CR at its very end
+    // counts).
+    static bool mayHoldLoneCR(const char* p, size_t n);
     void finish();
     // All lines of a text in memory.
     static agdTOrder of(const char* text, size_t n, char sep);
