@@ -50,7 +50,10 @@ public:
     // The same into rows that keep the file's text and cut out cells when asked; a
     // missing file leaves them as they were.
     int readCSVFile(const wxString& path, agdTLines* lines, bool skipHeader, char sep);
-    // The fields of the first appointment whose line is not before `key`.
+    // The fields of the appointment with the smallest key not before `key` (of several,
+    // the first in the file). A line holds an appointment when it begins with its key:
+    // digits, then the separator; every query passes other lines over, wherever they
+    // stand, and finds every line of its keys however the file is ordered.
     bool treadOneT(const wxString& key, wxArrayString* out, char sep);
     // All fields of the stored appointment that a list row shows: the first appointment of
     // the row's start minute whose first fields are the row's texts. False when the file
@@ -59,15 +62,18 @@ public:
 
     // Appointments with keys from `from` up to `to` (empty: to the end) into `list`.
     int readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep);
-    // Replaces keys[0..N-2] (ascending key texts) by the texts of the appointments that
-    // start from that key up to the next ("HH:MM Termin", one per line); returns how
-    // many were placed.
+    // Replaces keys[0..N-2] (ascending key texts) by the texts of the appointments whose
+    // keys lie from that key up to the next ("HH:MM Termin", one per line, in file order);
+    // returns how many were placed.
     int readTeWDay(wxArrayString* keys, char sep);
     // Free intervals within the working hours between the start texts `from` and `to`
-    // into `list` (columns "von", "bis", "frei"); returns their number.
+    // into `list` (columns "von", "bis", "frei"); returns their number. Without an
+    // appointment file (none saved yet) the whole range is free.
     int readTFLi(const wxString& from, const wxString& to, agdRows* list, char sep);
-    // readTFLi into `freeList` and readTeLi of the keys of `from` and `to` into `apptList`,
-    // on one read of the file (what the free-slot finder shows); returns the free intervals.
+    // readTFLi into `freeList`, and into `apptList` the appointments that began before
+    // `from` and end after it followed by readTeLi of the keys of `from` and `to`, on one
+    // read of the file (what the free-slot finder shows); returns the free intervals.
+    // Without an appointment file (none saved yet) the whole range is free.
     int readFTAndTeLi(const wxString& from, const wxString& to, agdRows* freeList,
                       agdRows* apptList, char sep);
     // The free intervals of one gap ("start\tend", at most 20), with the day limits of
