@@ -793,7 +793,7 @@ std::shared_ptr<agdTBuf> viewOf(const std::shared_ptr<const agdTBuf>& whole, con
         buf->view(whole, spans[0].first, spans[0].second);
         return buf;
     }
-    std::string bytes;
+    std::string bytes = "\n"; // see loadRange
     for (const auto& s : spans)
         bytes.append(whole->text() + s.first, s.second - s.first);
     buf->setBytes(bytes);
@@ -837,8 +837,11 @@ std::shared_ptr<agdTBuf> agdTFile::loadRange(const std::string& from, const std:
         const std::shared_ptr<const agdTBuf> whole = agdTFileCopy::whole(path);
         return whole ? viewOf(whole, from, to, oneMore, sep) : nullptr;
     }
-    std::string bytes;
-    bytes.reserve(total);
+    // The lines are decoded on their own: an empty line first, so that bytes at their
+    // beginning are never taken for a byte-order mark (a line that begins with FF FE
+    // would turn them into UTF-16). No query lists an empty line.
+    std::string bytes = "\n";
+    bytes.reserve(total + 1);
     for (const auto& s : spans)
         bytes += f.at(s.first, s.second - s.first);
     std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();

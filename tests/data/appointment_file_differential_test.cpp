@@ -49,10 +49,13 @@ std::string appointment(std::mt19937& rng, int day, int minute)
            + subjects[rng() % 5] + std::to_string(rng() % 1000) + ";;;;;;;;;";
 }
 
-// A line that is no appointment, or one that breaks the order.
+// A line that is no appointment (also one that begins with the bytes of a byte-order
+// mark), or one that breaks the order.
 std::string damage(std::mt19937& rng, const std::vector<std::string>& lines)
 {
-    switch (rng() % 12) {
+    switch (rng() % 14) {
+    case 12: return "\xff\xfe" + dayKeyText((int)(rng() % windowDays), 540) + ";wie UTF-16;";
+    case 13: return "\xef\xbb\xbf" + dayKeyText((int)(rng() % windowDays), 540) + ";hinter BOM;";
     case 0: return "";
     case 1: return "  ";
     case 2: return ";;;;;;;;;;;;";
