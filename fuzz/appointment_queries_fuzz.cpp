@@ -1,6 +1,7 @@
 // Every reader of "Termine.csv" on any file: the whole-file list, the one appointment, the
-// range list, the week texts and the free intervals. Besides crashes this looks for
-// blow-ups: what a query puts out is bounded by the lines it read, so that a damaged line
+// range list, the week texts and the free intervals. The queries that halve the file must
+// answer what a reading of every line answers (tests/data/appointment_full_scan.h), for
+// any file. Besides crashes this looks for blow-ups: what a query puts out is bounded by the lines it read, so that a damaged line
 // never costs more than a sound one (an end before its start once made a few thousand
 // lines into hundreds of thousands of free intervals).
 #include "appointments/data/appointment_columns.h"
@@ -8,6 +9,7 @@
 #include "appointments/data/date_text.h"
 #include "base/row_table.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/data/appointment_full_scan.h"
 
 #include <wx/arrstr.h>
 
@@ -30,6 +32,18 @@ size_t cellChars(const agdRowTable& rows)
 wxString startText(const wxDateTime& t)
 {
     return t.Format(agdStartFormat);
+}
+
+std::vector<std::vector<wxString>> rowsOf(const agdRowTable& table)
+{
+    std::vector<std::vector<wxString>> rows;
+    for (long r = 0; r < table.rowCount(); ++r) {
+        std::vector<wxString> row{wxString::Format("%ld", table.getRowData(r))};
+        for (int c = 0; c < 11; ++c)
+            row.push_back(table.getCell(r, c));
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 } // namespace
@@ -65,13 +79,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZK_FUZZ_CHECK(all == rows.rowCount() && (size_t)all <= lines);
     ZK_FUZZ_CHECK(cellChars(rows) <= bytes.size());
 
-    wxArrayString fields;
-    if (file.treadOneT(fromKey, &fields, ';'))
-        ZK_FUZZ_CHECK(fields.GetCount() <= 100);
+    const std::vector<zkFullScan::Line> scan = zkFullScan::lines(bytes);
+    const std::string f(fromKey.utf8_str()), t(toKey.utf8_str());
 
-    const int listed = file.readTeLi(fromKey, toKey, &rows, ';');
-    ZK_FUZZ_CHECK(listed == rows.rowCount() && (size_t)listed <= lines);
-    ZK_FUZZ_CHECK(cellChars(rows) <= bytes.size());
+    wxArrayString fields;
+    std::vector<wxString> expect;
+    const bool found = file.treadOneT(fromKey, &fields, ';');
+    ZK_FUZZ_CHECK(found == zkFullScan::one(scan, f, &expect));
+    if (found) {
+        ZK_FUZZ_CHECK(fields.GetCount() <= 100);
+        ZK_FUZZ_CHECK(std::vector<wxString>(fields.begin(), fields.end()) == expect);
+    }
+
+    agdRowTable table(11);
+    const int listed = file.readTeLi(fromKey, toKey, &table, ';');
+    ZK_FUZZ_CHECK(listed == table.rowCount() && (size_t)listed <= lines);
+    ZK_FUZZ_CHECK(cellChars(table) <= bytes.size());
+    ZK_FUZZ_CHECK(rowsOf(table) == zkFullScan::range(scan, f, t));
+    // A key of the file itself, now and then one out of order.
+    for (const zkFullScan::Line& l : scan) {
+        if (l.key.empty() || (l.key.size() + dayByte) % 3 != 0)
+            continue;
+        file.readTeLi(wxString::FromUTF8(l.key.c_str()), wxString::FromUTF8(l.key.c_str()), &table, ';');
+        ZK_FUZZ_CHECK(rowsOf(table) == zkFullScan::range(scan, l.key, l.key));
+        const bool one = file.treadOneT(wxString::FromUTF8(l.key.c_str()), &fields, ';');
+        ZK_FUZZ_CHECK(one && zkFullScan::one(scan, l.key, &expect)
+                      && std::vector<wxString>(fields.begin(), fields.end()) == expect);
+        break;
+    }
 
     // The week grid's slots: one per day of the range.
     wxArrayString keys;
@@ -79,7 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
          d += wxDateSpan::Day())
         keys.Add(getSorStr(startText(d)));
     if (keys.GetCount() >= 2) {
+        wxArrayString expectKeys = keys;
+        const int expectPlaced = zkFullScan::week(scan, &expectKeys);
         const int placed = file.readTeWDay(&keys, ';');
+        ZK_FUZZ_CHECK(placed == expectPlaced && keys == expectKeys);
         ZK_FUZZ_CHECK(placed >= 0 && (size_t)placed <= lines);
         size_t chars = 0;
         for (size_t i = 0; i + 1 < keys.GetCount(); ++i)

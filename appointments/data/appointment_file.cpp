@@ -11,6 +11,7 @@
 #include "appointments/data/appointment_columns.h"
 #include "appointments/data/appointment_lines.h"
 #include "appointments/data/appointment_file_copy.h"
+#include "appointments/data/appointment_order.h"
 #include "base/field_escape.h"
 #include "base/utf8.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -61,40 +63,21 @@ void copyLine(std::string& out, Line l)
     out += "\r\n";
 }
 
-// Whether `text`, written as a field, is read back as `value` whatever the fields after
-// it hold. A quote is put behind it: a quoted section left open would swallow it and show.
-bool readsBackAs(const std::string& text, const wxString& value, char sep)
-{
-    std::string line = text;
-    line += sep;
-    line += '"';
-    line += sep;
-    const size_t end = agdTBuf::scanField(line.data(), 0, line.size(), sep);
-    return end == text.size() && agdTBuf::fieldText(line.data(), 0, end, sep) == value;
-}
-
 // A field as written, followed by the separator: as it is, in quotes when it holds the
 // separator; the escape form where that would not read back as the value (a quote
-// together with the separator, a leading quote, a line break, the escape mark).
+// together with the separator, a leading quote, a line break, the mark in front of a value
+// that the escape form would give).
 void putField(std::string& out, const wxString& field, char sep)
 {
-    std::string f = agdUtf8::of(field);
-    bool hasSep = false, hasQuote = false, hasBreak = false;
-    for (char c : f) {
-        if (c == sep)
-            hasSep = true;
-        else if (c == '"')
-            hasQuote = true;
-        else if (c == '\r' || c == '\n')
-            hasBreak = true;
+    if (agdTBuf::needsEscape(field, sep)) {
+        out += agdUtf8::of(agdFieldEscape::escape(field, wxUniChar(sep)));
+    } else {
+        const std::string f = agdUtf8::of(field);
+        if (f.find(sep) != std::string::npos)
+            out += '"' + f + '"';
+        else
+            out += f;
     }
-    const bool marked = agdFieldEscape::marked(f.data(), f.size());
-    if (hasSep)
-        f = '"' + f + '"';
-    if ((hasQuote || hasBreak || marked) && (hasBreak || !readsBackAs(f, field, sep))) {
-        f = agdUtf8::of(agdFieldEscape::escape(field, wxUniChar(sep)));
-    }
-    out += f;
     out += sep;
 }
 
@@ -304,6 +287,17 @@ std::shared_ptr<agdTBuf> agdTFile::loadOwn()
     return buf;
 }
 
+std::shared_ptr<agdTBuf> agdTFile::loadFree()
+{
+    wxString path;
+    if (!strPfad(path))
+        return nullptr;
+    if (std::shared_ptr<agdTBuf> buf = loadOwn())
+        return buf;
+    // Something there that cannot be read: nothing is known to be free.
+    return wxFileName::Exists(path) ? nullptr : std::make_shared<agdTBuf>();
+}
+
 void agdTFile::writeHd(std::string* out, char sep)
 {
     *out += "TNB";
@@ -405,32 +399,41 @@ int agdTFile::readCSVFile(const wxString& path, agdTLines* lines, bool skipHeade
     });
 }
 
+// The appointment with the smallest key not before `key` (of several, the first in the
+// file), wherever its line stands.
 bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
 {
     if (!out)
         return false;
     const std::string k = agdUtf8::of(key);
-    const std::shared_ptr<agdTBuf> range = loadRange(k, k, sep);
+    const std::shared_ptr<agdTBuf> range = loadRange(k, k, true, sep);
     if (!range)
         return false;
     agdTBuf& buf = *range;
     out->Clear();
-    Line l;
-    passHeader(buf, sep);
+    Line l, best;
+    size_t bestKey = 0;
+    bool found = false;
     while (buf.next(l)) {
-        if (l.empty() || agdTBuf::compare(l.p, l.n, k.data(), k.size()) < 0)
+        size_t kl;
+        if (!agdTOrder::keyOf(l.p, l.n, sep, &kl)
+            || agdTBuf::compare(l.p, kl, k.data(), k.size()) < 0
+            || (found && agdTBuf::compare(l.p, kl, best.p, bestKey) >= 0))
             continue;
-        const long p = agdTBuf::findSep(l, sep);
-        size_t pos = (size_t)(p + 1);
-        // A damaged line may hold millions of fields; a record has eleven.
-        while (pos < l.n && out->GetCount() < maxFieldsPerRecord) {
-            const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
-            out->Add(agdTBuf::fieldText(l.p, pos, end, sep));
-            pos = end + 1;
-        }
-        return true;
+        best = l;
+        bestKey = kl;
+        found = true;
     }
-    return false;
+    if (!found)
+        return false;
+    size_t pos = bestKey + 1;
+    // A damaged line may hold millions of fields; a record has eleven.
+    while (pos < best.n && out->GetCount() < maxFieldsPerRecord) {
+        const size_t end = agdTBuf::scanField(best.p, pos, best.n, sep);
+        out->Add(agdTBuf::fieldText(best.p, pos, end, sep));
+        pos = end + 1;
+    }
+    return true;
 }
 
 bool agdTFile::readShown(const wxArrayString& shown, wxArrayString* out, char sep)
@@ -461,35 +464,54 @@ int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, 
 {
     if (!list)
         return 0;
-    const std::shared_ptr<agdTBuf> buf = loadRange(agdUtf8::of(from), upperOf(to), sep);
+    const std::shared_ptr<agdTBuf> buf = loadRange(agdUtf8::of(from), agdUtf8::of(to), false, sep);
     if (!buf)
         return 0;
-    return teLiOf(buf, from, to, list, sep);
+    return teLiOf(buf, from, to, 0, list, sep);
 }
 
+// The free time counts every appointment that takes time in the range, also one that
+// began before it; the list beside it shows those too, ahead of the appointments that
+// start in the range.
 int agdTFile::readFTAndTeLi(const wxString& from, const wxString& to, agdRows* freeList,
                             agdRows* apptList, char sep)
 {
     if (!freeList || !apptList)
         return 0;
-    const std::shared_ptr<agdTBuf> buf = loadOwn();
+    const std::shared_ptr<agdTBuf> buf = loadFree();
     if (!buf)
         return 0;
-    const int n = tfLiOf(*buf, from, to, freeList, sep);
+    std::vector<std::string_view> before;
+    const int n = tfLiOf(*buf, from, to, freeList, sep, &before);
     const wxString first = getSorStr(from), last = getSorStr(to);
-    // The appointments are found by halving, in the copy just read where it is kept.
-    const std::shared_ptr<agdTBuf> range = loadRange(agdUtf8::of(first), upperOf(last), sep);
-    if (range)
-        teLiOf(range, first, last, apptList, sep);
-    else {
-        apptList->deleteAllRows();
-        apptList->refresh();
+    const std::string f = agdUtf8::of(first), t = agdUtf8::of(last);
+    std::string bytes;
+    size_t leading = 0;
+    for (const std::string_view& v : before) {
+        const Line l{v.data(), v.size()};
+        size_t k;
+        if (!agdTOrder::keyOf(l.p, l.n, sep, &k))
+            continue;
+        if (agdTBuf::compare(l.p, k, f.data(), f.size()) >= 0
+            && agdTBuf::compare(l.p, k, t.data(), t.size()) <= 0)
+            continue; // listed with the range
+        bytes.append(l.p, l.n);
+        bytes += "\n";
+        ++leading;
     }
+    std::shared_ptr<agdTBuf> range = loadRange(f, t, false, sep);
+    if (leading > 0 || !range) {
+        if (range)
+            bytes.append(range->text(), range->size());
+        range = std::make_shared<agdTBuf>();
+        range->setBytes(bytes);
+    }
+    teLiOf(range, first, last, leading, apptList, sep);
     return n;
 }
 
 int agdTFile::teLiOf(const std::shared_ptr<agdTBuf>& text, const wxString& from,
-                     const wxString& to, agdRows* list, char sep)
+                     const wxString& to, size_t leading, agdRows* list, char sep)
 {
     list->deleteAllRows();
     agdTBuf& buf = *text;
@@ -505,24 +527,18 @@ int agdTFile::teLiOf(const std::shared_ptr<agdTBuf>& text, const wxString& from,
     const std::string t = agdUtf8::of(to);
     int rows = 0;
     Line l;
-    passHeader(buf, sep);
-    bool started = false;
-    while (!f.empty() && buf.next(l)) {
-        if (!started) {
-            if (agdTBuf::compare(l.p, l.n, f.data(), f.size()) < 0)
-                continue;
-            started = true;
-        }
-        if (l.empty())
+    // An empty `from` lists nothing.
+    for (size_t index = 0; !f.empty() && buf.next(l); ++index) {
+        size_t p;
+        if (!agdTOrder::keyOf(l.p, l.n, sep, &p))
             continue;
-        const long p = agdTBuf::findSep(l, sep);
-        if (p <= 0)
+        if (index >= leading
+            && (agdTBuf::compare(l.p, p, f.data(), f.size()) < 0
+                || (!t.empty() && agdTBuf::compare(l.p, p, t.data(), t.size()) > 0)))
             continue;
-        if (!t.empty() && agdTBuf::compare(l.p, (size_t)p, t.data(), t.size()) > 0)
-            break;
         ++rows;
-        const long key = agdTBuf::leadingNumber(l.p, (size_t)p);
-        const size_t pos = (size_t)p + 1;
+        const long key = agdTBuf::leadingNumber(l.p, p);
+        const size_t pos = p + 1;
         if (lines) {
             lines->add((size_t)(l.p - buf.text()) + pos, l.n - pos, key);
             continue;
@@ -656,93 +672,74 @@ private:
     size_t n;
 };
 
-// Where the lines that a query from the key `from` up to the key `to` needs begin and end
-// in `f` (lines from `bom` on), found by halving: the lines are in key order. An empty
-// `to` reaches to the end. The lines start one line before the first that is not before
-// `from` and end one line after the first that is not before `to`; a header comes with
-// them only when they start at the file's beginning.
+// Where the lines that a query of the keys `from` ... `to` needs lie in `f` (lines from
+// `base` on), found by halving over the lines in order (agdTOrder): from the first line in
+// order whose key is not before `from`, up to the first line in order whose key is after
+// `to` (with `oneMore` including that line; an empty `to` reaches to the end). The search
+// passes lines without a key and odd lines over: such a line is never a boundary, and it
+// costs a look at its neighbours, not at the file.
 template <class Pieces>
-void rangeOf(Pieces& f, size_t bom, const std::string& from, const std::string& to, char sep,
-             size_t* rangeBegin, size_t* rangeEnd)
+void rangeOf(Pieces& f, size_t base, const agdTOrder& order, const std::string& from,
+             const std::string& to, bool oneMore, char sep, size_t* rangeBegin, size_t* rangeEnd)
 {
     const size_t n = f.size();
-    // The beginning of the line at p, enough of it to compare with a key (at most a
-    // little more than the key).
-    const size_t enough = std::max(from.size(), to.size()) + 1;
-    auto text = [&](size_t p) {
-        std::string t = f.at(p, enough + 2);
-        const size_t lf = t.find('\n');
-        if (lf != std::string::npos) {
-            t.resize(lf);
-            while (!t.empty() && t.back() == '\r')
-                t.pop_back();
+    const size_t want = std::max(from.size(), to.size()) + 2;
+    // The key of the line that starts at p, when it is a line in order.
+    auto keyAt = [&](size_t p, std::string* key) {
+        if (order.isOdd(p))
+            return false;
+        for (size_t len = want;; len *= 2) {
+            const std::string t = f.at(p, len);
+            size_t k;
+            if (agdTOrder::keyOf(t.data(), t.size(), sep, &k)) {
+                key->assign(t, 0, k);
+                return true;
+            }
+            size_t i = 0;
+            while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+                ++i;
+            if (i < t.size() || t.size() < len)
+                return false; // no key; or digits up to the end of the file
         }
-        return t;
     };
-    // Lines are told apart at line feeds: a line ending in a lone CR stays with the line
-    // before it, which does not move where the wanted lines begin in a sorted file.
-    //
-    // Whether the first line that is not empty, at or after p, is not before `key`; the
-    // lines of the file are in key order, so this turns true once and stays so.
-    auto notBefore = [&](size_t p, const std::string& key) {
-        for (p = f.lineAt(p, bom); p < n; p = f.lineAt(p + 1, bom)) {
-            const std::string l = text(p);
-            if (!l.empty())
-                return agdTBuf::compare(l.data(), l.size(), key.data(), key.size()) >= 0;
-        }
-        return true;
+    // The first line in order that starts at or after p (n for none), and its key.
+    auto sortedAt = [&](size_t p, std::string* key) {
+        for (p = f.lineAt(p, base); p < n; p = f.lineAt(p + 1, base))
+            if (keyAt(p, key))
+                return p;
+        return n;
     };
-    // `near`: the line is expected close after `lo` (the end of a day or a week after its
+    // The first line in order, from `lo` on, whose key is not `before` the wanted ones.
+    // `near`: it is expected close after `lo` (the end of a day or a week after its
     // start); steps that double from there bound the halving.
-    auto firstNotBefore = [&](size_t lo, const std::string& key, bool near) {
+    auto firstNot = [&](size_t lo, const std::function<bool(const std::string&)>& before,
+                        bool near) {
         size_t hi = n;
+        std::string key;
         for (size_t step = 4096; near && lo < n && step < n - lo; step *= 2) {
-            if (notBefore(lo + step, key)) {
+            const size_t q = sortedAt(lo + step, &key);
+            if (q == n || !before(key)) {
                 hi = lo + step;
                 break;
             }
-            lo += step + 1;
+            lo = q + 1;
         }
         while (lo < hi) {
             const size_t mid = lo + (hi - lo) / 2;
-            if (notBefore(mid, key))
+            const size_t q = sortedAt(mid, &key);
+            if (q == n || !before(key))
                 hi = mid;
             else
-                lo = mid + 1;
+                lo = q + 1;
         }
-        return f.lineAt(lo, bom);
+        return sortedAt(lo, &key);
     };
-    // The search leaves out a header: it sorts after every key.
-    size_t data = bom;
-    const std::string first = text(bom);
-    if (bom < n && agdTBuf::isHeader(Line{first.data(), first.size()}, sep))
-        data = f.lineAt(bom + 1, bom);
-    size_t begin = firstNotBefore(data, from, false);
-    // One line earlier: where a line ends in a lone CR, the wanted one may follow it. That
-    // may be the header, which the reader passes over.
-    if (begin > bom) {
-        size_t q = begin - 1;   // the line feed that ends the line before
-        while (q > bom) {
-            const size_t back = std::min<size_t>(q - bom, 4096);
-            const std::string b = f.at(q - back, back);
-            const size_t lf = b.size() == back ? b.rfind('\n') : std::string::npos;
-            if (lf != std::string::npos) {
-                q = q - back + lf + 1;
-                break;
-            }
-            if (b.size() != back) {
-                q = bom;   // unreadable: from the beginning
-                break;
-            }
-            q -= back;
-        }
-        begin = q;
-    }
-    // Up to the first line that is not before `to`, and one more.
+    const size_t begin = firstNot(base, [&](const std::string& k) { return k < from; }, false);
     size_t end = n;
     if (!to.empty()) {
-        end = firstNotBefore(std::max(begin, data), to, true);   // the header is no line of it
-        end = end < n ? f.lineAt(end + 1, bom) : n;
+        end = firstNot(begin, [&](const std::string& k) { return k <= to; }, true);
+        if (oneMore && end < n)
+            end = f.lineAt(end + 1, base);
     }
     *rangeBegin = begin;
     *rangeEnd = end;
@@ -752,34 +749,67 @@ void rangeOf(Pieces& f, size_t bom, const std::string& from, const std::string& 
 // once while the file stays unchanged) rather than read on its own again for each query.
 const size_t ownRangeMax = 8u << 20;
 
-// The lines of `from` ... `to` as a view into the whole text.
-std::shared_ptr<agdTBuf> viewOf(const std::shared_ptr<const agdTBuf>& whole, const std::string& from,
-                                const std::string& to, char sep)
+// The parts of a text that a query of `from` ... `to` reads, in file order: the range
+// that halving found, and the odd lines outside it that may hold its keys (with `oneMore`
+// every odd line not before `from`: one of them may be the first after it).
+std::vector<std::pair<size_t, size_t>> spansOf(const agdTOrder& order, size_t begin, size_t end,
+                                               const std::string& from, const std::string& to,
+                                               bool oneMore)
 {
+    std::vector<std::pair<size_t, size_t>> spans;
+    bool rangeIn = false;
+    for (const agdTOrder::Odd& o : order.odd()) {
+        if (o.offset >= begin && o.offset < end)
+            continue;
+        if (o.keyed && (o.key < from || (!oneMore && !to.empty() && o.key > to)))
+            continue;
+        if (!rangeIn && o.offset > begin) {
+            if (end > begin)
+                spans.emplace_back(begin, end);
+            rangeIn = true;
+        }
+        spans.emplace_back(o.offset, o.offset + o.length);
+    }
+    if (!rangeIn && end > begin)
+        spans.emplace_back(begin, end);
+    return spans;
+}
+
+// The lines of `from` ... `to` out of the whole text.
+std::shared_ptr<agdTBuf> viewOf(const std::shared_ptr<const agdTBuf>& whole, const std::string& from,
+                                const std::string& to, bool oneMore, char sep)
+{
+    std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
+    const std::shared_ptr<const agdTOrder> order = agdTFileCopy::orderOf(whole, sep);
+    if (!order || order->unsorted()) {
+        buf->view(whole, 0, whole->size());
+        return buf;
+    }
     agdTextPieces t(whole->text(), whole->size());
     size_t begin, end;
-    rangeOf(t, 0, from, to, sep, &begin, &end);
-    std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
-    buf->view(whole, begin, end);
+    rangeOf(t, 0, *order, from, to, oneMore, sep, &begin, &end);
+    const auto spans = spansOf(*order, begin, end, from, to, oneMore);
+    if (spans.size() == 1) {
+        buf->view(whole, spans[0].first, spans[0].second);
+        return buf;
+    }
+    std::string bytes = "\n"; // see loadRange
+    for (const auto& s : spans)
+        bytes.append(whole->text() + s.first, s.second - s.first);
+    buf->setBytes(bytes);
     return buf;
 }
 
 } // namespace
 
-std::string agdTFile::upperOf(const wxString& to)
-{
-    // Every line of the key `to` sorts before it, whatever follows the key.
-    return to.empty() ? std::string() : agdUtf8::of(to) + "\xff";
-}
-
 std::shared_ptr<agdTBuf> agdTFile::loadRange(const std::string& from, const std::string& to,
-                                             char sep)
+                                             bool oneMore, char sep)
 {
     wxString path;
     if (!strPfad(path))
         return nullptr;
     if (std::shared_ptr<const agdTBuf> whole = agdTFileCopy::current(path))
-        return viewOf(whole, from, to, sep);
+        return viewOf(whole, from, to, oneMore, sep);
     agdPieces f;
     if (!f.open(path))
         return nullptr;
@@ -790,18 +820,36 @@ std::shared_ptr<agdTBuf> agdTFile::loadRange(const std::string& from, const std:
     const bool wide = h >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)
                                  || (h >= 4 && u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF));
     const size_t bom = h >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF ? 3 : 0;
-    size_t begin = 0, end = 0;
+    std::shared_ptr<const agdTOrder> order;
     if (!wide)
-        rangeOf(f, bom, from, to, sep, &begin, &end);
-    if (wide || end - begin > ownRangeMax) {
-        const std::shared_ptr<const agdTBuf> whole = agdTFileCopy::whole(path);
-        return whole ? viewOf(whole, from, to, sep) : nullptr;
+        order = agdTFileCopy::order(path, bom, sep);
+    size_t begin = 0, end = 0;
+    if (order && !order->unsorted())
+        rangeOf(f, bom, *order, from, to, oneMore, sep, &begin, &end);
+    std::vector<std::pair<size_t, size_t>> spans;
+    size_t total = 0;
+    if (order && !order->unsorted()) {
+        spans = spansOf(*order, begin, end, from, to, oneMore);
+        for (const auto& s : spans)
+            total += s.second - s.first;
     }
+    if (!order || order->unsorted() || total > ownRangeMax) {
+        const std::shared_ptr<const agdTBuf> whole = agdTFileCopy::whole(path);
+        return whole ? viewOf(whole, from, to, oneMore, sep) : nullptr;
+    }
+    // The lines are decoded on their own: an empty line first, so that bytes at their
+    // beginning are never taken for a byte-order mark (a line that begins with FF FE
+    // would turn them into UTF-16). No query lists an empty line.
+    std::string bytes = "\n";
+    bytes.reserve(total + 1);
+    for (const auto& s : spans)
+        bytes += f.at(s.first, s.second - s.first);
     std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
-    buf->setBytes(f.at(begin, end - begin));
+    buf->setBytes(bytes);
     return buf;
 }
 
+// Each appointment goes to the slot of its key, wherever its line stands in the file.
 int agdTFile::readTeWDay(wxArrayString* keys, char sep)
 {
     if (!keys || keys->GetCount() < 2)
@@ -810,8 +858,7 @@ int agdTFile::readTeWDay(wxArrayString* keys, char sep)
     std::vector<std::string> bounds(keys->GetCount());
     for (size_t i = 0; i < bounds.size(); ++i)
         bounds[i] = agdUtf8::of((*keys)[i]);
-    // Only the lines of the slots are read: the file is in key order.
-    const std::shared_ptr<agdTBuf> range = loadRange(bounds.front(), bounds.back(), sep);
+    const std::shared_ptr<agdTBuf> range = loadRange(bounds.front(), bounds.back(), false, sep);
     if (!range)
         return 0;
     agdTBuf& buf = *range;
@@ -819,43 +866,30 @@ int agdTFile::readTeWDay(wxArrayString* keys, char sep)
     std::vector<wxString> texts(slots);
     int count = 0;
     Line l;
-    passHeader(buf, sep);
-    bool have = false;
     while (buf.next(l)) {
-        if (agdTBuf::compare(l.p, l.n, bounds[0].data(), bounds[0].size()) >= 0) {
-            have = true;
-            break;
-        }
-    }
-    Line key{"", 0};
-    for (size_t s = 0; have && s < slots; ++s) {
-        const std::string& upper = bounds[s + 1];
+        const Line t = agdTBuf::trimRight(l);
+        size_t k;
+        if (!agdTOrder::keyOf(t.p, t.n, sep, &k))
+            continue;
+        const std::string key(t.p, k);
+        // The slot s with bounds[s] <= key < bounds[s + 1].
+        size_t s = 0;
+        while (s < slots && !(bounds[s] <= key && key < bounds[s + 1]))
+            ++s;
+        if (s == slots)
+            continue;
+        ++count;
+        // The start text (its last five characters are the time) and "Termin".
+        size_t b0, e0, b2, e2;
+        fieldBounds(t, k + 1, 0, sep, &b0, &e0);
+        fieldBounds(t, k + 1, 2, sep, &b2, &e2);
+        const wxString start = agdTBuf::fieldText(t.p, b0, e0, sep);
         wxString& text = texts[s];
-        for (;;) {
-            const Line t = agdTBuf::trimRight(l);
-            if (!t.empty()) {
-                const long p = agdTBuf::findSep(t, sep);
-                if (p > 0)
-                    key = Line{t.p, (size_t)p};
-                if (agdTBuf::compare(key.p, key.n, upper.data(), upper.size()) >= 0)
-                    break; // belongs to a later slot
-                ++count;
-                // The start text (its last five characters are the time) and "Termin".
-                size_t b0, e0, b2, e2;
-                fieldBounds(t, (size_t)(p + 1), 0, sep, &b0, &e0);
-                fieldBounds(t, (size_t)(p + 1), 2, sep, &b2, &e2);
-                const wxString start = agdTBuf::fieldText(t.p, b0, e0, sep);
-                if (!text.empty())
-                    text += "\n";
-                text += start.length() > 5 ? start.Right(5) : start;
-                text += " ";
-                text += agdTBuf::fieldText(t.p, b2, e2, sep);
-            }
-            if (!buf.next(l)) {
-                have = false; // end of the file: this slot ends, later ones stay empty
-                break;
-            }
-        }
+        if (!text.empty())
+            text += "\n";
+        text += start.length() > 5 ? start.Right(5) : start;
+        text += " ";
+        text += agdTBuf::fieldText(t.p, b2, e2, sep);
     }
     for (size_t s = 0; s < slots; ++s)
         (*keys)[s] = texts[s];
@@ -953,14 +987,14 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdRows* list, 
 {
     if (!list)
         return 0;
-    const std::shared_ptr<agdTBuf> buf = loadOwn();
+    const std::shared_ptr<agdTBuf> buf = loadFree();
     if (!buf)
         return 0;
-    return tfLiOf(*buf, from, to, list, sep);
+    return tfLiOf(*buf, from, to, list, sep, nullptr);
 }
 
 int agdTFile::tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
-                     char sep)
+                     char sep, std::vector<std::string_view>* runningIn)
 {
     wxString of = "07:00", until = "20:00";
     if (agdF && agdF->conf)
@@ -1006,6 +1040,8 @@ int agdTFile::tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agd
             next = s;
         if (mayTake)
             busy.push_back(Busy{s, e});
+        if (runningIn && s < f && e > f)
+            runningIn->emplace_back(l.p, l.n);
     }
     const long long end = !startsInRange && next > t ? next : t;
 
@@ -1065,37 +1101,50 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
         putField(line, f, sep);
     line += "\r\n";
 
+    // The line replaced is the first of the key wherever it stands (with `wholeMinute`
+    // every line of the key goes); without one the new line goes before the first line
+    // of a later key. A line without a key is never taken for either.
+    auto keyIs = [&](const Line& l, int* order) {
+        size_t kl;
+        if (!agdTOrder::keyOf(l.p, l.n, sep, &kl))
+            return false;
+        *order = agdTBuf::compare(l.p, kl, k.data(), k.size());
+        return true;
+    };
     std::string out;
+    long sameAt = -1, laterAt = -1;
+    Line l;
+    int c;
+    if (exists) {
+        putHeader(out, &buf, exists, sep);
+        for (long i = 0; buf.next(l) && sameAt < 0; ++i) {
+            if (!keyIs(l, &c))
+                continue;
+            if (c == 0)
+                sameAt = i;
+            else if (c > 0 && laterAt < 0)
+                laterAt = i;
+        }
+        buf.rewind();
+        out.clear();
+    }
     out.reserve(buf.size() + line.size() + 128);
     putHeader(out, &buf, exists, sep);
-    Line l;
-    bool rest = false;
-    while (exists && buf.next(l)) {
-        if (agdTBuf::compare(l.p, l.n, k.data(), k.size()) < 0) {
-            copyLine(out, l);
+    const long placeAt = sameAt >= 0 ? sameAt : laterAt;
+    bool placed = false;
+    for (long i = 0; exists && buf.next(l); ++i) {
+        if (i == placeAt) {
+            out += line;
+            placed = true;
+            if (sameAt >= 0)
+                continue;
+        } else if (sameAt >= 0 && wholeMinute && keyIs(l, &c) && c == 0) {
             continue;
         }
-        // The first appointment of the same minute is the one replaced (with
-        // `wholeMinute` every one of them).
-        const bool same = l.n >= k.size() && std::memcmp(l.p, k.data(), k.size()) == 0;
-        out += line;
-        if (!same)
-            copyLine(out, l);
-        rest = true;
-        if (same && wholeMinute) {
-            while (buf.next(l)) {
-                if (l.n >= k.size() && std::memcmp(l.p, k.data(), k.size()) == 0)
-                    continue;
-                copyLine(out, l);
-                break;
-            }
-        }
-        break;
-    }
-    if (!rest)
-        out += line;
-    while (exists && buf.next(l))
         copyLine(out, l);
+    }
+    if (!placed)
+        out += line;
 
     const agdResult written = agdSafeWrite(path, out, backup);
     agdTFileCopy::drop();
@@ -1140,9 +1189,11 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
         wxString kw;
         getSorStrOfLine(kw, entry, sep);
         const std::string k = agdUtf8::of(kw);
+        // Behind the appointments up to its minute; a line without a key is no boundary.
         while (pending) {
-            const size_t nine = agdTBuf::charOffset(l, 9);
-            if (agdTBuf::compare(l.p, nine, k.data(), k.size()) > 0)
+            size_t kl;
+            if (agdTOrder::keyOf(l.p, l.n, sep, &kl)
+                && agdTBuf::compare(l.p, kl, k.data(), k.size()) > 0)
                 break;
             copyLine(out, l);
             pending = buf.next(l);
@@ -1191,8 +1242,11 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
         l = agdTBuf::trimRight(l);
         if (l.empty())
             continue;
-        const size_t n = l.n < k.size() ? l.n : k.size();
-        const int c = agdTBuf::compare(l.p, n, k.data(), k.size());
+        // Only appointments go: a line without a key stays, whatever its first characters.
+        size_t kl;
+        const int c = agdTOrder::keyOf(l.p, l.n, sep, &kl)
+                          ? agdTBuf::compare(l.p, kl, k.data(), k.size())
+                          : 1;
         if (c == 0)
             continue;
         if (c < 0 && all) {

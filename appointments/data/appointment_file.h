@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class agdTBuf;
 class agdRows;
@@ -48,7 +50,10 @@ public:
     // The same into rows that keep the file's text and cut out cells when asked; a
     // missing file leaves them as they were.
     int readCSVFile(const wxString& path, agdTLines* lines, bool skipHeader, char sep);
-    // The fields of the first appointment whose line is not before `key`.
+    // The fields of the appointment with the smallest key not before `key` (of several,
+    // the first in the file). A line holds an appointment when it begins with its key:
+    // digits, then the separator; every query passes other lines over, wherever they
+    // stand, and finds every line of its keys however the file is ordered.
     bool treadOneT(const wxString& key, wxArrayString* out, char sep);
     // All fields of the stored appointment that a list row shows: the first appointment of
     // the row's start minute whose first fields are the row's texts. False when the file
@@ -57,15 +62,18 @@ public:
 
     // Appointments with keys from `from` up to `to` (empty: to the end) into `list`.
     int readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep);
-    // Replaces keys[0..N-2] (ascending key texts) by the texts of the appointments that
-    // start from that key up to the next ("HH:MM Termin", one per line); returns how
-    // many were placed.
+    // Replaces keys[0..N-2] (ascending key texts) by the texts of the appointments whose
+    // keys lie from that key up to the next ("HH:MM Termin", one per line, in file order);
+    // returns how many were placed.
     int readTeWDay(wxArrayString* keys, char sep);
     // Free intervals within the working hours between the start texts `from` and `to`
-    // into `list` (columns "von", "bis", "frei"); returns their number.
+    // into `list` (columns "von", "bis", "frei"); returns their number. Without an
+    // appointment file (none saved yet) the whole range is free.
     int readTFLi(const wxString& from, const wxString& to, agdRows* list, char sep);
-    // readTFLi into `freeList` and readTeLi of the keys of `from` and `to` into `apptList`,
-    // on one read of the file (what the free-slot finder shows); returns the free intervals.
+    // readTFLi into `freeList`, and into `apptList` the appointments that began before
+    // `from` and end after it followed by readTeLi of the keys of `from` and `to`, on one
+    // read of the file (what the free-slot finder shows); returns the free intervals.
+    // Without an appointment file (none saved yet) the whole range is free.
     int readFTAndTeLi(const wxString& from, const wxString& to, agdRows* freeList,
                       agdRows* apptList, char sep);
     // The free intervals of one gap ("start\tend", at most 20), with the day limits of
@@ -112,21 +120,27 @@ private:
                         bool wholeMinute);
     bool dayLimits(int* startMinute, int* endMinute);
     // readTeLi and readTFLi on a file already read.
+    // `leading`: the first lines of `buf` are listed whatever their keys.
     static int teLiOf(const std::shared_ptr<agdTBuf>& buf, const wxString& from,
-                      const wxString& to, agdRows* list, char sep);
-    int tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list, char sep);
+                      const wxString& to, size_t leading, agdRows* list, char sep);
+    // `runningIn` (may be null) receives the lines that began before `from` and end after it.
+    int tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list, char sep,
+               std::vector<std::string_view>* runningIn);
     // The program's own file as a whole: a view of the copy that whole-file queries share
     // while the file is unchanged. Null without a data directory or file.
     std::shared_ptr<agdTBuf> loadOwn();
-    // The lines of the program's own file that a query from the key `from` up to the key
-    // `to` needs (empty `to`: to the end), found by halving (the lines are in key order):
-    // one line before the first that is not before `from`, up to one line after the first
-    // that is not before `to`; a header comes with them only when they start at the
-    // file's beginning. Read on their own, or taken from the shared copy where there is
-    // one or the range is large. Null without a data directory or file.
-    std::shared_ptr<agdTBuf> loadRange(const std::string& from, const std::string& to, char sep);
-    // The bound of loadRange after which no line of the key `to` lies.
-    static std::string upperOf(const wxString& to);
+    // The same for the free-time queries: without an appointment file (none saved yet)
+    // an empty text, so that all is free; null without a data directory, or for a file
+    // that is there but cannot be read.
+    std::shared_ptr<agdTBuf> loadFree();
+    // The lines of the program's own file that a query of the keys `from` ... `to` needs
+    // (empty `to`: to the end; `oneMore`: also the first line after `to`, and every line
+    // that may come before it): the lines found by halving over the lines in key order,
+    // and those out of order that may hold such keys, in file order (agdTOrder). Read on
+    // their own, or taken from the shared copy where there is one or the range is large.
+    // Null without a data directory or file.
+    std::shared_ptr<agdTBuf> loadRange(const std::string& from, const std::string& to,
+                                       bool oneMore, char sep);
     // Reads `path` for a rewrite; fails when the file is there but cannot be read.
     // `exists`: whether there was a file.
     static agdResult loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class agdTBuf;
+class agdTOrder;
 
 // A query that needs every line (the list of all appointments, a day list over years,
 // the free intervals, which must see every earlier appointment) would otherwise read and
@@ -26,8 +27,20 @@ public:
     // The copy of `path`, read and decoded afresh where there is none or the file changed
     // since. Null when the file is missing or cannot be read.
     static std::shared_ptr<const agdTBuf> whole(const wxString& path);
-    // Forgets the copy (holders of it keep theirs).
+    // Forgets the copy and the order kept in memory (holders of them keep theirs).
     static void drop();
+
+    // The order of the lines of `path` as its bytes stand, from byte `start` on (past a
+    // byte-order mark): one reading of the whole file, kept like the copy while the file
+    // keeps its stamp, in memory and in the user's cache folder
+    // ($XDG_CACHE_HOME/Zeitkontor/Termine-Reihenfolge, for the last file read), so that
+    // only a change of the file costs another, not a start of the program. Null when the
+    // file cannot be read.
+    static std::shared_ptr<const agdTOrder> order(const wxString& path, size_t start, char sep);
+    // The order of the lines of a text that whole() or current() gave (offsets in its
+    // decoded text); kept with the copy.
+    static std::shared_ptr<const agdTOrder> orderOf(const std::shared_ptr<const agdTBuf>& text,
+                                                    char sep);
 };
 
 #endif

@@ -41,9 +41,53 @@ wxString agdTBuf::fieldText(const char* s, size_t begin, size_t end, char sep)
         ++begin;
         --end;
     }
-    if (agdFieldEscape::marked(s + begin, end - begin))
-        return agdFieldEscape::unescape(toWx(s + begin, end - begin), wxUniChar(sep));
-    return toWx(s + begin, end - begin);
+    const wxString text = toWx(s + begin, end - begin);
+    if (!agdFieldEscape::marked(s + begin, end - begin))
+        return text;
+    // The escape form stands for a value that the plain form cannot carry, or that begins
+    // with the mark itself; a field that begins with the mark but stands for neither is
+    // such a value written plain.
+    const wxString value = agdFieldEscape::unescape(text, wxUniChar(sep));
+    return agdFieldEscape::marked(value) || plainFails(value, sep) ? value : text;
+}
+
+bool agdTBuf::plainFails(const wxString& value, char sep)
+{
+    const std::string f(value.utf8_str());
+    bool hasSep = false, hasQuote = false;
+    for (char c : f) {
+        if (c == '\r' || c == '\n')
+            return true;
+        if (c == sep)
+            hasSep = true;
+        else if (c == '"')
+            hasQuote = true;
+    }
+    if (!hasQuote)
+        return false;
+    // The plain form, with a quote behind it (a quoted section left open would swallow it
+    // and show), must end where it was written and lose no quote of its own.
+    std::string line = hasSep ? '"' + f + '"' : f;
+    const size_t written = line.size();
+    line += sep;
+    line += '"';
+    line += sep;
+    if (scanField(line.data(), 0, line.size(), sep) != written)
+        return true;
+    const bool stripped = written >= 2 && line[0] == '"' && line[written - 1] == '"'
+                          && std::memchr(line.data() + 1, sep, written - 2);
+    return stripped != hasSep;
+}
+
+bool agdTBuf::needsEscape(const wxString& value, char sep)
+{
+    if (plainFails(value, sep))
+        return true;
+    if (!agdFieldEscape::marked(value))
+        return false;
+    // Written plain, it would be read as the escape form of this.
+    const wxString as = agdFieldEscape::unescape(value, wxUniChar(sep));
+    return agdFieldEscape::marked(as) || plainFails(as, sep);
 }
 
 size_t agdTBuf::charOffset(Line l, size_t chars)

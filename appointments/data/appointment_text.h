@@ -25,6 +25,15 @@ public:
     // A field as handed on: the enclosing quotes that the writer put around a field
     // containing the separator are removed, and the escape form is resolved.
     static wxString fieldText(const char* s, size_t begin, size_t end, char sep);
+    // Whether a value is written in the escape form: its plain form (in quotes when it holds
+    // the separator) would not read back as the value. A value that begins with the mark
+    // needs it only where its plain form reads as the escape form of another value (one
+    // that begins with the mark too, or one the plain form cannot carry); so "\~x" is
+    // written plain, and files of earlier writers read as before.
+    static bool needsEscape(const wxString& value, char sep);
+    // Whether the plain form of a value fails: a line break, or quotes that would end the
+    // field elsewhere or be taken for the writer's.
+    static bool plainFails(const wxString& value, char sep);
     // Byte offset of code point number `chars` (or n when the line is shorter).
     static size_t charOffset(Line l, size_t chars);
     // Text of `count` code points from code point `first`.

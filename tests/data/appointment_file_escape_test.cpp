@@ -15,7 +15,8 @@ const wxString awkward[] = {
     L"Besprechung \"Nord\"; Raum 2", "\"", "\"x", "\"a;b", L"Er sagte \"ja\"; gut", "\"a\";\"b\"",
     ";", "a;b", "\";", ";\"", "\"\"", "\"\"\"", "x\"", "\"Zitat\"", "\"a;b\"", "Zeile 1\nZeile 2",
     "a\r\nb\rc\n", "\\~", "\\~x", "\\", "\\s", "C:\\Termine\\", "ende  ", "  vorn", "\t",
-    L"Gr\u00fc\u00dfe; \u20ac", "",
+    L"Gr\u00fc\u00dfe; \u20ac", "", "\\~\\~x", "\\~a\\sb", "\\~\\qx",
+    "\\~\\~\\~\\~\\~x", "\\~\\\\~x",
 };
 
 wxString startAt(int minute)
@@ -117,7 +118,10 @@ TEST_F(TFileEscape, PlainValuesAreWrittenAsBefore)
         {L"M\u00fcller", "M\xc3\xbcller"},
         {L"Besprechung \"Nord\"; Raum 2", "\\~Besprechung \\qNord\\q\\s Raum 2"},
         {"\"x", "\\~\\qx"},
-        {"\\~x", "\\~\\\\~x"},
+        {"\\~x", "\\~x"},
+        {"\\~\\~x", "\\~\\\\~\\\\~x"},
+        {"\\~a\\sb", "\\~a\\sb"},
+        {"\\~\\qx", "\\~\\\\~\\\\qx"},
         {"a\r\nb", "\\~a\\r\\nb"},
     };
     for (const auto& c : cases) {

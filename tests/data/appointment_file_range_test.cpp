@@ -6,6 +6,7 @@
 #include "appointments/data/date_text.h"
 #include "base/row_table.h"
 #include "support/appointment_file_fixture.h"
+#include "data/appointment_full_scan.h"
 
 #include <wx/filename.h>
 
@@ -48,40 +49,12 @@ std::string dayLines(int days, unsigned seed)
     return out;
 }
 
-// The day's rows as a reading of every line from the start finds them: from the first line
-// not before `from` on, up to the first whose key is after `to`.
+// The day's rows as a reading of every line finds them.
 std::vector<std::vector<wxString>> scanned(const wxString& text, const wxString& from,
                                            const wxString& to)
 {
-    agdTBuf buf;
-    buf.setBytes(std::string(text.utf8_str()));
-    std::vector<std::vector<wxString>> rows;
-    const std::string f(from.utf8_str()), t(to.utf8_str());
-    agdTBuf::Line l;
-    if (buf.next(l) && !agdTBuf::isHeader(l, ';'))
-        buf.rewind();
-    bool started = false;
-    while (buf.next(l)) {
-        if (!started && agdTBuf::compare(l.p, l.n, f.data(), f.size()) < 0)
-            continue;
-        started = true;
-        const long p = agdTBuf::findSep(l, ';');
-        if (l.empty() || p <= 0)
-            continue;
-        if (agdTBuf::compare(l.p, (size_t)p, t.data(), t.size()) > 0)
-            break;
-        std::vector<wxString> row{wxString::Format("%ld", agdTBuf::leadingNumber(l.p, (size_t)p))};
-        size_t pos = (size_t)p + 1;
-        for (int c = 0; c < 11 && pos < l.n; ++c) {
-            const size_t end = agdTBuf::scanField(l.p, pos, l.n, ';');
-            row.push_back(agdTBuf::fieldText(l.p, pos, end, ';'));
-            pos = end + 1;
-        }
-        while (row.size() < 12)
-            row.push_back(wxString());
-        rows.push_back(row);
-    }
-    return rows;
+    return zkFullScan::range(zkFullScan::lines(std::string(text.utf8_str())),
+                             std::string(from.utf8_str()), std::string(to.utf8_str()));
 }
 
 std::vector<std::vector<wxString>> listed(agdTFile* file, const wxString& from, const wxString& to)
@@ -200,8 +173,8 @@ TEST_F(TRange, SingleAppointmentsAtTheEdgesOfTheFile)
 }
 
 // A file put out of order by hand: a line of one day moved to the end, and a file in
-// reverse order. The queries answer without harm; the days the moved line does not
-// concern come out as before.
+// reverse order. Every day comes out as a reading of every line has it, the moved line's
+// day included.
 TEST_F(TRange, HandEditedFilesOutOfOrder)
 {
     const std::string lines = dayLines(60, 7);
@@ -218,28 +191,24 @@ TEST_F(TRange, HandEditedFilesOutOfOrder)
         if (i != moved)
             shuffled += all[i];
     shuffled += all[moved];
-    writeCsv(withHeader(shuffled));
-    const wxString text = wxString::FromUTF8(withHeader(shuffled).c_str());
-    const unsigned movedKey = (unsigned)std::stoul(all[moved].substr(0, 9));
-    for (int day = 0; day < 60; ++day) {
-        const wxString from = dayKey(day, false), to = dayKey(day, true);
-        if (movedKey >= (unsigned)wxAtol(from) && movedKey <= (unsigned)wxAtol(to))
-            continue;
-        EXPECT_EQ(listed(tfile, from, to), scanned(text, from, to)) << day;
-    }
-
     std::string reversed;
     for (auto it = all.rbegin(); it != all.rend(); ++it)
         reversed += *it;
-    writeCsv(withHeader(reversed));
-    for (int day = -1; day <= 60; ++day) {
-        agdRowTable table(11);
-        EXPECT_LE(tfile->readTeLi(dayKey(day, false), dayKey(day, true), &table, ';'), (int)all.size());
+    for (const std::string& bytes : {withHeader(shuffled), withHeader(reversed)}) {
+        writeCsv(bytes);
+        const wxString text = wxString::FromUTF8(bytes.c_str());
+        for (int day = -1; day <= 60; ++day) {
+            const wxString from = dayKey(day, false), to = dayKey(day, true);
+            EXPECT_EQ(listed(tfile, from, to), scanned(text, from, to)) << day;
+        }
+        wxArrayString keys, expect;
+        for (int day = 0; day < 8; ++day)
+            keys.Add(dayKey(day, false));
+        expect = keys;
+        EXPECT_EQ(tfile->readTeWDay(&keys, ';'),
+                  zkFullScan::week(zkFullScan::lines(bytes), &expect));
+        EXPECT_EQ(keys, expect);
     }
-    wxArrayString keys;
-    for (int day = 0; day < 8; ++day)
-        keys.Add(dayKey(day, false));
-    EXPECT_LE(tfile->readTeWDay(&keys, ';'), (int)all.size());
 }
 
 // The copy of the whole file serves one query after another while the file is unchanged,

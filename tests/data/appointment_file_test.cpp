@@ -424,16 +424,22 @@ TEST_F(TFile, FreeIntervals)
         EXPECT_EQ(shown, std::vector<std::string>(c.expect.begin(), c.expect.end()));
         EXPECT_EQ(n, (int)list.rowCount());
 
-        // The finder's one read gives the same free rows and the appointments of the range.
+        // The finder's one read gives the same free rows and the appointments of the range,
+        // after those that began before it and run into it.
         agdRowTable free(3), appts(11), alone(11);
         EXPECT_EQ(tfile->readFTAndTeLi(c.from, c.to, &free, &appts, ';'), n);
         tfile->readTeLi(getSorStr(wxString(c.from)), getSorStr(wxString(c.to)), &alone, ';');
         ASSERT_EQ(free.rowCount(), list.rowCount());
         for (long i = 0; i < n; ++i)
             EXPECT_EQ(free.getCell(i, 1), list.getCell(i, 1));
-        ASSERT_EQ(appts.rowCount(), alone.rowCount());
-        for (long i = 0; i < appts.rowCount(); ++i)
-            EXPECT_EQ(appts.getCell(i, 2), alone.getCell(i, 2));
+        ASSERT_GE(appts.rowCount(), alone.rowCount());
+        const long earlier = appts.rowCount() - alone.rowCount();
+        for (long i = 0; i < earlier; ++i) {
+            EXPECT_LT(agdSortNumber(appts.getCell(i, 0)), agdSortNumber(wxString(c.from)));
+            EXPECT_GT(agdSortNumber(appts.getCell(i, 1)), agdSortNumber(wxString(c.from)));
+        }
+        for (long i = 0; i < alone.rowCount(); ++i)
+            EXPECT_EQ(appts.getCell(earlier + i, 2), alone.getCell(i, 2));
     }
 }
 

@@ -18,7 +18,7 @@ TEST_F(TLines, ShowTheSameCellsAsATableOfTheFile)
                         "\r\n"
                         "kurz;x;\r\n"
                         "265641000;14.12.2026 10:00;14.12.2026 10:30;M\xc3\xbcller;;;;;;;;;   \r\n"
-                        "265641100;14.12.2026 11:00;14.12.2026 11:30;\\~a\\sb;\r\n"));
+                        "265641100;14.12.2026 11:00;14.12.2026 11:30;\\~a\\q\\sb;\r\n"));
     agdRowTable table(11);
     agdTLines lines;
     ASSERT_EQ(tfile->readCSVFile(wxString(), &table, true, ';'), 5);
@@ -32,7 +32,7 @@ TEST_F(TLines, ShowTheSameCellsAsATableOfTheFile)
     EXPECT_EQ(lines.cell(0, 3), "Meier; Sohn");
     EXPECT_EQ(lines.cell(2, 0), "kurz");
     EXPECT_EQ(lines.cell(3, 2), wxString(L"M\u00fcller"));
-    EXPECT_EQ(lines.cell(4, 2), "a;b");
+    EXPECT_EQ(lines.cell(4, 2), "a\";b");
 
     lines.erase(1);
     EXPECT_EQ(lines.count(), 4);

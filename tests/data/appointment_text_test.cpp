@@ -53,7 +53,9 @@ TEST(TBuf, FieldTextDropsOnlyTheWritersQuotes)
         {"\"a;", "\"a;"},
         {"", ""},
         {"\\~a\\sb \\qc\\q\\n\\\\", "a;b \"c\"\n\\"}, // the escape form
-        {"\"\\~x;\"", "x;"},                               // quoted, then escaped
+        {"\"\\~x;\"", "\\~x;"}, // the plain form of a value that begins with the mark
+        {"\\~x", "\\~x"},         // the escape form stands only for what needs it
+        {"\\~\\\\~x", "\\~x"},    // as the writer before wrote it
         {"\\x", "\\x"},
     };
     for (const auto& c : cases) {

@@ -93,11 +93,13 @@ TEST_F(CalFree, MonthShowsFreeTimeBesideItsAppointments)
                                 "16.12.2030 11:00-16.12.2030 14:00|Seminar",
                                 "16.12.2030 12:00-16.12.2030 12:30|Anruf"}));
 
-    // "Übersicht" for one day: up to the first minute of the "bis" day.
+    // "Übersicht" for one day: up to the first minute of the "bis" day. The night shift
+    // that runs into the day takes its morning and is listed, ahead of the day's own.
     overview(16, 17);
     EXPECT_EQ(freeRows(), Rows({"16.12.2030 09:00-16.12.2030 11:00|frei",
                                 "16.12.2030 14:00-16.12.2030 20:00|frei"}));
-    EXPECT_EQ(apptRows(), Rows({"16.12.2030 11:00-16.12.2030 14:00|Seminar",
+    EXPECT_EQ(apptRows(), Rows({"15.12.2030 22:00-16.12.2030 09:00|Nachtdienst",
+                                "16.12.2030 11:00-16.12.2030 14:00|Seminar",
                                 "16.12.2030 12:00-16.12.2030 12:30|Anruf"}));
 }
 
@@ -241,6 +243,46 @@ TEST_F(CalFree, FollowsTheChosenDataDirectory)
     EXPECT_EQ(apptRows(), Rows({"15.12.2030 12:00-15.12.2030 13:00|Bank"}));
     EXPECT_EQ(freeRows(), Rows({"15.12.2030 07:00-15.12.2030 12:00|frei",
                                 "15.12.2030 13:00-15.12.2030 20:00|frei"}));
+}
+
+// A new data directory has no "Termine.csv" yet: the whole month is free, and booking
+// into it creates the file.
+TEST_F(CalFree, EmptyCalendarIsFreeAndTakesTheFirstAppointment)
+{
+    start(std::string());
+    ASSERT_FALSE(wxFileName::Exists(termine));
+    search(15, wxDateTime::Dec, 2030);
+    const Rows month = freeRows();
+    ASSERT_EQ(month.size(), 20u);
+    EXPECT_EQ(month.front(), "15.12.2030 07:00-15.12.2030 20:00|frei");
+    EXPECT_TRUE(apptRows().empty());
+    ft()->freeLi()->Select(0);
+    wxTEST_DIALOG(zkPress(ft(), agdFTWin::ID_INPUT),
+                  ZkFillSlot("15.12.2030 09:00", "15.12.2030 10:00", "Erster"));
+    EXPECT_EQ(fileText(), zkTeFile({zkTeLine("15.12.2030 09:00", "15.12.2030 10:00", "Erster")}));
+    EXPECT_EQ(freeRows()[0], "15.12.2030 07:00-15.12.2030 09:00|frei");
+    EXPECT_EQ(apptRows(), Rows({"15.12.2030 09:00-15.12.2030 10:00|Erster"}));
+}
+
+// The appointment that runs into the range from the day before is listed on the right;
+// "rechts" opens it with all its fields and moves it.
+TEST_F(CalFree, ChangeTheAppointmentThatRunsIntoTheRange)
+{
+    start(zkTeFile({nacht, lang}));
+    search(16, wxDateTime::Dec, 2030);
+    ASSERT_EQ(apptRows(), Rows({"15.12.2030 22:00-16.12.2030 09:00|Nachtdienst",
+                                "16.12.2030 11:00-16.12.2030 14:00|Seminar"}));
+    useLeft(false);
+    ft()->apptLi()->Select(0);
+    wxArrayString stored;
+    for (const char* f : {"15.12.2030 22:00", "16.12.2030 09:00", "Nachtdienst"})
+        stored.Add(f);
+    wxTEST_DIALOG(zkPress(ft(), agdFTWin::ID_INPUT),
+                  ZkFillSlot("16.12.2030 15:00", "16.12.2030 16:00", "").expectShown(stored));
+    EXPECT_EQ(fileText(), zkTeFile({lang, zkTeLine("16.12.2030 15:00", "16.12.2030 16:00", "Nachtdienst")}));
+    EXPECT_EQ(apptRows(), Rows({"16.12.2030 11:00-16.12.2030 14:00|Seminar",
+                                "16.12.2030 15:00-16.12.2030 16:00|Nachtdienst"}));
+    EXPECT_EQ(freeRows()[0], "16.12.2030 07:00-16.12.2030 11:00|frei");
 }
 
 } // namespace
