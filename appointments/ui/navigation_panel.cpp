@@ -103,6 +103,8 @@ void agdLeft::OnSave(wxCommandEvent&)
 {
     if (!agdF || !agdF->conf)
         return;
+    if (!agdDayLimitsInOrder(anfPicker->GetValue(), endPicker->GetValue()))
+        return;
     const agdResult stored = agdF->conf->agdWriteTLimits(anfPicker->GetValue().Format("%H:%M"),
                                                          endPicker->GetValue().Format("%H:%M"));
     if (stored.failed())

@@ -83,6 +83,19 @@ agdWoWin::agdWoWin(wxSimplebook* book, int id)
     minSpin = new wxSpinCtrl(this, ID_MIN, wxEmptyString, wxDefaultPosition, wxSize(50, -1),
                              wxSP_ARROW_KEYS | wxALIGN_CENTRE_HORIZONTAL, 15, 600, (int)minutes);
     minSpin->SetIncrement(15);
+    lastMinutes = minSpin->GetValue();
+    // A text that is no slot length must not become the least one when the field is
+    // left: it goes back to the last length it showed.
+    minSpin->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        e.Skip();
+        long typed;
+        if (minutesTyped(&typed))
+            lastMinutes = (int)typed;
+    });
+    minSpin->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        e.Skip();
+        keepMinutes();
+    });
     agdFitWidth(minSpin);
     bar->Add(minSpin);
     bar->AddSpacer(10);
@@ -129,6 +142,20 @@ void agdWoWin::reloadData()
         weekGrid->showData(weekGrid->shownDate());
 }
 
+bool agdWoWin::minutesTyped(long* value) const
+{
+    wxString text = minSpin->GetTextValue();
+    text.Trim(true).Trim(false);
+    return text.ToLong(value) && *value >= minSpin->GetMin() && *value <= minSpin->GetMax();
+}
+
+void agdWoWin::keepMinutes()
+{
+    long typed;
+    if (!minutesTyped(&typed))
+        minSpin->SetValue(lastMinutes);
+}
+
 void agdWoWin::setRows()
 {
     weekGrid->setTRows(anfPicker->GetValue(), endPicker->GetValue(), minSpin->GetValue());
@@ -142,7 +169,11 @@ void agdWoWin::showWeekNumber(const wxDateTime& day)
 void agdWoWin::OnShow(wxCommandEvent&)
 {
     const wxDateTime d = weekPicker->GetValue();
+    keepMinutes();
     if (changed) {
+        // A day that ends before it starts would have no time rows at all.
+        if (!agdDayLimitsInOrder(anfPicker->GetValue(), endPicker->GetValue()))
+            return;
         setRows();
         // The day limits belong to the navigation panel's "Speichern"; only the slot
         // length is kept from here.
@@ -165,6 +196,8 @@ void agdWoWin::OnRead(wxCommandEvent&)
     if (values.IsEmpty())
         return;
     agdTFile* file = tF ? tF->file : nullptr;
+    if (!agdCanStoreAppointments(file))
+        return;
     agdStoreRequest request;
     if (!free && file && tF) {
         // The first appointment of the slot; the slot's times stay when the file no
@@ -200,5 +233,8 @@ void agdWoWin::OnTime(wxDateEvent&)
 
 void agdWoWin::OnMin(wxSpinEvent&)
 {
+    long typed;
+    if (minutesTyped(&typed))
+        lastMinutes = (int)typed;
     changed = true;
 }
