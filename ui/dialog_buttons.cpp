@@ -62,10 +62,7 @@ void agdCentreOnMainWhenShown(wxWindow* dialog)
     // Each time it opens, not only the first: GTK places a dialog that is shown again
     // where the window manager last reported it, which is the screen's corner once the
     // window manager has placed it itself.
-    dialog->Bind(wxEVT_SHOW, [dialog](wxShowEvent& event) {
-        event.Skip();
-        if (!event.IsShown())
-            return;
+    auto centre = [dialog] {
         wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
         if (!main || main == dialog || !main->IsShown()) {
             dialog->Centre();
@@ -74,5 +71,14 @@ void agdCentreOnMainWhenShown(wxWindow* dialog)
         const int n = wxDisplay::GetFromWindow(main);
         const wxRect screen = wxDisplay(n == wxNOT_FOUND ? 0u : (unsigned)n).GetClientArea();
         dialog->Move(agdCentredOn(main->GetScreenRect(), dialog->GetSize(), screen));
+    };
+    dialog->Bind(wxEVT_SHOW, [dialog, centre](wxShowEvent& event) {
+        event.Skip();
+        if (!event.IsShown())
+            return;
+        centre();
+        // Once more when the window manager has framed it and the dialog has taken the
+        // size its controls need.
+        dialog->CallAfter(centre);
     });
 }

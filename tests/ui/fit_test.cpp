@@ -106,8 +106,8 @@ TEST_F(DialogSizes, EveryControlInsideTheDialogOnEveryOpening)
     }
 }
 
-// Every dialog opens centred on the main window, the second time as the first (with a
-// window manager the second one came up in the screen's corner). One appointment dialog
+// Every dialog opens centred on the main window, each time as the first (with a window
+// manager a later one came up elsewhere, cut to a smaller size). One appointment dialog
 // and one of the address page: the placing lives in their shared button row.
 TEST_F(DialogSizes, OpenCentredOnTheMainWindowEveryTime)
 {
@@ -117,11 +117,11 @@ TEST_F(DialogSizes, OpenCentredOnTheMainWindowEveryTime)
     main->Show();
     settle();
     const struct { const char* name; std::function<wxDialog*()> make; } dialogs[] = {
-        {"Termin loeschen", [main] { wxString t = "14.03.2024 10:30"; return new agdDelDia(main, t, false); }},
+        {"Termin eingeben", [main] { static wxArrayString v; v.Clear(); return new agdTDial(main, &v, false); }},
         {"Typ", [main] { return new agdTypDia(main); }},
     };
     for (const auto& d : dialogs) {
-        for (int opening = 1; opening <= 2; ++opening) {
+        for (int opening = 1; opening <= 3; ++opening) {
             SCOPED_TRACE(std::string(d.name) + ", opening " + std::to_string(opening));
             wxDialog* dlg = d.make();
             dlg->Show();
