@@ -12,6 +12,7 @@
 #include "appointments/ui/delete_dialog.h"
 #include "appointments/ui/appointment_list.h"
 #include "appointments/ui/appointment_store.h"
+#include "appointments/ui/typed_date.h"
 #include "ui/messages.h"
 
 #include <wx/button.h>
@@ -62,6 +63,9 @@ agdTeWin::agdTeWin(wxSimplebook* b, int id)
         row->Add(new wxButton(this, b.id, b.label, wxDefaultPosition, wxSize(80, 25)));
     }
 
+    agdWatchTyping(vonPicker);
+    agdWatchTyping(bisPicker);
+
     list = new agdTeLi(this, 20, ID_LIST);
     list->SetSize(wxSize(840, -1));
 
@@ -107,6 +111,8 @@ void agdTeWin::loadKeeping(const wxArrayString& keep)
 
 void agdTeWin::OnShow(wxCommandEvent&)
 {
+    if (!agdTypedDatesShown({vonPicker, bisPicker}))
+        return;
     loadDate();
 }
 
@@ -159,6 +165,8 @@ bool agdTeWin::storeRecord(const agdStoreRequest& request)
 
 void agdTeWin::OnDel(wxCommandEvent&)
 {
+    if (!agdTypedDatesShown({vonPicker, bisPicker}))
+        return;
     wxString selected, text;
     bool all;
     const bool hasSelection = list->getSelT(selected);

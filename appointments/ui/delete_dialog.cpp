@@ -9,6 +9,7 @@
 #include "appointments/data/appointment_helper.h"
 #include "appointments/data/appointment_count.h"
 #include "appointments/ui/appointment_store.h"
+#include "appointments/ui/typed_date.h"
 #include "base/result.h"
 #include "ui/messages.h"
 
@@ -64,6 +65,12 @@ agdDelDia::agdDelDia(wxWindow* par, wxString& proposal, bool all)
         datePicker->SetValue(agdClampTeDay(parsed.GetDateOnly()));
         timePicker->SetValue(parsed);
     }
+    agdWatchTyping(datePicker);
+    // "Ok" goes on only with a date the user saw.
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+        if (agdTypedDatesShown({datePicker}))
+            e.Skip();
+    }, wxID_OK);
     datePicker->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& e) { e.Skip(); updateCount(); });
     timePicker->Bind(wxEVT_TIME_CHANGED, [this](wxDateEvent& e) { e.Skip(); updateCount(); });
     allBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { e.Skip(); updateCount(); });

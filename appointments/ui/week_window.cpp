@@ -7,6 +7,7 @@
 #include "appointments/ui/date_limits.h"
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/slot_entry_dialog.h"
+#include "appointments/ui/typed_date.h"
 #include "appointments/ui/week_grid.h"
 #include "base/app_context.h"
 #include "base/settings.h"
@@ -55,6 +56,7 @@ agdWoWin::agdWoWin(wxSimplebook* book, int id)
                                       wxSize(85, -1));
     agdLimitTeDays(weekPicker);
     agdFitWidth(weekPicker);
+    agdWatchTyping(weekPicker);
     bar->Add(weekPicker);
     bar->AddSpacer(5);
     bar->Add(new wxStaticText(this, wxID_ANY, "Woche:"));
@@ -168,6 +170,8 @@ void agdWoWin::showWeekNumber(const wxDateTime& day)
 
 void agdWoWin::OnShow(wxCommandEvent&)
 {
+    if (!agdTypedDatesShown({weekPicker}))
+        return;
     const wxDateTime d = weekPicker->GetValue();
     keepMinutes();
     if (changed) {

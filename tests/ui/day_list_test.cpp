@@ -6,6 +6,9 @@
 #include "appointments/ui/week_grid.h"
 #include "appointments/ui/week_window.h"
 
+#include "appointments/ui/typed_date.h"
+
+#include <wx/combo.h>
 #include <wx/dir.h>
 
 namespace {
@@ -427,6 +430,38 @@ TEST_F(CalDayList, AfterAChangeTheListShowsExactlyItsRange)
     EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
                             "15.12.2030 08:00|Post", "16.12.2030 08:00|Post"}));
     EXPECT_NE(fileText().find("20.12.2030 14:00"), std::string::npos);
+}
+
+// A date typed into "von" that the picker cannot take (a day the month lacks, a year
+// outside 2010 to 2099) is marked and said at "zeige", and the list is not loaded for a
+// date the user did not see; the next "zeige" goes on with the date now shown.
+TEST_F(CalDayList, RefusedDatesAreSaidNotReplacedSilently)
+{
+    start(zkTeFile({post, zahn, bank}));
+    showDay(14, wxDateTime::Dec, 2030);
+    wxTextCtrl* typed = nullptr;
+    for (wxWindow* child : days()->vonCtl()->GetChildren())
+        if (wxComboCtrl* combo = dynamic_cast<wxComboCtrl*>(child))
+            typed = combo->GetTextCtrl();
+    ASSERT_NE(typed, nullptr);
+    const wxColour normal = typed->GetBackgroundColour();
+    for (const char* bad : {"31.02.2026", "15.06.2105", "01.01.2005"}) {
+        SCOPED_TRACE(bad);
+        days()->vonCtl()->SetValue(wxDateTime(13, wxDateTime::Dec, 2030));
+        typed->SetValue(bad);
+        EXPECT_EQ(agdRefusedDateText(days()->vonCtl()), bad);
+        EXPECT_NE(typed->GetBackgroundColour(), normal);
+        wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_SHOW),
+                      ZkExpectMessage(wxString(L"\u201e") + bad + L"\u201c ist kein Datum von 01.01.2010 bis "
+                                      L"31.12.2099.\nEs gilt weiter der 13.12.2030.", "Datum"));
+        EXPECT_EQ(rows().size(), 3u);   // still the 14th
+        EXPECT_EQ(typed->GetBackgroundColour(), normal);
+        zkPress(days(), agdTeWin::ID_SHOW);
+        EXPECT_TRUE(days()->vonCtl()->GetValue().IsSameDate(wxDateTime(13, wxDateTime::Dec, 2030)));
+    }
+    // A date it takes is no refusal.
+    typed->SetValue("14.12.2030");
+    EXPECT_EQ(agdRefusedDateText(days()->vonCtl()), "");
 }
 
 TEST_F(CalDayList, CopiesThatCannotBeStoredAreReportedAndNotShown)
