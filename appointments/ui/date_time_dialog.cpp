@@ -54,6 +54,7 @@ agdTeDiaU::agdTeDiaU(wxWindow* par, wxString& initial)
     agdAddOkCancelRow(this, sizer);
     SetSizer(sizer);
     agdWatchTyping(dateCtl);
+    agdWatchTyping(timeCtl);
     // "Ok" goes on only with a date the user saw.
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
         if (agdTypedDatesShown({dateCtl}))

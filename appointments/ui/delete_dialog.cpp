@@ -66,6 +66,7 @@ agdDelDia::agdDelDia(wxWindow* par, wxString& proposal, bool all)
         timePicker->SetValue(parsed);
     }
     agdWatchTyping(datePicker);
+    agdWatchTyping(timePicker);
     // "Ok" goes on only with a date the user saw.
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
         if (agdTypedDatesShown({datePicker}))

@@ -6,6 +6,7 @@
 #include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/textctrl.h>
+#include <wx/timectrl.h>
 
 #include <map>
 
@@ -84,7 +85,101 @@ void mark(Watch& w, const wxString& refused)
     w.text->Refresh();
 }
 
+struct TimeWatch
+{
+    wxTextCtrl* text = nullptr;
+    wxColour colour;
+    int field = -1;        // hour 0, minute 1, second 2, where the last digit went
+    bool second = false;   // the next digit there is its second one
+    wxString refused;
+};
+
+std::map<wxTimePickerCtrl*, TimeWatch>& timeWatches()
+{
+    static std::map<wxTimePickerCtrl*, TimeWatch> all;
+    return all;
+}
+
+void markTime(TimeWatch& w, const wxString& refused)
+{
+    w.refused = refused;
+    if (refused.empty()) {
+        w.text->SetBackgroundColour(w.colour);
+        w.text->UnsetToolTip();
+    } else {
+        w.text->SetBackgroundColour(refusedColour);
+        w.text->SetToolTip(L"\u201e" + refused + L"\u201c ist keine Uhrzeit: die Zeit bleibt, wie sie steht.");
+    }
+    w.text->Refresh();
+}
+
 } // namespace
+
+void agdWatchTyping(wxTimePickerCtrl* picker)
+{
+    wxTextCtrl* text = nullptr;
+    for (wxWindow* child : picker->GetChildren())
+        if (wxTextCtrl* t = dynamic_cast<wxTextCtrl*>(child))
+            text = t;
+    if (!text)
+        return;
+    TimeWatch w;
+    w.text = text;
+    w.colour = text->GetBackgroundColour();
+    timeWatches()[picker] = w;
+    picker->Bind(wxEVT_DESTROY, [picker](wxWindowDestroyEvent& e) {
+        e.Skip();
+        if (e.GetEventObject() == picker)
+            timeWatches().erase(picker);
+    });
+    // The key reaches this hook before the picker's own handler: a digit that would be
+    // taken as a new first one is kept from it.
+    text->Bind(wxEVT_CHAR_HOOK, [picker, text](wxKeyEvent& e) {
+        auto it = timeWatches().find(picker);
+        const int key = e.GetKeyCode();
+        const int digit = key >= '0' && key <= '9' ? key - '0'
+                          : key >= WXK_NUMPAD0 && key <= WXK_NUMPAD9 ? key - WXK_NUMPAD0 : -1;
+        if (it == timeWatches().end() || e.HasAnyModifiers()) {
+            e.Skip();
+            return;
+        }
+        TimeWatch& w = it->second;
+        long from = 0, to = 0;
+        text->GetSelection(&from, &to);
+        const int field = (int)(from / 3);
+        if (field != w.field) {
+            w.field = field;
+            w.second = false;
+        }
+        if (digit < 0) {
+            e.Skip();
+            return;
+        }
+        if (w.second && field <= 2) {
+            const wxDateTime t = picker->GetValue();
+            const int current = field == 0 ? t.GetHour() : field == 1 ? t.GetMinute() : t.GetSecond();
+            const int max = field == 0 ? 23 : 59;
+            if (current * 10 + digit > max) {
+                markTime(w, wxString::Format("%d%d", current, digit));
+                return;   // the time stays as shown
+            }
+            // Taken: the picker goes on to the next field.
+            w.second = false;
+            w.field = field + 1;
+        } else {
+            w.second = true;
+        }
+        if (!w.refused.empty())
+            markTime(w, wxString());
+        e.Skip();
+    });
+}
+
+wxString agdRefusedTimeText(wxTimePickerCtrl* picker)
+{
+    auto it = timeWatches().find(picker);
+    return it == timeWatches().end() ? wxString() : it->second.refused;
+}
 
 void agdWatchTyping(wxDatePickerCtrl* picker)
 {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 class wxDatePickerCtrl;
+class wxTimePickerCtrl;
 class wxString;
 
 // The toolkit's date picker keeps its last good date while its text says something it
@@ -19,6 +20,14 @@ void agdWatchTyping(wxDatePickerCtrl* picker);
 // cleared, and false is returned: the action stops, and the next one goes on with the
 // date now shown.
 bool agdTypedDatesShown(std::initializer_list<wxDatePickerCtrl*> pickers);
+
+// The toolkit's time picker takes a second digit that makes no hour or minute ("25") as a
+// new first one, so "2561" gave 01:15. Watched, such a digit is refused: the time stays as
+// shown and the field turns red with a tooltip naming what was refused, until the next
+// digit or step that it takes.
+void agdWatchTyping(wxTimePickerCtrl* picker);
+// What a watched time picker refused last (empty: nothing since its last change).
+wxString agdRefusedTimeText(wxTimePickerCtrl* picker);
 
 // The text a watched picker refused last (empty: none pending).
 wxString agdRefusedDateText(wxDatePickerCtrl* picker);

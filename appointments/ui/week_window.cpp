@@ -73,11 +73,13 @@ agdWoWin::agdWoWin(wxSimplebook* book, int id)
     bar->Add(new wxStaticText(this, wxID_ANY, "Tag Anfang"), 0, wxALIGN_CENTER_VERTICAL);
     bar->AddSpacer(5);
     anfPicker = new wxTimePickerCtrl(this, ID_TANF, agdDayLimit(of, 8, 15));
+    agdWatchTyping(anfPicker);
     bar->Add(anfPicker);
     bar->AddSpacer(10);
     bar->Add(new wxStaticText(this, wxID_ANY, "Tag Ende"), 0, wxALIGN_CENTER_VERTICAL);
     bar->AddSpacer(5);
     endPicker = new wxTimePickerCtrl(this, ID_TEND, agdDayLimit(until, 20, 0));
+    agdWatchTyping(endPicker);
     bar->Add(endPicker);
     bar->AddSpacer(10);
     bar->Add(new wxStaticText(this, wxID_ANY, "Zeile Minuten"), 0, wxALIGN_CENTER_VERTICAL);

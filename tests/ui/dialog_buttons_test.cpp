@@ -13,6 +13,7 @@
 #include "appointments/ui/entry_dialog.h"
 #include "appointments/ui/slot_entry_dialog.h"
 #include "appointments/ui/appointment_store.h"
+#include "appointments/ui/typed_date.h"
 #include "ui/dialog_buttons.h"
 
 #include <wx/button.h>
@@ -237,6 +238,25 @@ TEST_F(DialogKeys, EnterAfterAnXButtonConfirms)
     ASSERT_EQ(values.GetCount(), 11u);
     EXPECT_EQ(values[0], "14.12.2026 09:30");
     EXPECT_EQ(values[2], "Zahnarzt");
+    dlg->Destroy();
+}
+
+// A second digit that makes no hour is refused and shown, not taken as a new first digit
+// ("2561" gave 01:15): the time stays as it stands, and that is what Enter confirms.
+TEST_F(DialogKeys, TimeDigitsThatMakeNoTimeAreRefused)
+{
+    wxString text = "14.03.2024 10:30";
+    agdTeDiaU* dlg = new agdTeDiaU(nullptr, text);
+    EXPECT_EQ(showAndType(dlg, dlg->timePicker(), {'2', '5', WXK_RETURN}), wxID_OK);
+    EXPECT_EQ(dlg->agdGetDateTime(), "14.03.2024 02:30");
+    EXPECT_EQ(agdRefusedTimeText(dlg->timePicker()), "25");
+    dlg->Destroy();
+
+    // Digits it can take go on as before: 21:45.
+    dlg = new agdTeDiaU(nullptr, text);
+    EXPECT_EQ(showAndType(dlg, dlg->timePicker(), {'2', '1', '4', '5', WXK_RETURN}), wxID_OK);
+    EXPECT_EQ(dlg->agdGetDateTime(), "14.03.2024 21:45");
+    EXPECT_EQ(agdRefusedTimeText(dlg->timePicker()), "");
     dlg->Destroy();
 }
 
