@@ -6,6 +6,7 @@
 #include "appointments/ui/date_limits.h"
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/delete_dialog.h"
+#include "appointments/ui/typed_date.h"
 #include "ui/colours.h"
 #include "ui/fit.h"
 
@@ -78,6 +79,8 @@ agdAlWin::agdAlWin(wxSimplebook* b, int id)
     row->AddSpacer(10);
     row->Add(agdFitButton(this, ID_DEL, L"l\u00f6schen", 80));
 
+    agdWatchTyping(vonPicker);
+
     list = new agdAlLi(this, ID_LIST);
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
@@ -112,6 +115,8 @@ void agdAlWin::reload()
 
 void agdAlWin::OnDel(wxCommandEvent&)
 {
+    if (!agdTypedDatesShown({vonPicker}))
+        return;
     wxString selected, text;
     bool all;
     const bool hasSelection = list->getSelT(selected);

@@ -14,6 +14,14 @@ void agdShowWriteFailed(const wxString& what, const agdResult& result)
     agdShowFailure(what + "\n" + reason);
 }
 
+bool agdCanStoreAppointments(agdTFile* file)
+{
+    if (file && !file->getDB().empty())
+        return true;
+    agdShowWriteFailed(L"Der Termin kann nicht gespeichert werden.", agdResult::refusedQuietly());
+    return false;
+}
+
 bool agdMayStore(agdTFile* file, agdStoreRequest& request)
 {
     request.lost.Clear();

@@ -19,6 +19,10 @@ struct agdStoreRequest
     wxArrayString lost;     // set by agdMayStore: appointments of the minute the user gave up
 };
 
+// Asked before an entry dialog opens: without a data directory nothing typed could be
+// stored, and the user is told so before typing it (false).
+bool agdCanStoreAppointments(agdTFile* file);
+
 // Everything that must be settled while the dialog is still open: a start the file can
 // store, and the user's word before other appointments of the minute are replaced.
 // false: nothing may be stored, and the user goes back to what was typed.

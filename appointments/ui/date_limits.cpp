@@ -1,6 +1,7 @@
 #include "appointments/ui/date_limits.h"
 
 #include "appointments/data/date_text.h"
+#include "ui/messages.h"
 
 #include <wx/calctrl.h>
 #include <wx/datectrl.h>
@@ -53,4 +54,14 @@ wxDateTime agdDayLimit(wxString text, int fallbackHour, int fallbackMinute)
         minute = parsed.GetMinute();
     }
     return wxDateTime(1, wxDateTime::Jan, 2012, hour, minute, 0, 0);
+}
+
+bool agdDayLimitsInOrder(const wxDateTime& anf, const wxDateTime& ende)
+{
+    const int from = anf.GetHour() * 60 + anf.GetMinute();
+    const int to = ende.GetHour() * 60 + ende.GetMinute();
+    if (to >= from)
+        return true;
+    agdShowNotice(L"Tag Ende darf nicht vor Tag Anfang liegen!", "Zeit");
+    return false;
 }

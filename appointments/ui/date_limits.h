@@ -25,4 +25,9 @@ wxDateTime agdAtTime(const wxDateTime& date, int hour, int minute);
 // 1 January 2012, or the fallback where the text is no time.
 wxDateTime agdDayLimit(wxString text, int fallbackHour, int fallbackMinute);
 
+// Whether the working day ends at or after its start (hour and minute); otherwise the user
+// is told so and false is returned. A day that ends before it starts has no free time
+// and no time rows.
+bool agdDayLimitsInOrder(const wxDateTime& anf, const wxDateTime& ende);
+
 #endif

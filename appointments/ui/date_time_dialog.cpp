@@ -4,6 +4,7 @@
 #include "ui/dialog_buttons.h"
 #include "ui/fit.h"
 #include "appointments/ui/date_limits.h"
+#include "appointments/ui/typed_date.h"
 #include "appointments/data/date_text.h"
 
 #include <wx/calctrl.h>
@@ -52,6 +53,13 @@ agdTeDiaU::agdTeDiaU(wxWindow* par, wxString& initial)
 
     agdAddOkCancelRow(this, sizer);
     SetSizer(sizer);
+    agdWatchTyping(dateCtl);
+    agdWatchTyping(timeCtl);
+    // "Ok" goes on only with a date the user saw.
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+        if (agdTypedDatesShown({dateCtl}))
+            e.Skip();
+    }, wxID_OK);
     agdFitAtLeast(this, wxSize(320, 300));
 }
 

@@ -12,6 +12,7 @@
 #include "appointments/ui/delete_dialog.h"
 #include "appointments/ui/appointment_list.h"
 #include "appointments/ui/appointment_store.h"
+#include "appointments/ui/typed_date.h"
 #include "ui/messages.h"
 
 #include <wx/button.h>
@@ -62,6 +63,9 @@ agdTeWin::agdTeWin(wxSimplebook* b, int id)
         row->Add(new wxButton(this, b.id, b.label, wxDefaultPosition, wxSize(80, 25)));
     }
 
+    agdWatchTyping(vonPicker);
+    agdWatchTyping(bisPicker);
+
     list = new agdTeLi(this, 20, ID_LIST);
     list->SetSize(wxSize(840, -1));
 
@@ -107,6 +111,8 @@ void agdTeWin::loadKeeping(const wxArrayString& keep)
 
 void agdTeWin::OnShow(wxCommandEvent&)
 {
+    if (!agdTypedDatesShown({vonPicker, bisPicker}))
+        return;
     loadDate();
 }
 
@@ -120,6 +126,8 @@ void agdTeWin::OnInput(wxCommandEvent& event)
         request.old = *record;
         request.oldKey = getSorStr((*record)[0]);
     }
+    if (!agdCanStoreAppointments(tF ? tF->file : nullptr))
+        return;
     agdTDial* dlg = new agdTDial(this, record, request.change);
     agdTFile* file = tF ? tF->file : nullptr;
     // Questions come while the dialog is open: "Nein" goes back to what was typed.
@@ -146,8 +154,8 @@ bool agdTeWin::storeRecord(const agdStoreRequest& request)
     const agdStored stored = agdStoreAppointment(tF ? tF->file : nullptr, request);
     if (stored == agdStored::no)
         return false;
-    if (stored == agdStored::yes && request.lost.IsEmpty()) {
-        *record = request.record;
+    *record = request.record;
+    if (stored == agdStored::yes && request.lost.IsEmpty() && inRange((*record)[0])) {
         list->insLine(record, request.change);
     } else {
         loadKeeping(keep);   // rows of the replaced appointments go
@@ -157,6 +165,8 @@ bool agdTeWin::storeRecord(const agdStoreRequest& request)
 
 void agdTeWin::OnDel(wxCommandEvent&)
 {
+    if (!agdTypedDatesShown({vonPicker, bisPicker}))
+        return;
     wxString selected, text;
     bool all;
     const bool hasSelection = list->getSelT(selected);
@@ -176,9 +186,20 @@ bool agdTeWin::deleteAt(const wxString& text, bool all)
     return true;
 }
 
+bool agdTeWin::inRange(const wxString& start) const
+{
+    wxString from, to;
+    getSorStr(from, vonPicker->GetValue(), false);
+    getSorStr(to, bisPicker->GetValue(), true);
+    const wxString key = getSorStr(start);
+    return !key.empty() && key >= from && key <= to;
+}
+
 void agdTeWin::OnTCopy(wxCommandEvent&)
 {
     if (list->readLine(record) == 0)
+        return;
+    if (!agdCanStoreAppointments(tF ? tF->file : nullptr))
         return;
     agdTFile* file = tF ? tF->file : nullptr;
     agdTKDial* dlg = new agdTKDial(this, record, true);
@@ -215,7 +236,12 @@ bool agdTeWin::storeCopies(const wxArrayString& copies)
         agdShowWriteFailed(L"Es wurden keine Kopien gespeichert.", saved);
         return false;
     }
-    // The first copy is shown at once, as a new appointment is.
-    list->insLine(record, false);
+    // Every copy that falls into the range shows, and none outside it; the selection
+    // goes to the first copy where it is shown, else stays on the appointment copied.
+    wxArrayString copied;
+    list->readLine(&copied);
+    loadDate();
+    if (!list->selectRecord(*record))
+        list->selectRecord(copied);
     return true;
 }

@@ -59,6 +59,9 @@ public:
     wxDatePickerCtrl* bisCtl() const { return bisPicker; }
 
 private:
+    // Whether the appointment of the start text lies in the days the pickers show.
+    bool inRange(const wxString& start) const;
+
     wxSimplebook* book;
     agdTeLi* list;
     wxArrayString* record;

@@ -7,10 +7,15 @@
 #include "appointments/data/date_text.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_count.h"
 #include "appointments/ui/appointment_store.h"
+#include "appointments/ui/typed_date.h"
 #include "base/result.h"
+#include "ui/messages.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dateevt.h>
 #include <wx/datectrl.h>
 #include <wx/gbsizer.h>
 #include <wx/sizer.h>
@@ -40,10 +45,15 @@ agdDelDia::agdDelDia(wxWindow* par, wxString& proposal, bool all)
     grid->Add(timePicker, wxGBPosition(1, 1));
     allBox = new wxCheckBox(this, wxID_ANY, L" Alle bis Datum l\u00f6schen");
     grid->Add(allBox, wxGBPosition(2, 0), wxGBSpan(1, 2));
+    // How many appointments "Ok" deletes, counted anew whenever the choice changes: a
+    // mass delete must never be a surprise. Room for the longest text from the start.
+    countText = new wxStaticText(this, wxID_ANY, countLabel(100000), wxDefaultPosition,
+                                 wxDefaultSize, wxST_NO_AUTORESIZE);
+    grid->Add(countText, wxGBPosition(3, 0), wxGBSpan(1, 2), wxEXPAND);
     sizer->Add(grid, 0, wxALIGN_CENTER_HORIZONTAL);
     sizer->AddSpacer(10);
 
-    agdAddOkCancelRow(this, sizer);
+    okButton = agdAddOkCancelRow(this, sizer);
     SetSizer(sizer);
     agdFitAtLeast(this, wxSize(300, 200));
 
@@ -55,6 +65,43 @@ agdDelDia::agdDelDia(wxWindow* par, wxString& proposal, bool all)
         datePicker->SetValue(agdClampTeDay(parsed.GetDateOnly()));
         timePicker->SetValue(parsed);
     }
+    agdWatchTyping(datePicker);
+    agdWatchTyping(timePicker);
+    // "Ok" goes on only with a date the user saw.
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
+        if (agdTypedDatesShown({datePicker}))
+            e.Skip();
+    }, wxID_OK);
+    datePicker->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent& e) { e.Skip(); updateCount(); });
+    timePicker->Bind(wxEVT_TIME_CHANGED, [this](wxDateEvent& e) { e.Skip(); updateCount(); });
+    allBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { e.Skip(); updateCount(); });
+    updateCount();
+}
+
+wxString agdDelDia::countLabel(long n)
+{
+    if (n < 0)
+        return wxEmptyString;
+    if (n == 0)
+        return L"Kein Termin wird gel\u00f6scht.";
+    if (n == 1)
+        return L"1 Termin wird gel\u00f6scht.";
+    return wxString::Format(L"%ld Termine werden gel\u00f6scht.", n);
+}
+
+void agdDelDia::updateCount()
+{
+    wxString at;
+    delDateTime(at);
+    count = tF && tF->file && !at.empty() ? agdCountDeletes(*tF->file, getSorStr(at), delAlle(), ';')
+                                          : -1;
+    countText->SetLabel(countLabel(count));
+    // Enter must not confirm a mass delete: there "Abbruch" is the default.
+    wxWindow* cancel = FindWindow(wxID_CANCEL);
+    if (delAlle() && cancel)
+        SetDefaultItem(cancel);
+    else
+        SetDefaultItem(okButton);
 }
 
 void agdDelDia::delDateTime(wxString& out)
@@ -76,12 +123,24 @@ bool agdAskDelete(wxWindow* parent, const wxString* selected, const wxDateTime& 
     *text = selected ? *selected : agdDayText(day, false);
     agdDelDia* dlg = new agdDelDia(parent, *text, *all);
     const bool ok = dlg->ShowModal() == wxID_OK;
+    long n = -1;
     if (ok) {
         dlg->delDateTime(*text);
         *all = dlg->delAlle();
+        dlg->updateCount();   // the number of the choice as confirmed
+        n = dlg->deleteCount();
     }
     dlg->Destroy();
+    // Only where something goes: a range without appointments needs no consent.
+    if (ok && *all && n > 0)
+        return agdConfirmDeleteAll(*text, n);
     return ok;
+}
+
+bool agdConfirmDeleteAll(const wxString& text, long n)
+{
+    const wxString what = n == 1 ? wxString(L"1 Termin") : wxString::Format(L"%ld Termine", n);
+    return agdAskYesNo(what + L" bis " + text + L" l\u00f6schen?", L"Termin l\u00f6schen");
 }
 
 bool agdDeleteAt(const wxString& text, bool all)

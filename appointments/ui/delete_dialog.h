@@ -6,7 +6,9 @@
 #include <wx/datetime.h>
 #include <wx/dialog.h>
 
+class wxButton;
 class wxCheckBox;
+class wxStaticText;
 class wxDatePickerCtrl;
 class wxTimePickerCtrl;
 
@@ -25,6 +27,14 @@ public:
     wxDatePickerCtrl* dateCtl() const { return datePicker; }
     wxTimePickerCtrl* timeCtl() const { return timePicker; }
     wxCheckBox* allCtl() const { return allBox; }
+    wxStaticText* countCtl() const { return countText; }
+    // What "Ok" would delete now (-1: nothing can be deleted, such as without a file).
+    long deleteCount() const { return count; }
+    // Counts again what the current choice deletes and shows it; with the box ticked
+    // "Abbruch" becomes the default button. The controls call it on every change.
+    void updateCount();
+    // "4 Termine werden gelöscht." and the like; empty for -1.
+    static wxString countLabel(long n);
 
 private:
     wxString text;
@@ -32,13 +42,19 @@ private:
     wxDatePickerCtrl* datePicker;
     wxTimePickerCtrl* timePicker;
     wxCheckBox* allBox;
+    wxStaticText* countText;
+    wxButton* okButton;
+    long count = -1;
 };
 
 // "löschen" of an appointment list: "Termin löschen" proposes the selected row's start
 // (`selected`, null without a selection) alone, or else the first minute of `day` with
-// everything before it. true with the user's choice in `text` and `all` after "Ok".
+// everything before it. true with the user's choice in `text` and `all` after "Ok", and
+// for everything up to a minute only after the user agreed to agdConfirmDeleteAll.
 bool agdAskDelete(wxWindow* parent, const wxString* selected, const wxDateTime& day,
                   wxString* text, bool* all);
+// "4 Termine bis 15.12.2026 00:00 löschen?", "Nein" the default; true for "Ja".
+bool agdConfirmDeleteAll(const wxString& text, long n);
 // Deletes the appointments of the start `text`, with `all` every one up to it; a failure is
 // shown and false returned.
 bool agdDeleteAt(const wxString& text, bool all);

@@ -107,7 +107,11 @@ void agdTDialBase::OnGetTer(wxCommandEvent& event)
     wxTextCtrl* text = field(pickRows[k]);
     wxString current = text->GetValue();
     agdTeDiaU dlg(this, current);
-    if (dlg.ShowModal() != wxID_OK)
+    const int answer = dlg.ShowModal();
+    // Enter goes on to "Ok" of this dialog, not to the "X" that opened "Datum" again.
+    if (wxWindow* def = GetDefaultItem())
+        def->SetFocus();
+    if (answer != wxID_OK)
         return;
     const wxString chosen = dlg.agdGetDateTime();
     text->ChangeValue(chosen);

@@ -1,3 +1,4 @@
+#include "appointments/ui/typed_date.h"
 #include "appointments/ui/free_slot_window.h"
 
 #include "appointments/data/appointment_file.h"
@@ -35,6 +36,7 @@ agdFTWin::agdFTWin(wxSimplebook* b, int id)
                                                    wxDefaultValidator, "datectrl");
         agdLimitTeDays(p);
         agdFitWidth(p);
+        agdWatchTyping(p);
         return p;
     };
     row->AddSpacer(8);
@@ -121,6 +123,8 @@ void agdFTWin::loadFT(wxDateTime& from, wxDateTime& to)
 
 void agdFTWin::OnShow(wxCommandEvent&)
 {
+    if (!agdTypedDatesShown({vonPicker, bisPicker}))
+        return;
     loadPickers();
 }
 

@@ -5,6 +5,7 @@
 #include "ui/colours.h"
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/date_limits.h"
+#include "appointments/ui/typed_date.h"
 #include "appointments/data/date_text.h"
 #include "ui/messages.h"
 
@@ -55,6 +56,8 @@ agdLeft::agdLeft(wxWindow* parent)
     limits->Add(new wxStaticText(this, wxID_ANY, "Tag Ende"));
     anfPicker = new wxTimePickerCtrl(this, ID_TANF, agdDayLimit(of, 8, 15));
     endPicker = new wxTimePickerCtrl(this, ID_TEND, agdDayLimit(until, 20, 0));
+    agdWatchTyping(anfPicker);
+    agdWatchTyping(endPicker);
     limits->Add(anfPicker);
     limits->Add(endPicker);
     sizer->Add(limits, 0, wxALIGN_CENTER_HORIZONTAL);
@@ -102,6 +105,8 @@ void agdLeft::OnAllT(wxCommandEvent&)
 void agdLeft::OnSave(wxCommandEvent&)
 {
     if (!agdF || !agdF->conf)
+        return;
+    if (!agdDayLimitsInOrder(anfPicker->GetValue(), endPicker->GetValue()))
         return;
     const agdResult stored = agdF->conf->agdWriteTLimits(anfPicker->GetValue().Format("%H:%M"),
                                                          endPicker->GetValue().Format("%H:%M"));

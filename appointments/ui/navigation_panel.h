@@ -33,6 +33,8 @@ public:
     void OnSave(wxCommandEvent& event);
 
     wxCalendarCtrl* calendar() const { return cal; }
+    wxTimePickerCtrl* startCtl() const { return anfPicker; }
+    wxTimePickerCtrl* endCtl() const { return endPicker; }
 
 private:
     void showSame(int which);

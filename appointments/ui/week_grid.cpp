@@ -58,6 +58,7 @@ agdWoGrid::agdWoGrid(wxPanel* parent, int id)
     SetCornerLabelValue("Zeit");
     for (int c = 0; c < DAYS; ++c)
         SetColSize(c, 120);
+    GetGridWindow()->Bind(wxEVT_MOTION, &agdWoGrid::OnGridMotion, this);
 }
 
 int agdWoGrid::setTRows(const wxDateTime& anf, const wxDateTime& ende, int minutes)
@@ -66,17 +67,18 @@ int agdWoGrid::setTRows(const wxDateTime& anf, const wxDateTime& ende, int minut
     dtende = ende;
     slot = minutes;
     starts = agdSlotStarts(minuteOfDay(anf), minuteOfDay(ende), minutes);
-    const int n = (int)std::min<size_t>(starts.size(), ROWS - 1);
+    // Every slot gets its row and the day always ends with "später", however short the
+    // slots: a grid of a fixed number of rows would drop the evening's appointments.
+    const int n = (int)starts.size();
+    const int last = n + 1;   // the last row shown
+    BeginBatch();
+    if (GetNumberRows() < last + 1)
+        AppendRows(last + 1 - GetNumberRows());
     SetRowLabelValue(0, wxString::FromUTF8("fr\xc3\xbcher"));
     for (int r = 1; r <= n; ++r)
         SetRowLabelValue(r, wxString::Format("%02d:%02d", starts[r - 1] / 60, starts[r - 1] % 60));
-    int last = n;   // the last row shown
-    if (n + 1 < ROWS) {
-        last = n + 1;
-        SetRowLabelValue(last, wxString::FromUTF8("sp\xc3\xa4ter"));
-    }
-    BeginBatch();
-    for (int r = 1; r < ROWS; ++r) {
+    SetRowLabelValue(last, wxString::FromUTF8("sp\xc3\xa4ter"));
+    for (int r = 1; r < GetNumberRows(); ++r) {
         if (r <= last)
             ShowRow(r);
         else
@@ -128,8 +130,10 @@ void agdWoGrid::showData(const wxDateTime& date)
     BeginBatch();
     if (found > 0)
         insColum(&bounds, perDay);
-    else
+    else {
         ClearGrid();
+        full.clear();
+    }
     fitRows();
     EndBatch();
     shown = true;
@@ -140,19 +144,64 @@ void agdWoGrid::insColum(const wxArrayString* texts, int perDay)
     if (!texts || perDay < 1)
         return;
     const int m = std::min(perDay, GetNumberRows());
+    full.assign((size_t)GetNumberRows() * DAYS, wxString());
     for (int c = 0; c < DAYS; ++c) {
         for (int r = 0; r < GetNumberRows(); ++r) {
             const size_t i = (size_t)c * perDay + r;
-            SetCellValue(r, c, r < m && i < texts->GetCount() ? (*texts)[i] : wxString());
+            const wxString text = r < m && i < texts->GetCount() ? (*texts)[i] : wxString();
+            full[(size_t)r * DAYS + c] = text;
+            SetCellValue(r, c, cellShort(text));
         }
     }
+}
+
+wxString agdWoGrid::cellShort(const wxString& text)
+{
+    // A cell shows a few lines; its whole text is in its tooltip and, for the first
+    // appointment, on "Termin". Wrapping a long text anew at every paint made the grid
+    // unusable.
+    if (text.length() <= LINE_CHARS && text.Find('\n') == wxNOT_FOUND)
+        return text;
+    const wxArrayString lines = wxSplit(text, '\n', '\0');
+    wxString out;
+    const size_t shown = lines.GetCount() > CELL_ITEMS ? CELL_ITEMS - 1 : lines.GetCount();
+    for (size_t i = 0; i < shown; ++i) {
+        if (i > 0)
+            out += '\n';
+        out += lines[i].length() > LINE_CHARS ? lines[i].Left(LINE_CHARS - 1) + L"\u2026"
+                                              : lines[i];
+    }
+    if (shown < lines.GetCount())
+        out += wxString::Format(L"\n+ %u weitere", (unsigned)(lines.GetCount() - shown));
+    return out;
+}
+
+wxString agdWoGrid::fullText(int row, int col) const
+{
+    const size_t i = (size_t)row * DAYS + col;
+    return row >= 0 && col >= 0 && col < DAYS && i < full.size() ? full[i] : wxString();
+}
+
+void agdWoGrid::OnGridMotion(wxMouseEvent& event)
+{
+    event.Skip();
+    const wxGridCellCoords at = XYToCell(CalcUnscrolledPosition(event.GetPosition()));
+    if (at == tipCell)
+        return;
+    tipCell = at;
+    const wxString text = at.GetRow() >= 0 ? fullText(at.GetRow(), at.GetCol()) : wxString();
+    if (text.empty())
+        GetGridWindow()->UnsetToolTip();
+    else
+        GetGridWindow()->SetToolTip(text);
 }
 
 void agdWoGrid::fitRows()
 {
     // Each visible row as high as its fullest cell, with the subjects wrapped at the
-    // column's width; never lower than the grid's default.
+    // column's width; never lower than the grid's default, nor higher than a few lines.
     wxClientDC dc(GetGridWindow());
+    const int most = GetDefaultRowSize() * MAX_ROW_LINES;
     const int last = std::min(irmax + 1, GetNumberRows() - 1);
     for (int r = 0; r <= last; ++r) {
         int want = GetDefaultRowSize();
@@ -165,6 +214,7 @@ void agdWoGrid::fitRows()
             renderer->DecRef();
             attr->DecRef();
         }
+        want = std::min(want, most);
         if (GetRowSize(r) != want)
             SetRowSize(r, want);
     }

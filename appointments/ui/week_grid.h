@@ -15,7 +15,9 @@ class wxPanel;
 class agdWoGrid : public wxGrid
 {
 public:
-    enum { ROWS = 40, DAYS = 7 };
+    // ROWS: rows made at first; a day of more slots gets more. A cell shows at most
+    // CELL_ITEMS lines of LINE_CHARS characters, a row grows to MAX_ROW_LINES default rows.
+    enum { ROWS = 40, DAYS = 7, CELL_ITEMS = 4, LINE_CHARS = 60, MAX_ROW_LINES = 4 };
 
     agdWoGrid(wxPanel* parent, int id);
 
@@ -37,6 +39,14 @@ public:
     bool getSelect(wxArrayString* out);
 
     void OnSCell(wxGridEvent& event);
+    // The tooltip of the cell under the mouse: its whole text.
+    void OnGridMotion(wxMouseEvent& event);
+
+    // The whole text of a cell (what the cell shows may be shortened).
+    wxString fullText(int row, int col) const;
+    // What a cell shows of `text`: at most CELL_ITEMS lines (the last one then says how
+    // many more there are), each cut to LINE_CHARS characters.
+    static wxString cellShort(const wxString& text);
 
     int lastTimeRow() const { return irmax; }
     int slotMinutes() const { return slot; }
@@ -56,7 +66,9 @@ private:
     bool shown = false;
     wxDateTime dtanf;
     wxDateTime dtende;
-    std::vector<int> starts;   // minutes of the day of every time slot, also past row 39
+    std::vector<int> starts;   // minutes of the day of every time slot
+    std::vector<wxString> full;   // whole text of every cell, row by row
+    wxGridCellCoords tipCell;
     int irmax = 0;
     wxDateTime tdakt;
     wxDateTime dtmo;

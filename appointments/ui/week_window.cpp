@@ -7,6 +7,7 @@
 #include "appointments/ui/date_limits.h"
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/slot_entry_dialog.h"
+#include "appointments/ui/typed_date.h"
 #include "appointments/ui/week_grid.h"
 #include "base/app_context.h"
 #include "base/settings.h"
@@ -55,6 +56,7 @@ agdWoWin::agdWoWin(wxSimplebook* book, int id)
                                       wxSize(85, -1));
     agdLimitTeDays(weekPicker);
     agdFitWidth(weekPicker);
+    agdWatchTyping(weekPicker);
     bar->Add(weekPicker);
     bar->AddSpacer(5);
     bar->Add(new wxStaticText(this, wxID_ANY, "Woche:"));
@@ -71,11 +73,13 @@ agdWoWin::agdWoWin(wxSimplebook* book, int id)
     bar->Add(new wxStaticText(this, wxID_ANY, "Tag Anfang"), 0, wxALIGN_CENTER_VERTICAL);
     bar->AddSpacer(5);
     anfPicker = new wxTimePickerCtrl(this, ID_TANF, agdDayLimit(of, 8, 15));
+    agdWatchTyping(anfPicker);
     bar->Add(anfPicker);
     bar->AddSpacer(10);
     bar->Add(new wxStaticText(this, wxID_ANY, "Tag Ende"), 0, wxALIGN_CENTER_VERTICAL);
     bar->AddSpacer(5);
     endPicker = new wxTimePickerCtrl(this, ID_TEND, agdDayLimit(until, 20, 0));
+    agdWatchTyping(endPicker);
     bar->Add(endPicker);
     bar->AddSpacer(10);
     bar->Add(new wxStaticText(this, wxID_ANY, "Zeile Minuten"), 0, wxALIGN_CENTER_VERTICAL);
@@ -83,6 +87,19 @@ agdWoWin::agdWoWin(wxSimplebook* book, int id)
     minSpin = new wxSpinCtrl(this, ID_MIN, wxEmptyString, wxDefaultPosition, wxSize(50, -1),
                              wxSP_ARROW_KEYS | wxALIGN_CENTRE_HORIZONTAL, 15, 600, (int)minutes);
     minSpin->SetIncrement(15);
+    lastMinutes = minSpin->GetValue();
+    // A text that is no slot length must not become the least one when the field is
+    // left: it goes back to the last length it showed.
+    minSpin->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        e.Skip();
+        long typed;
+        if (minutesTyped(&typed))
+            lastMinutes = (int)typed;
+    });
+    minSpin->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+        e.Skip();
+        keepMinutes();
+    });
     agdFitWidth(minSpin);
     bar->Add(minSpin);
     bar->AddSpacer(10);
@@ -129,6 +146,20 @@ void agdWoWin::reloadData()
         weekGrid->showData(weekGrid->shownDate());
 }
 
+bool agdWoWin::minutesTyped(long* value) const
+{
+    wxString text = minSpin->GetTextValue();
+    text.Trim(true).Trim(false);
+    return text.ToLong(value) && *value >= minSpin->GetMin() && *value <= minSpin->GetMax();
+}
+
+void agdWoWin::keepMinutes()
+{
+    long typed;
+    if (!minutesTyped(&typed))
+        minSpin->SetValue(lastMinutes);
+}
+
 void agdWoWin::setRows()
 {
     weekGrid->setTRows(anfPicker->GetValue(), endPicker->GetValue(), minSpin->GetValue());
@@ -141,8 +172,14 @@ void agdWoWin::showWeekNumber(const wxDateTime& day)
 
 void agdWoWin::OnShow(wxCommandEvent&)
 {
+    if (!agdTypedDatesShown({weekPicker}))
+        return;
     const wxDateTime d = weekPicker->GetValue();
+    keepMinutes();
     if (changed) {
+        // A day that ends before it starts would have no time rows at all.
+        if (!agdDayLimitsInOrder(anfPicker->GetValue(), endPicker->GetValue()))
+            return;
         setRows();
         // The day limits belong to the navigation panel's "Speichern"; only the slot
         // length is kept from here.
@@ -165,6 +202,8 @@ void agdWoWin::OnRead(wxCommandEvent&)
     if (values.IsEmpty())
         return;
     agdTFile* file = tF ? tF->file : nullptr;
+    if (!agdCanStoreAppointments(file))
+        return;
     agdStoreRequest request;
     if (!free && file && tF) {
         // The first appointment of the slot; the slot's times stay when the file no
@@ -200,5 +239,8 @@ void agdWoWin::OnTime(wxDateEvent&)
 
 void agdWoWin::OnMin(wxSpinEvent&)
 {
+    long typed;
+    if (minutesTyped(&typed))
+        lastMinutes = (int)typed;
     changed = true;
 }

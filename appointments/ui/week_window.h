@@ -52,6 +52,10 @@ public:
 
 private:
     void setRows();
+    // The slot length as typed, when it is a whole number the spin control allows.
+    bool minutesTyped(long* value) const;
+    // A typed text that is no slot length goes back to the last one shown.
+    void keepMinutes();
     void showWeekNumber(const wxDateTime& day);
 
     wxDatePickerCtrl* weekPicker;
@@ -60,6 +64,7 @@ private:
     wxTimePickerCtrl* endPicker;
     wxSpinCtrl* minSpin;
     agdWoGrid* weekGrid;
+    int lastMinutes = 60;   // the last slot length the field showed
     bool changed = false;   // day limits or slot length changed here since the start
 
     wxDECLARE_EVENT_TABLE();

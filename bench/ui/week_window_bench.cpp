@@ -1,7 +1,8 @@
 // The week grid filled from the appointment file (rows 07:00-20:00 in slots of 60 and of
 // 15 minutes, a week in the middle of the file), as ratios to reading the file's bytes
-// once, measured in the same run, at 10,000, 200,000 and 1,000,000 appointments. Needs an X
-// display (Xvfb).
+// once, measured in the same run, at 10,000, 200,000 and 1,000,000 appointments; and a
+// month of appointments whose subjects are 1,000 characters long (the cells must not grow
+// with the text). Needs an X display (Xvfb).
 //
 //   xvfb-run -a ./build/bench/week_window_bench [--benchmark_filter=...]
 #include "appointments/data/appointment_helper.h"
@@ -39,6 +40,9 @@ wxPanel* panel = nullptr;
 std::map<int, agdTFu*> helpers;
 std::map<int, wxDateTime> middle;   // a day in the middle of each file
 
+// The file of long subjects: LONG stands for its size in the maps.
+const int LONG = 0;
+
 std::string dirOf(int n) { return root + "/d" + std::to_string(n); }
 std::string fileOf(int n) { return dirOf(n) + "/Termine/Meine/Termine.csv"; }
 
@@ -48,6 +52,30 @@ void makeFile(int n)
 {
     zkGenerateAppointments(n, fileOf(n));
     middle[n] = wxDateTime(16, wxDateTime::Jun, 2027);
+}
+
+// June 2027, 35 appointments on every day from 07:00 on, 20 minutes apart, each with a
+// subject of 1,000 characters.
+void makeLongFile()
+{
+    wxFileName::Mkdir(wxString::FromUTF8((dirOf(LONG) + "/Termine/Meine").c_str()), 0777,
+                      wxPATH_MKDIR_FULL);
+    std::string subject;
+    while (subject.size() < 1000)
+        subject += "Besprechung mit allen Beteiligten ";
+    subject.resize(1000);
+    std::ofstream out(fileOf(LONG), std::ios::binary);
+    out << "TNB;von;bis;Termin;betrifft;Sy.;wo;Ort;PLZ;Stra\xc3\x9f" "e;Land;Bemerkung;\r\n";
+    for (int day = 1; day <= 30; ++day)
+        for (int k = 0; k < 35; ++k) {
+            const int m = 7 * 60 + 20 * k;
+            char von[32], bis[32];
+            std::snprintf(von, sizeof von, "%02d.06.2027 %02d:%02d", day, m / 60, m % 60);
+            std::snprintf(bis, sizeof bis, "%02d.06.2027 %02d:%02d", day, (m + 15) / 60, (m + 15) % 60);
+            out << agdKeyOf(2027, 6, day, m / 60, m % 60) << ';' << von << ';' << bis << ';'
+                << subject << ";;;;;;;;\r\n";
+        }
+    middle[LONG] = wxDateTime(16, wxDateTime::Jun, 2027);
 }
 
 void readBytes(benchmark::State& state, int n)
@@ -103,6 +131,12 @@ void report()
                                          [n, slot](benchmark::State& s) { showWeek(s, n, slot); })
                 ->Apply(zkBestOfFive);
     }
+    benchmark::RegisterBenchmark("readBytes/long", [](benchmark::State& s) { readBytes(s, LONG); })
+        ->Apply(zkBestOfFive);
+    for (int slot : {60, 15})
+        benchmark::RegisterBenchmark(("week" + std::to_string(slot) + "/long").c_str(),
+                                     [slot](benchmark::State& s) { showWeek(s, LONG, slot); })
+            ->Apply(zkBestOfFive);
     ZkBestRuns best;
     benchmark::RunSpecifiedBenchmarks(&best);
     std::printf("\nappointments  read bytes  readTeWDay  week (60 min)  week (15 min)\n");
@@ -114,6 +148,11 @@ void report()
                     at("week60"), floor > 0 ? at("week60") / floor : 0.0,
                     at("week15"), floor > 0 ? at("week15") / floor : 0.0);
     }
+    const double floor = best.ms["readBytes/long"];
+    std::printf("\n1,050 appointments of June 2027, subjects of 1,000 characters:\n"
+                "  read bytes %.2f ms, week (60 min) %.2f ms (%.1fx), week (15 min) %.2f ms (%.1fx)\n",
+                floor, best.ms["week60/long"], floor > 0 ? best.ms["week60/long"] / floor : 0.0,
+                best.ms["week15/long"], floor > 0 ? best.ms["week15/long"] / floor : 0.0);
 }
 
 } // namespace
@@ -128,6 +167,8 @@ int main(int argc, char** argv)
             makeFile(n);
             helpers[n] = new agdTFu(wxString::FromUTF8(dirOf(n).c_str()));
         }
+        makeLongFile();
+        helpers[LONG] = new agdTFu(wxString::FromUTF8(dirOf(LONG).c_str()));
         agdDD = new agdDateData(nullptr);   // week days and Mondays, as the page provides them
         report();
         tF = nullptr;

@@ -14,6 +14,7 @@
 #include <wx/checkbox.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/timectrl.h>
@@ -247,13 +248,45 @@ protected:
         dlg->delDateTime(shown);
         EXPECT_EQ(shown, proposed);
         EXPECT_EQ(dlg->delAlle(), proposedAll);
+        if (seen)
+            seen->atOpen = state(dlg);
         if (at.IsValid()) {
             dlg->dateCtl()->SetValue(at.GetDateOnly());
             dlg->timeCtl()->SetTime(at.GetHour(), at.GetMinute(), 0);
             dlg->allCtl()->SetValue(chosenAll);
+            dlg->updateCount();   // as the controls' change events do
         }
+        if (seen)
+            seen->atOk = state(dlg);
         return wxID_OK;
     }
+
+public:
+    // What the dialog showed: its count and whether "Ok" was the default button.
+    struct Shown
+    {
+        struct State { std::string count; bool okDefault = false; };
+        State atOpen;
+        State atOk;
+    };
+    // Records what the dialog shows when it opens and when "Ok" is pressed.
+    ZkDelAnswer record(Shown* into) const
+    {
+        ZkDelAnswer copy(*this);
+        copy.seen = into;
+        return copy;
+    }
+
+private:
+    static Shown::State state(agdDelDia* dlg)
+    {
+        Shown::State s;
+        s.count = std::string(dlg->countCtl()->GetLabel().utf8_str());
+        wxWindow* def = dlg->GetDefaultItem();
+        s.okDefault = def && def->GetId() == wxID_OK;
+        return s;
+    }
+    Shown* seen = nullptr;
 
 private:
     wxString proposed;

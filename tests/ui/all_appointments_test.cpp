@@ -82,15 +82,47 @@ TEST_F(CalAll, DeleteOneOrEverythingUpToADate)
     // Nothing selected: the picker's day at 00:00 with the box on; moved to 08:00, so
     // everything up to and including 08:00 goes.
     wxTEST_DIALOG(zkPress(al(), agdAlWin::ID_DEL),
-                  ZkDelAnswer("14.12.2030 00:00", true).choose(14, wxDateTime::Dec, 2030, 8, 0, true));
+                  ZkDelAnswer("14.12.2030 00:00", true).choose(14, wxDateTime::Dec, 2030, 8, 0, true),
+                  ZkExpectMessage(L"2 Termine bis 14.12.2030 08:00 l\u00f6schen?",
+                                  L"Termin l\u00f6schen", wxID_YES));
     EXPECT_EQ(fileText(), zkTeFile({bank, next}));
     EXPECT_EQ(shown(), Rows({"14.12.2030 14:00|Bank", "15.12.2030 09:00|Morgen"}));
 
     // A selected row with the box switched on: everything up to it, itself included.
     alList()->Select(0);
     wxTEST_DIALOG(zkPress(al(), agdAlWin::ID_DEL),
-                  ZkDelAnswer("14.12.2030 14:00", false).choose(14, wxDateTime::Dec, 2030, 14, 0, true));
+                  ZkDelAnswer("14.12.2030 14:00", false).choose(14, wxDateTime::Dec, 2030, 14, 0, true),
+                  ZkExpectMessage(L"1 Termin bis 14.12.2030 14:00 l\u00f6schen?",
+                                  L"Termin l\u00f6schen", wxID_YES));
     EXPECT_EQ(fileText(), zkTeFile({next}));
+    EXPECT_EQ(shown(), Rows({"15.12.2030 09:00|Morgen"}));
+}
+
+TEST_F(CalAll, DeleteEverythingUpToADateSaysHowManyAndAsks)
+{
+    start(zkTeFile({old, post, zahn, bank, next}));
+    showAll(15);
+    const std::string before = fileText();
+    ZkDelAnswer::Shown seen;
+    wxTEST_DIALOG(zkPress(al(), agdAlWin::ID_DEL),
+                  ZkDelAnswer("15.12.2030 00:00", true).record(&seen),
+                  ZkExpectMessage(L"4 Termine bis 15.12.2030 00:00 l\u00f6schen?",
+                                  L"Termin l\u00f6schen", wxID_NO));
+    EXPECT_EQ(seen.atOpen.count, "4 Termine werden gel\xc3\xb6scht.");
+    EXPECT_FALSE(seen.atOpen.okDefault);
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(shown().size(), 5u);
+
+    // "Ja": exactly those four go, and the list shows what is left.
+    wxTEST_DIALOG(zkPress(al(), agdAlWin::ID_DEL), ZkDelAnswer("15.12.2030 00:00", true),
+                  ZkExpectMessage(L"4 Termine bis 15.12.2030 00:00 l\u00f6schen?",
+                                  L"Termin l\u00f6schen", wxID_YES));
+    EXPECT_EQ(fileText(), zkTeFile({next}));
+    EXPECT_EQ(shown(), Rows({"15.12.2030 09:00|Morgen"}));
+
+    // A range without appointments deletes nothing and needs no question.
+    wxTEST_DIALOG(zkPress(al(), agdAlWin::ID_DEL), ZkDelAnswer("15.12.2030 00:00", true).record(&seen));
+    EXPECT_EQ(seen.atOpen.count, "Kein Termin wird gel\xc3\xb6scht.");
     EXPECT_EQ(shown(), Rows({"15.12.2030 09:00|Morgen"}));
 }
 

@@ -1,4 +1,5 @@
 #include "support/calendar_fixture.h"
+#include "support/calendar_dialog_answers.h"
 
 #include "base/settings.h"
 #include "base/app_context.h"
@@ -112,12 +113,19 @@ TEST_F(CalPage, DayLimitsFallBackAndAreStoredAsShown)
     ASSERT_TRUE(anf && end);
     EXPECT_EQ(anf->GetValue().Format("%H:%M"), "08:15");
     EXPECT_EQ(end->GetValue().Format("%H:%M"), "21:30");
-    // An end before the start is stored as it is.
+    // An end before the start is refused with a word, and nothing is stored.
     anf->SetTime(22, 0, 0);
-    zkPress(page->left(), 239);
+    wxTEST_DIALOG(zkPress(page->left(), 239),
+                  ZkExpectMessage(L"Tag Ende darf nicht vor Tag Anfang liegen!", "Zeit"));
     wxString of, until;
     agdF->conf->agdReadTLimits(of, until);
-    EXPECT_EQ(of, "22:00");
+    EXPECT_EQ(of, "abc");
+    EXPECT_EQ(until, "21:30");
+    // As it is shown once the end lies after the start.
+    anf->SetTime(20, 0, 0);
+    zkPress(page->left(), 239);
+    agdF->conf->agdReadTLimits(of, until);
+    EXPECT_EQ(of, "20:00");
     EXPECT_EQ(until, "21:30");
 }
 

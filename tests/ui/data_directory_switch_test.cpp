@@ -43,9 +43,8 @@ TEST_F(CalDataDir, ForgottenDirectoryShowsAndTakesNothing)
     EXPECT_TRUE(rows().empty());
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE), ZkNoDialog().Optional());
     wxString shown;
-    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
-                  ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"),
-                  ZkAnswerMessage("Fehler", wxID_OK, &shown));
+    // Said before anything is typed: the entry dialog does not open.
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT), ZkAnswerMessage("Fehler", wxID_OK, &shown));
     EXPECT_NE(shown.Find("Datenverzeichnis"), wxNOT_FOUND) << shown.utf8_str();
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(fileText(), before);

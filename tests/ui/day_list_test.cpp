@@ -3,7 +3,12 @@
 
 #include "appointments/data/appointment_columns.h"
 #include "appointments/data/appointment_file_copy.h"
+#include "appointments/ui/week_grid.h"
+#include "appointments/ui/week_window.h"
 
+#include "appointments/ui/typed_date.h"
+
+#include <wx/combo.h>
 #include <wx/dir.h>
 
 namespace {
@@ -103,7 +108,9 @@ TEST_F(CalDayList, DeleteOneOrEverythingUpToAMinute)
     // Nothing selected: the "von" day at 00:00, everything up to it; here moved to 08:00.
     list()->Select(list()->GetFirstSelected(), false);
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL),
-                  ZkDelAnswer("14.12.2030 00:00", true).choose(14, wxDateTime::Dec, 2030, 8, 0, true));
+                  ZkDelAnswer("14.12.2030 00:00", true).choose(14, wxDateTime::Dec, 2030, 8, 0, true),
+                  ZkExpectMessage(L"2 Termine bis 14.12.2030 08:00 l\u00f6schen?",
+                                  L"Termin l\u00f6schen", wxID_YES));
     EXPECT_EQ(fileText(), zkTeFile({bank, next}));
     EXPECT_EQ(rows(), Rows({"14.12.2030 14:00|Bank"}));
 
@@ -113,6 +120,38 @@ TEST_F(CalDayList, DeleteOneOrEverythingUpToAMinute)
                   ZkDelAnswer("14.12.2030 14:00", false).choose(15, wxDateTime::Dec, 2030, 9, 0, false));
     EXPECT_EQ(fileText(), zkTeFile({bank}));
     EXPECT_EQ(rows(), Rows({"14.12.2030 14:00|Bank"}));
+}
+
+// A mass delete is never one key press: the dialog says how many go, Enter does not
+// confirm it, and a question names the number and the last minute, "Nein" first.
+TEST_F(CalDayList, DeleteEverythingUpToADateSaysHowManyAndAsks)
+{
+    start(zkTeFile({old, post, zahn, bank, next}));
+    showDay(14, wxDateTime::Dec, 2030);
+    const std::string before = fileText();
+
+    // Nothing selected: up to 14.12.2030 00:00 is the one of the 13th.
+    ZkDelAnswer::Shown seen;
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL),
+                  ZkDelAnswer("14.12.2030 00:00", true).choose(14, wxDateTime::Dec, 2030, 12, 0, true).record(&seen),
+                  ZkExpectMessage(L"3 Termine bis 14.12.2030 12:00 l\u00f6schen?",
+                                  L"Termin l\u00f6schen", wxID_NO));
+    EXPECT_EQ(seen.atOpen.count, "1 Termin wird gel\xc3\xb6scht.");
+    EXPECT_FALSE(seen.atOpen.okDefault);
+    EXPECT_EQ(seen.atOk.count, "3 Termine werden gel\xc3\xb6scht.");
+    EXPECT_FALSE(seen.atOk.okDefault);
+    // "Nein": nothing goes.
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
+                            "14.12.2030 14:00|Bank"}));
+
+    // A single delete stays one step, with "Ok" the default.
+    select(2);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL),
+                  ZkDelAnswer("14.12.2030 14:00", false).record(&seen));
+    EXPECT_EQ(seen.atOpen.count, "1 Termin wird gel\xc3\xb6scht.");
+    EXPECT_TRUE(seen.atOpen.okDefault);
+    EXPECT_EQ(fileText(), zkTeFile({old, post, zahn, next}));
 }
 
 TEST_F(CalDayList, AsksBeforeReplacingAnotherAppointment)
@@ -291,15 +330,22 @@ TEST_F(CalDayList, ReplaceQuestionNamesTheAppointmentThatGoes)
     }
 }
 
-TEST_F(CalDayList, WithoutDataDirectoryNothingIsShownAsStored)
+// Without a data directory nothing typed could be stored: the user learns it before the
+// entry dialog opens, not after typing the appointment (the dialog never opens).
+TEST_F(CalDayList, WithoutDataDirectoryTheUserIsToldBeforeTyping)
 {
     start(std::string(), false);
-    wxString shown;
-    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT),
-                  ZkFillEntry("14.12.2030 09:00", "14.12.2030 09:30", "Friseur"),
-                  ZkAnswerMessage("Fehler", wxID_OK, &shown));
-    EXPECT_NE(shown.Find("Datenverzeichnis"), wxNOT_FOUND);
+    const wxString told = L"Der Termin kann nicht gespeichert werden.\n"
+                          L"Es ist kein Datenverzeichnis gew\u00e4hlt.";
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_INPUT), ZkExpectMessage(told, "Fehler"));
     EXPECT_TRUE(rows().empty());
+
+    // The same from a slot of the week grid.
+    page->left()->calendar()->SetDate(wxDateTime(14, wxDateTime::Dec, 2030));
+    zkPress(page->left(), 237);
+    auto* week = dynamic_cast<agdWoWin*>(page->book()->GetPage(2));
+    week->grid()->SetGridCursor(3, 2);
+    wxTEST_DIALOG(zkPress(week, agdWoWin::ID_READ), ZkExpectMessage(told, "Fehler"));
 }
 
 TEST_F(CalDayList, FailedWritesAreReportedAndTheListStays)
@@ -345,16 +391,77 @@ TEST_F(CalDayList, CopyRepeatsTheSelectedAppointmentInOneRewrite)
     EXPECT_EQ(fileText(), zkTeFile(lines));
     // Ten copies, one rewrite: the backup is the file as it was before them.
     EXPECT_EQ(zkReadBytes(termine + ".bak"), before);
-    // The first copy is shown at once, the copied appointment stays selected.
+    // The copies lie outside the day shown: the list keeps exactly its day, the copied
+    // appointment stays selected.
     EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
-                            "14.12.2030 14:00|Bank", "21.12.2030 10:00|Zahnarzt"}));
+                            "14.12.2030 14:00|Bank"}));
     EXPECT_EQ(list()->GetFirstSelected(), 1);
 
     // "Abbruch" changes nothing.
     const std::string copied = fileText();
     wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_COPY), ZkCopyAnswer(tsxDay, 3).cancel());
     EXPECT_EQ(fileText(), copied);
-    EXPECT_EQ(rows().size(), 4u);
+    EXPECT_EQ(rows().size(), 3u);
+}
+
+// After a copy, a new or a moved appointment the list shows exactly the days of its range:
+// every appointment in it, none outside.
+TEST_F(CalDayList, AfterAChangeTheListShowsExactlyItsRange)
+{
+    start(zkTeFile({post, zahn, bank}));
+    days()->vonCtl()->SetValue(wxDateTime(14, wxDateTime::Dec, 2030));
+    days()->bisCtl()->SetValue(wxDateTime(16, wxDateTime::Dec, 2030));
+    zkPress(days(), agdTeWin::ID_SHOW);
+
+    // Three daily copies: the 15th and the 16th show, the 17th does not; the first copy
+    // is selected.
+    select(0);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_COPY), ZkCopyAnswer(tsxDay, 3));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
+                            "14.12.2030 14:00|Bank", "15.12.2030 08:00|Post",
+                            "16.12.2030 08:00|Post"}));
+    EXPECT_EQ(list()->GetFirstSelected(), 3);
+    EXPECT_NE(fileText().find("17.12.2030 08:00"), std::string::npos);
+
+    // An appointment moved out of the range leaves the list.
+    select(2);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
+                  ZkFillEntry("20.12.2030 14:00", "20.12.2030 14:30", ""));
+    EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
+                            "15.12.2030 08:00|Post", "16.12.2030 08:00|Post"}));
+    EXPECT_NE(fileText().find("20.12.2030 14:00"), std::string::npos);
+}
+
+// A date typed into "von" that the picker cannot take (a day the month lacks, a year
+// outside 2010 to 2099) is marked and said at "zeige", and the list is not loaded for a
+// date the user did not see; the next "zeige" goes on with the date now shown.
+TEST_F(CalDayList, RefusedDatesAreSaidNotReplacedSilently)
+{
+    start(zkTeFile({post, zahn, bank}));
+    showDay(14, wxDateTime::Dec, 2030);
+    wxTextCtrl* typed = nullptr;
+    for (wxWindow* child : days()->vonCtl()->GetChildren())
+        if (wxComboCtrl* combo = dynamic_cast<wxComboCtrl*>(child))
+            typed = combo->GetTextCtrl();
+    ASSERT_NE(typed, nullptr);
+    const wxColour normal = typed->GetBackgroundColour();
+    for (const char* bad : {"31.02.2026", "15.06.2105", "01.01.2005"}) {
+        SCOPED_TRACE(bad);
+        days()->vonCtl()->SetValue(wxDateTime(13, wxDateTime::Dec, 2030));
+        typed->SetValue(bad);
+        EXPECT_EQ(agdRefusedDateText(days()->vonCtl()), bad);
+        EXPECT_NE(typed->GetBackgroundColour(), normal);
+        wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_SHOW),
+                      ZkExpectMessage(wxString(L"\u201e") + bad + L"\u201c ist kein Datum von 01.01.2010 bis "
+                                      L"31.12.2099.\nEs gilt weiter der 13.12.2030.", "Datum"));
+        EXPECT_EQ(rows().size(), 3u);   // still the 14th
+        EXPECT_EQ(typed->GetBackgroundColour(), normal);
+        zkPress(days(), agdTeWin::ID_SHOW);
+        EXPECT_TRUE(days()->vonCtl()->GetValue().IsSameDate(wxDateTime(13, wxDateTime::Dec, 2030)));
+    }
+    // A date it takes is no refusal.
+    typed->SetValue("14.12.2030");
+    EXPECT_EQ(agdRefusedDateText(days()->vonCtl()), "");
 }
 
 TEST_F(CalDayList, CopiesThatCannotBeStoredAreReportedAndNotShown)

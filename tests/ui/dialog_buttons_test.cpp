@@ -2,6 +2,7 @@
 // real and the keys come through the X server as the keyboard sends them, to whatever
 // control has the focus.
 #include "support/appointment_file_fixture.h"
+#include "support/calendar_dialog_answers.h"
 #include "support/test_env.h"
 
 #include "address/ui/fill_column_dialog.h"
@@ -12,8 +13,10 @@
 #include "appointments/ui/entry_dialog.h"
 #include "appointments/ui/slot_entry_dialog.h"
 #include "appointments/ui/appointment_store.h"
+#include "appointments/ui/typed_date.h"
 #include "ui/dialog_buttons.h"
 
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/modalhook.h>
@@ -40,7 +43,8 @@ constexpr int kStillOpen = -2;
 // Shows `dlg` modally; once it is the active window, puts the focus on `focus` and types
 // `keys`. A dialog the keys leave open is closed with kStillOpen, so the test fails
 // instead of hanging.
-int showAndType(wxDialog* dlg, wxWindow* focus, std::initializer_list<int> keys)
+int showAndType(wxDialog* dlg, wxWindow* focus, std::initializer_list<int> keys,
+                std::function<void()> before = {})
 {
     wxTimer poll;
     int ticks = 0;
@@ -55,7 +59,10 @@ int showAndType(wxDialog* dlg, wxWindow* focus, std::initializer_list<int> keys)
             dlg->Raise();
         } else if (!typed) {
             typed = true;
-            focus->SetFocus();
+            if (focus)
+                focus->SetFocus();
+            if (before)
+                before();
             wxUIActionSimulator typist;
             for (int key : keys)
                 typist.Char(key);
@@ -188,6 +195,69 @@ TEST_F(DialogKeys, EnterWithoutAStartKeepsTheEntryDialogOpen)
     agdTDial* dlg = new agdTDial(nullptr, &values, false);
     EXPECT_EQ(showAndType(dlg, dlg->field(2), {WXK_RETURN, WXK_ESCAPE}), wxID_CANCEL);
     EXPECT_EQ(values.GetCount(), 0u);
+    dlg->Destroy();
+}
+
+// With " Alle bis Datum löschen" ticked Enter does not delete: "Abbruch" is the default
+// then. Without the tick Enter confirms the single delete.
+TEST_F(DialogKeys, EnterDoesNotConfirmAMassDelete)
+{
+    wxString text = "14.12.2026 00:00";
+    agdDelDia* dlg = new agdDelDia(nullptr, text, true);
+    EXPECT_EQ(showAndType(dlg, dlg->timeCtl(), {WXK_RETURN}), wxID_CANCEL);
+    dlg->Destroy();
+
+    dlg = new agdDelDia(nullptr, text, true);
+    dlg->allCtl()->SetValue(false);
+    dlg->updateCount();   // as the box's own event does
+    EXPECT_EQ(showAndType(dlg, dlg->dateCtl(), {WXK_RETURN}), wxID_OK);
+    EXPECT_FALSE(dlg->delAlle());
+    dlg->Destroy();
+}
+
+// After "Datum" chosen through an "X" the focus is back on "Ok": Enter confirms the
+// appointment instead of opening "Datum" again.
+TEST_F(DialogKeys, EnterAfterAnXButtonConfirms)
+{
+    wxArrayString values;
+    agdTDial* dlg = new agdTDial(nullptr, &values, false);
+    dlg->field(2)->ChangeValue("Zahnarzt");
+    wxButton* pick = wxDynamicCast(dlg->FindWindow(agdTDialBase::ID_PICK), wxButton);
+    ASSERT_NE(pick, nullptr);
+    const int rc = showAndType(dlg, pick, {WXK_RETURN}, [&] {
+        wxTEST_DIALOG(
+            {
+                wxCommandEvent click(wxEVT_BUTTON, pick->GetId());
+                click.SetEventObject(pick);
+                pick->GetEventHandler()->ProcessEvent(click);
+            },
+            ZkPickAt(14, wxDateTime::Dec, 2026, 9, 30));
+        EXPECT_EQ(wxWindow::FindFocus(), dlg->FindWindow(agdTDialBase::ID_OK));
+    });
+    EXPECT_EQ(rc, wxID_OK);
+    dlg->getFillString();
+    ASSERT_EQ(values.GetCount(), 11u);
+    EXPECT_EQ(values[0], "14.12.2026 09:30");
+    EXPECT_EQ(values[2], "Zahnarzt");
+    dlg->Destroy();
+}
+
+// A second digit that makes no hour is refused and shown, not taken as a new first digit
+// ("2561" gave 01:15): the time stays as it stands, and that is what Enter confirms.
+TEST_F(DialogKeys, TimeDigitsThatMakeNoTimeAreRefused)
+{
+    wxString text = "14.03.2024 10:30";
+    agdTeDiaU* dlg = new agdTeDiaU(nullptr, text);
+    EXPECT_EQ(showAndType(dlg, dlg->timePicker(), {'2', '5', WXK_RETURN}), wxID_OK);
+    EXPECT_EQ(dlg->agdGetDateTime(), "14.03.2024 02:30");
+    EXPECT_EQ(agdRefusedTimeText(dlg->timePicker()), "25");
+    dlg->Destroy();
+
+    // Digits it can take go on as before: 21:45.
+    dlg = new agdTeDiaU(nullptr, text);
+    EXPECT_EQ(showAndType(dlg, dlg->timePicker(), {'2', '1', '4', '5', WXK_RETURN}), wxID_OK);
+    EXPECT_EQ(dlg->agdGetDateTime(), "14.03.2024 21:45");
+    EXPECT_EQ(agdRefusedTimeText(dlg->timePicker()), "");
     dlg->Destroy();
 }
 

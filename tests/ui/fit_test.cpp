@@ -11,9 +11,11 @@
 #include "appointments/ui/delete_dialog.h"
 #include "appointments/ui/entry_dialog.h"
 #include "appointments/ui/slot_entry_dialog.h"
+#include "ui/dialog_buttons.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -102,6 +104,51 @@ TEST_F(DialogSizes, EveryControlInsideTheDialogOnEveryOpening)
             settle();
         }
     }
+}
+
+// Every dialog opens centred on the main window, each time as the first (with a window
+// manager a later one came up elsewhere, cut to a smaller size). One appointment dialog
+// and one of the address page: the placing lives in their shared button row.
+TEST_F(DialogSizes, OpenCentredOnTheMainWindowEveryTime)
+{
+    wxFrame* main = new wxFrame(nullptr, wxID_ANY, "Zeitkontor", wxPoint(500, 300), wxSize(900, 700));
+    wxWindow* oldTop = wxTheApp->GetTopWindow();
+    wxTheApp->SetTopWindow(main);
+    main->Show();
+    settle();
+    const struct { const char* name; std::function<wxDialog*()> make; } dialogs[] = {
+        {"Termin eingeben", [main] { static wxArrayString v; v.Clear(); return new agdTDial(main, &v, false); }},
+        {"Typ", [main] { return new agdTypDia(main); }},
+    };
+    for (const auto& d : dialogs) {
+        for (int opening = 1; opening <= 3; ++opening) {
+            SCOPED_TRACE(std::string(d.name) + ", opening " + std::to_string(opening));
+            wxDialog* dlg = d.make();
+            dlg->Show();
+            settle();
+            const wxRect m = main->GetScreenRect();
+            const wxRect r = dlg->GetScreenRect();
+            const wxPoint mc(m.x + m.width / 2, m.y + m.height / 2);
+            const wxPoint dc(r.x + r.width / 2, r.y + r.height / 2);
+            // The window manager's frame may move the client area by its border.
+            EXPECT_LE(std::abs(mc.x - dc.x), 40) << "main " << mc.x << "," << mc.y << " dialog " << dc.x << "," << dc.y;
+            EXPECT_LE(std::abs(mc.y - dc.y), 40) << "main " << mc.x << "," << mc.y << " dialog " << dc.x << "," << dc.y;
+            dlg->Destroy();
+            settle();
+        }
+    }
+    wxTheApp->SetTopWindow(oldTop);
+    main->Destroy();
+    settle();
+}
+
+// Near the screen's edge the dialog is moved inside it.
+TEST(DialogPlace, CentredOnTheMainWindowWithinTheScreen)
+{
+    const wxRect screen(0, 0, 1600, 1200);
+    EXPECT_EQ(agdCentredOn(wxRect(500, 300, 900, 700), wxSize(300, 200), screen), wxPoint(800, 550));
+    EXPECT_EQ(agdCentredOn(wxRect(-400, -300, 500, 400), wxSize(300, 200), screen), wxPoint(0, 0));
+    EXPECT_EQ(agdCentredOn(wxRect(1400, 1100, 600, 400), wxSize(300, 200), screen), wxPoint(1300, 1000));
 }
 
 } // namespace

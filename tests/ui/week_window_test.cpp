@@ -97,10 +97,10 @@ TEST_F(CalWeek, RowsAndCellsOfAWeek)
         {"of=07:00\nuntil=20:00\nwline=60\n", concat(concat(early, times(7 * 60, 14, 60)), late),
          {{{1, 0}, "07:30 Zahnarzt\n07:45 Post"}, {{10, 1}, "16:30 Bank\n16:45 Kino"},
           {{0, 2}, "06:00 Fr\xc3\xbch"}, {{15, 6}, "21:30 Sp\xc3\xa4t"}}},
-        // 39 time rows fill the grid: no "später", nothing from 16:45 on.
-        {"of=07:00\nuntil=20:00\nwline=15\n", concat(early, times(7 * 60, 39, 15)),
+        // 53 time rows: the grid grows, and the evening is there, "später" too.
+        {"of=07:00\nuntil=20:00\nwline=15\n", concat(concat(early, times(7 * 60, 53, 15)), late),
          {{{3, 0}, "07:30 Zahnarzt"}, {{4, 0}, "07:45 Post"}, {{39, 1}, "16:30 Bank"},
-          {{0, 2}, "06:00 Fr\xc3\xbch"}}},
+          {{40, 1}, "16:45 Kino"}, {{0, 2}, "06:00 Fr\xc3\xbch"}, {{54, 6}, "21:30 Sp\xc3\xa4t"}}},
         // The day ends before it starts: no time rows.
         {"of=20:00\nuntil=07:00\nwline=60\n", concat(early, late),
          {{{0, 0}, "07:30 Zahnarzt\n07:45 Post"}, {{0, 1}, "16:30 Bank\n16:45 Kino"},
@@ -129,6 +129,136 @@ TEST_F(CalWeek, RowsAndCellsOfAWeek)
         }
         stop();
     }
+}
+
+// Whatever the slot length and the day's limits, every appointment of the week is in
+// exactly one shown row of its day's column, and that row's slot holds its start.
+TEST_F(CalWeek, EveryAppointmentOfTheWeekHasItsCell)
+{
+    const int minutes[] = {0, 419, 420, 754, 1005, 1200, 1260, 1320, 1439};
+    std::vector<std::string> lines;
+    for (int day = 6; day <= 12; ++day)
+        for (int m : minutes) {
+            const std::string d = wxString::Format("%02d.05.2024 %02d:%02d", day, m / 60, m % 60).ToStdString();
+            lines.push_back(zkTeLine(d, d, "T" + d));
+        }
+    start(zkTeFile(lines));
+    showWeek(8, wxDateTime::May, 2024);
+    const struct { int from, to; } limits[] = {
+        {7 * 60, 20 * 60}, {0, 1439}, {8 * 60 + 15, 8 * 60 + 15}, {20 * 60, 7 * 60}, {22 * 60, 1439}};
+    for (int slot : {5, 10, 15, 20, 30, 45, 60, 90, 120, 240})
+        for (const auto& l : limits) {
+            SCOPED_TRACE(::testing::Message() << slot << " min, " << l.from << "-" << l.to);
+            const wxDateTime anf(1, wxDateTime::Jan, 2012, l.from / 60, l.from % 60);
+            const wxDateTime end(1, wxDateTime::Jan, 2012, l.to / 60, l.to % 60);
+            const int last = grid()->setTRows(anf, end, slot);
+            grid()->showData(wxDateTime(8, wxDateTime::May, 2024));
+            int found = 0;
+            for (int day = 6; day <= 12; ++day)
+                for (int m : minutes) {
+                    const wxString text = wxString::Format("%02d:%02d T%02d.05.2024 %02d:%02d",
+                                                           m / 60, m % 60, day, m / 60, m % 60);
+                    std::vector<int> at;
+                    for (int r = 0; r < grid()->GetNumberRows(); ++r)
+                        if (grid()->fullText(r, day - 6).Find(text) != wxNOT_FOUND)
+                            at.push_back(r);
+                    ASSERT_EQ(at.size(), 1u) << text;
+                    const int r = at[0];
+                    EXPECT_TRUE(grid()->IsRowShown(r)) << text;
+                    // The cell shows it, or says how many more its tooltip lists.
+                    EXPECT_FALSE(grid()->GetCellValue(r, day - 6).empty()) << text;
+                    // Row 0 before the day start, a time row from its time for one slot,
+                    // "später" (last + 1) after the last slot.
+                    if (r == 0)
+                        EXPECT_LT(m, l.from) << text;
+                    else if (r <= last)
+                        EXPECT_TRUE(m >= l.from + (r - 1) * slot && m < l.from + r * slot) << text;
+                    else
+                        EXPECT_EQ(r, last + 1) << text;
+                    ++found;
+                }
+            EXPECT_EQ(found, 63);
+            EXPECT_EQ(labels().back(), "sp\xc3\xa4ter");
+        }
+}
+
+// A long subject or a full slot keeps its row a few lines high: the cell shows the
+// beginning, its tooltip and "Termin" the whole.
+TEST_F(CalWeek, LongTextsKeepTheirRowsLow)
+{
+    const std::string longSubject(10000, 'x');
+    std::vector<std::string> lines = {zkTeLine("06.05.2024 07:30", "06.05.2024 08:00", longSubject)};
+    for (int k = 0; k < 10; ++k) {
+        const std::string d = wxString::Format("07.05.2024 09:%02d", k).ToStdString();
+        lines.push_back(zkTeLine(d, d, "Termin " + std::to_string(k)));
+    }
+    settings = "of=07:00\nuntil=20:00\nwline=60\n";
+    start(zkTeFile(lines));
+    showWeek(6, wxDateTime::May, 2024);
+    const int most = grid()->GetDefaultRowSize() * agdWoGrid::MAX_ROW_LINES;
+    EXPECT_LE(grid()->GetRowSize(1), most);
+    EXPECT_LE(grid()->GetRowSize(3), most);
+    EXPECT_GT(grid()->GetRowSize(3), grid()->GetDefaultRowSize());
+    EXPECT_EQ(grid()->GetCellValue(1, 0).length(), (size_t)agdWoGrid::LINE_CHARS);
+    EXPECT_EQ(grid()->fullText(1, 0), "07:30 " + longSubject);
+    const wxArrayString shown = wxSplit(grid()->GetCellValue(3, 1), '\n', '\0');
+    ASSERT_EQ(shown.GetCount(), (size_t)agdWoGrid::CELL_ITEMS);
+    EXPECT_EQ(shown[0], "09:00 Termin 0");
+    EXPECT_EQ(shown.Last(), "+ 7 weitere");
+    EXPECT_EQ(wxSplit(grid()->fullText(3, 1), '\n', '\0').GetCount(), 10u);
+
+    // "Termin" opens the appointment with its whole subject.
+    wxArrayString stored;
+    for (const std::string f : {std::string("06.05.2024 07:30"), std::string("06.05.2024 08:00"), longSubject})
+        stored.Add(wxString::FromUTF8(f.c_str()));
+    for (int i = 3; i < agdTFieldCount; ++i)
+        stored.Add(wxString());
+    pick(1, 0);
+    wxTEST_DIALOG(zkPress(week(), agdWoWin::ID_READ), ZkFillSlot("", "", "").expectShown(stored).cancel());
+}
+
+// A day that ends before it starts is refused with a word, at "neu lesen" and at the
+// navigation's "Speichern"; the grid and the stored settings stay.
+TEST_F(CalWeek, DayEndBeforeDayStartIsRefused)
+{
+    settings = "of=07:00\nuntil=20:00\nwline=60\n";
+    start(zkTeFile({zahn}));
+    showWeek(6, wxDateTime::May, 2024);
+    const Labels before = labels();
+    const std::string store = env.readStore("ZKP");
+    const wxString told = L"Tag Ende darf nicht vor Tag Anfang liegen!";
+
+    wxTimePickerCtrl* end = week()->endCtl();
+    end->SetTime(6, 0, 0);
+    wxDateEvent changed(end, end->GetValue(), wxEVT_TIME_CHANGED);
+    end->GetEventHandler()->ProcessEvent(changed);
+    slotLength(30);
+    wxTEST_DIALOG(zkPress(week(), agdWoWin::ID_SHOW), ZkExpectMessage(told, "Zeit"));
+    EXPECT_EQ(labels(), before);
+    EXPECT_EQ(env.readStore("ZKP"), store);
+
+    page->left()->endCtl()->SetTime(6, 0, 0);
+    wxTEST_DIALOG(zkPress(page->left(), agdLeft::ID_SAVE), ZkExpectMessage(told, "Zeit"));
+    EXPECT_EQ(env.readStore("ZKP"), store);
+
+    // Equal limits are a day of one row, and stored.
+    page->left()->endCtl()->SetTime(7, 0, 0);
+    zkPress(page->left(), agdLeft::ID_SAVE);
+    EXPECT_NE(env.readStore("ZKP").find("until=07:00"), std::string::npos);
+}
+
+// "Zeile Minuten" with a text that is no number goes back to the length it showed before.
+TEST_F(CalWeek, SlotLengthThatIsNoNumberKeepsTheOneBefore)
+{
+    settings = "of=07:00\nuntil=20:00\nwline=60\n";
+    start(zkTeFile({zahn}));
+    showWeek(6, wxDateTime::May, 2024);
+    slotLength(30);
+    week()->minutesCtl()->SetValue("abc");
+    zkPress(week(), agdWoWin::ID_SHOW);
+    EXPECT_EQ(week()->minutesCtl()->GetValue(), 30);
+    EXPECT_EQ(labels(), concat(concat({"fr\xc3\xbch" "er"}, times(7 * 60, 27, 30)), {"sp\xc3\xa4ter"}));
+    EXPECT_NE(env.readStore("ZKP").find("wline=30"), std::string::npos);
 }
 
 TEST_F(CalWeek, TerminOpensTheSlotOrItsFirstAppointment)
