@@ -164,8 +164,9 @@ TEST_F(TSearch, EveryProbeOfTheHalvingAskedAround)
             for (int delta : {-1, 0, 1}) {
                 const int want = delta > 0 ? i + 1 : i;
                 ASSERT_EQ(tfile->treadOneT(key(keyOf(i) + delta), &one, ';'), want < count) << i;
-                if (want < count)
+                if (want < count) {
                     ASSERT_EQ(one[2], subject(want)) << i << " " << delta;
+                }
             }
         }
         for (int i = 0; i < count; i += 37) {

@@ -258,7 +258,7 @@ std::map<std::string, std::pair<std::string, unsigned>> treeOf(const wxString& d
 TEST_F(BackupArchiveTest, UnpackersRestoreNamesBytesAndModes)
 {
     const wxString dir = env.at(wxString::FromUTF8("B\xc3\xbcro"));
-    put(dir, wxString::FromUTF8("Belege/Rechnung M\xc3\xa4rz.txt"), "R\xc3\xbcckzahlung\r\n");
+    put(dir, wxString::FromUTF8("Belege/Rechnung M\xc3\xa4rz.txt"), "R\xc3\xbc" "ckzahlung\r\n");
     put(dir, "Adressen/Adressen.csv", "Typ;Name;\r\n");
     put(dir, wxString::FromUTF8("Vorlagen/Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac.txt"), "Euro");
     put(dir, ".versteckt", "x");
@@ -301,8 +301,9 @@ TEST_F(BackupArchiveTest, UnpackersRestoreNamesBytesAndModes)
             const auto found = after.find(name);
             ASSERT_NE(found, after.end()) << name;
             EXPECT_EQ(found->second.first, file.first) << name;
-            if (u.modes)
+            if (u.modes) {
                 EXPECT_EQ(found->second.second, file.second) << name;
+            }
         }
     }
     (void)zip;

@@ -394,7 +394,7 @@ TEST_F(WriterFaults, KilledAtAnyMomentEveryFileIsOldOrNew)
             fflush(nullptr);
             const pid_t pid = fork();
             if (pid == 0) {
-                w.run();
+                (void)w.run();
                 _exit(0);
             }
             std::this_thread::sleep_for(std::chrono::microseconds(moment(rng)));

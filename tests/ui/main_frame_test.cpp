@@ -549,7 +549,7 @@ TEST_F(AppTest, NothingOfTheUsersIsTouched)
 
     // "Beenden": the window goes, then the program's end.
     command(wxID_EXIT);
-    EXPECT_FALSE(frame->IsShown());
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(frame));
     const wxWindow* closed = frame;
     frame = nullptr;
     wxTheApp->ProcessIdle();

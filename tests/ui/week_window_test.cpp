@@ -209,7 +209,7 @@ TEST_F(CalWeek, LongTextsKeepTheirRowsLow)
 
     // "Termin" opens the appointment with its whole subject.
     wxArrayString stored;
-    for (const std::string f : {std::string("06.05.2024 07:30"), std::string("06.05.2024 08:00"), longSubject})
+    for (const std::string& f : {std::string("06.05.2024 07:30"), std::string("06.05.2024 08:00"), longSubject})
         stored.Add(wxString::FromUTF8(f.c_str()));
     for (int i = 3; i < agdTFieldCount; ++i)
         stored.Add(wxString());
