@@ -97,19 +97,6 @@ void agdFrame::setFileName(const wxString& dir)
         SetStatusText(wxString());
 }
 
-int agdTitleBarWidth(wxWindow* win, const wxString& title)
-{
-    // The title bar's font is the window manager's, mostly a bold one a little larger than
-    // the controls'; beside the text stand the window's icon and three buttons, each about
-    // a line high.
-    wxFont font = win->GetFont();
-    font.MakeBold();
-    font.Scale(1.2f);
-    int width = 0, height = 0;
-    win->GetTextExtent(title, &width, &height, nullptr, nullptr, &font);
-    return width + 4 * (height + 12) + 24;
-}
-
 wxString agdNoDataDirHint()
 {
     return L"Noch kein Datenverzeichnis gew\u00e4hlt: bitte unter "
@@ -296,9 +283,7 @@ void agdFrame::OnInfo(wxCommandEvent&)
     agdFitAtLeast(&dlg, wxSize(190, 180));
     // The window manager writes the title beside its buttons: a box as narrow as its text
     // would show only the start of it.
-    const int titleRoom = agdTitleBarWidth(&dlg, dlg.GetTitle());
-    if (dlg.GetSize().x < titleRoom)
-        dlg.SetSize(titleRoom, dlg.GetSize().y);
+    agdFitTitle(&dlg);
     dlg.CentreOnParent();
     dlg.ShowModal();
 }

@@ -52,8 +52,6 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
-// The width a top-level window needs so that the window manager shows its whole `title`.
-int agdTitleBarWidth(wxWindow* win, const wxString& title);
 
 // The status bar's hint while no data directory is chosen.
 wxString agdNoDataDirHint();

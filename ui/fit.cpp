@@ -44,14 +44,19 @@ void agdFitAtLeast(wxWindow* dialog, const wxSize& given)
     });
 }
 
-void agdFitTitle(wxTopLevelWindow* dialog)
+int agdTitleBarWidth(const wxWindow* win, const wxString& title)
 {
     // Window managers draw titles bold, in a font no larger than the controls' as a rule;
     // the frame's icon, its buttons and their padding take about 120 pixels.
     const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
     int width = 0, height = 0;
-    dialog->GetTextExtent(dialog->GetTitle(), &width, &height, nullptr, nullptr, &font);
-    const int need = width + 120;
+    win->GetTextExtent(title, &width, &height, nullptr, nullptr, &font);
+    return width + 120;
+}
+
+void agdFitTitle(wxTopLevelWindow* dialog)
+{
+    const int need = agdTitleBarWidth(dialog, dialog->GetTitle());
     const wxSize have = dialog->GetSize();
     if (have.x < need)
         dialog->SetSize(wxSize(need, have.y));

@@ -20,6 +20,8 @@ class wxWindow;
 void agdFitWidth(wxWindow* control);
 // A dialog with its sizer set: at least `given`, large enough for every control.
 void agdFitAtLeast(wxWindow* dialog, const wxSize& given);
+// The width a top-level window needs so that the window manager shows its whole `title`.
+int agdTitleBarWidth(const wxWindow* win, const wxString& title);
 // A dialog wide enough for the window manager to show its whole title beside the frame's
 // icon and buttons (it shortens a title that does not fit in the middle).
 void agdFitTitle(wxTopLevelWindow* dialog);

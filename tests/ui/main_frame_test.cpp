@@ -4,6 +4,7 @@
 #include "app/main_frame.h"
 #include "base/app_context.h"
 #include "resources/app_icon.h"
+#include "ui/fit.h"
 #include "ui/window_ids.h"
 #include "app/main_menu.h"
 #include "address/data/address_fields.h"
