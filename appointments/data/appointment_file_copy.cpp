@@ -3,6 +3,7 @@
 #include "appointments/data/appointment_order.h"
 #include "appointments/data/appointment_text.h"
 #include "base/file_bytes.h"
+#include "base/file_stamp.h"
 
 #include <wx/file.h>
 #include <wx/filefn.h>
@@ -20,35 +21,12 @@
 
 namespace {
 
-struct Stamp
-{
-    long long dev = 0, ino = 0, size = -1;
-    long long mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
-    bool operator==(const Stamp& o) const
-    {
-        return dev == o.dev && ino == o.ino && size == o.size && mtimeSec == o.mtimeSec
-               && mtimeNsec == o.mtimeNsec && ctimeSec == o.ctimeSec && ctimeNsec == o.ctimeNsec;
-    }
-};
+using Stamp = agdFileStamp;
 
 bool stampOf(const wxString& path, Stamp* s)
 {
-    wxStructStat st;
-    if (path.empty() || wxStat(path, &st) != 0)
-        return false;
-    s->dev = (long long)st.st_dev;
-    s->ino = (long long)st.st_ino;
-    s->size = (long long)st.st_size;
-    s->mtimeSec = (long long)st.st_mtime;
-    s->ctimeSec = (long long)st.st_ctime;
-#if defined(__APPLE__)
-    s->mtimeNsec = st.st_mtimespec.tv_nsec;
-    s->ctimeNsec = st.st_ctimespec.tv_nsec;
-#elif defined(__unix__)
-    s->mtimeNsec = st.st_mtim.tv_nsec;
-    s->ctimeNsec = st.st_ctim.tv_nsec;
-#endif
-    return true;
+    *s = agdFileStamp::of(path);
+    return s->exists;
 }
 
 // The clock the file system stamps changes with: on Linux the coarse real-time clock,
@@ -74,9 +52,12 @@ Now now()
 // `began`. Where the file system keeps whole seconds only, it must lie two seconds back.
 bool settled(const Stamp& s, const Now& began)
 {
-    if (began.fine && s.ctimeNsec != 0)
-        return s.ctimeSec < began.sec || (s.ctimeSec == began.sec && s.ctimeNsec < began.nsec);
-    return s.ctimeSec + 2 <= began.sec;
+    // The later of the two times: where the system keeps no status time, the content's.
+    const long long last = std::max(s.changed, s.statusChanged);
+    const long long sec = last / 1000000000LL, nsec = last % 1000000000LL;
+    if (began.fine && nsec != 0)
+        return sec < began.sec || (sec == began.sec && nsec < began.nsec);
+    return sec + 2 <= began.sec;
 }
 
 struct Copy
@@ -124,14 +105,14 @@ wxString keptOrderPath()
     return dir + "/Zeitkontor/Termine-Reihenfolge";
 }
 
-const char keptOrderMark[] = "Zeitkontor Reihenfolge 1";
+const char keptOrderMark[] = "Zeitkontor Reihenfolge 2";
 const size_t keptOddMax = 100000;
 
 std::string keptHead(const wxString& path, const Stamp& s, size_t start, char sep)
 {
     char nums[256];
-    snprintf(nums, sizeof nums, "%lld %lld %lld %lld %lld %lld %lld %zu %d", s.dev, s.ino, s.size,
-             s.mtimeSec, s.mtimeNsec, s.ctimeSec, s.ctimeNsec, start, (int)(unsigned char)sep);
+    snprintf(nums, sizeof nums, "%llu %llu %llu %lld %lld %zu %d", s.device, s.inode, s.size, s.changed,
+             s.statusChanged, start, (int)(unsigned char)sep);
     return std::string(keptOrderMark) + "\n" + std::string(path.utf8_str()) + "\n" + nums + "\n";
 }
 

@@ -572,12 +572,14 @@ TEST_F(AdrFile, FileReadAheadLoadsTheSameAndKeepsTheChangeCheck)
         const agdResult saved = file.saveCSVFile();
         // Rows that hold the change may be saved (or, when the change came while the file
         // was read, be refused to be on the safe side); rows without it never are.
-        if (rowsHoldIt)
+        if (rowsHoldIt) {
             EXPECT_NE(zkReadBytes(path).find("Fremd"), std::string::npos);
-        else
+        } else {
             EXPECT_FALSE(saved.done());
-        if (!saved.done())
+        }
+        if (!saved.done()) {
             EXPECT_EQ(zkReadBytes(path), theirs);
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-#include "address/data/file_stamp.h"
+#include "base/file_stamp.h"
 
 #include <filesystem>
 #include <system_error>

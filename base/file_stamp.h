@@ -1,7 +1,7 @@
-// agdFileStamp: what tells one state of a file from a later one without reading it, for the
-// address file's changed-outside check.
-#ifndef ZK_ADDRESS_DATA_FILE_STAMP_H
-#define ZK_ADDRESS_DATA_FILE_STAMP_H
+// agdFileStamp: what tells one state of a file from a later one without reading it: the
+// address file's changed-outside check, the shared copy of the appointment file.
+#ifndef ZK_BASE_FILE_STAMP_H
+#define ZK_BASE_FILE_STAMP_H
 
 #include <wx/string.h>
 
