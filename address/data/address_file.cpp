@@ -1,4 +1,5 @@
 #include "address/data/address_file.h"
+#include "base/data_dir_lock.h"
 
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
@@ -70,7 +71,8 @@ agdResult agdFile::newDB(const wxString& dir)
         return agdResult::refusedQuietly();
     for (const wchar_t* sub : agdDataSubdirs) {
         const wxString subDir = wxFileName(dir, sub).GetFullPath();
-        if (!wxFileName::DirExists(subDir))
+        // Below a directory used read-only nothing is made, not even these.
+        if (!wxFileName::DirExists(subDir) && agdDataDirLock::program().mayWrite(subDir).done())
             wxFileName::Mkdir(subDir, 0777);
     }
     const agdResult stored = conf->agdWriteTPath(dir);

@@ -4,6 +4,7 @@
 #include "base/settings.h"
 #include "base/app_context.h"
 #include "base/safe_write.h"
+#include "base/data_dir_lock.h"
 #include "appointments/data/appointment_text.h"
 #include "appointments/data/date_text.h"
 #include "base/report_rows.h"
@@ -265,7 +266,7 @@ bool agdTFile::strPfad(wxString& path)
     wxFileName dir = wxFileName::DirName(path);
     dir.AppendDir("Termine");
     dir.AppendDir("Meine");
-    if (!dir.DirExists()) {
+    if (!dir.DirExists() && agdDataDirLock::program().mayWrite(dir.GetPath()).done()) {
         wxLogNull quiet; // a directory that cannot be made shows up as a failed save
         wxFileName::Mkdir(dir.GetPath(), 0777, 0);
     }

@@ -592,8 +592,18 @@ TEST_F(AppTest, DataDirectoryThatCannotBeLockedLetsTheUserChoose)
         const agdResult saved = agdSafeWrite(termine, "neu\r\n", true);
         EXPECT_EQ(saved.failed(), readOnly) << saved.reason();
         EXPECT_EQ(zkReadBytes(termine), readOnly ? "alt\r\n" : "neu\r\n");
+        if (readOnly) {
+            // Another directory, read-only too: not even the program's folders are made in it.
+            const wxString bare = env.at("leer");
+            wxFileName::Mkdir(bare, 0777);
+            wxTEST_DIALOG(frame->useDataDir(bare), ZkAnswer<wxMessageDialog>(nullptr, wxID_YES));
+            EXPECT_EQ(frame->GetTitle(), "Zeitkontor [" + bare + L"] (schreibgesch\u00fctzt)");
+            EXPECT_FALSE(wxDir(bare).HasSubDirs());
+            EXPECT_FALSE(wxDir(bare).HasFiles());
+        }
         stop();
         frame = nullptr;
+        env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\n");
     }
 }
 
