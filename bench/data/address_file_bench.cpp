@@ -15,6 +15,7 @@
 #include "base/utf8.h"
 #include "support/compact_rows.h"
 #include "support/data_set.h"
+#include "support/run_figures.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
@@ -172,29 +173,6 @@ void registerAll()
     }
 }
 
-// Keeps every run's time per iteration by name, for the ratio table.
-class Collect : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
-
-long statusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, strlen(key), key) == 0)
-            return std::atol(line.c_str() + strlen(key));
-    return 0;
-}
-
 // Peak memory that one load or save adds, in KiB; `held`: what the loaded rows keep. Measured in a fresh process of this
 // program, so that memory freed earlier in this one cannot hide it.
 long peakKb(const std::string& kind, const wxString& path, long* held)
@@ -229,16 +207,16 @@ int peakChild(const std::string& kind, const wxString& path)
     file.list = kind == "load-null" ? (agdRows*)&none : (agdRows*)&rows;
     // The peak starts again from what the process holds now.
     std::ofstream("/proc/self/clear_refs") << "5";
-    const long base = statusKb("VmRSS:");
+    const long base = zkStatusKb("VmRSS:");
     long held = 0;
     if (kind == "save") {
         const wxString target = path + ".out";
         (void)file.saveCSVFile(&target);
     } else {
         file.readCSVFile(&path);
-        held = statusKb("VmRSS:") - base;
+        held = zkStatusKb("VmRSS:") - base;
     }
-    std::printf("%ld %ld\n", statusKb("VmHWM:") - base, held);
+    std::printf("%ld %ld\n", zkStatusKb("VmHWM:") - base, held);
     return 0;
 }
 
@@ -260,7 +238,7 @@ int main(int argc, char** argv)
 
     benchmark::Initialize(&argc, argv);
     registerAll();
-    Collect reporter;
+    ZkTimesByName reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\n| addresses | file MB | awk scan | read + decode lines | load, file code alone | load into compact rows "

@@ -14,6 +14,7 @@
 #include "support/compact_rows.h"
 #include "support/data_set.h"
 #include "support/read_floor.h"
+#include "support/run_figures.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/init.h>
@@ -144,28 +145,6 @@ void BM_Import(benchmark::State& state, std::string name, long records)
     }
 }
 
-class Collect : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
-
-long statusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, strlen(key), key) == 0)
-            return std::atol(line.c_str() + strlen(key));
-    return 0;
-}
-
 // Peak memory of one import in a fresh process, in KiB, and what the rows hold afterwards.
 long peakKb(const std::string& path, long* held)
 {
@@ -190,10 +169,10 @@ int peakChild(const std::string& path)
     theFile();
     CompactRows rows(agdAddressColumns);
     std::ofstream("/proc/self/clear_refs") << "5";
-    const long base = statusKb("VmRSS:");
+    const long base = zkStatusKb("VmRSS:");
     importInto(rows, path);   // the file is closed again when it returns
-    const long held = statusKb("VmRSS:") - base;
-    std::printf("%ld %ld\n", statusKb("VmHWM:") - base, held);
+    const long held = zkStatusKb("VmRSS:") - base;
+    std::printf("%ld %ld\n", zkStatusKb("VmHWM:") - base, held);
     return 0;
 }
 
@@ -245,7 +224,7 @@ int main(int argc, char** argv)
                 b->Iterations(runs);
         }
     }
-    Collect reporter;
+    ZkTimesByName reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     auto ms = [&](const std::string& key) {
         for (const auto& r : reporter.ms)
