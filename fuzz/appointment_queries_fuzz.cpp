@@ -34,18 +34,6 @@ wxString startText(const wxDateTime& t)
     return t.Format(agdStartFormat);
 }
 
-std::vector<std::vector<wxString>> rowsOf(const agdRowTable& table)
-{
-    std::vector<std::vector<wxString>> rows;
-    for (long r = 0; r < table.rowCount(); ++r) {
-        std::vector<wxString> row{wxString::Format("%ld", table.getRowData(r))};
-        for (int c = 0; c < 11; ++c)
-            row.push_back(table.getCell(r, c));
-        rows.push_back(row);
-    }
-    return rows;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -95,13 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int listed = file.readTeLi(fromKey, toKey, &table, ';');
     ZK_FUZZ_CHECK(listed == table.rowCount() && (size_t)listed <= lines);
     ZK_FUZZ_CHECK(cellChars(table) <= bytes.size());
-    ZK_FUZZ_CHECK(rowsOf(table) == zkFullScan::range(scan, f, t));
+    ZK_FUZZ_CHECK(zkFullScan::rowsOf(table) == zkFullScan::range(scan, f, t));
     // A key of the file itself, now and then one out of order.
     for (const zkFullScan::Line& l : scan) {
         if (l.key.empty() || (l.key.size() + dayByte) % 3 != 0)
             continue;
         file.readTeLi(wxString::FromUTF8(l.key.c_str()), wxString::FromUTF8(l.key.c_str()), &table, ';');
-        ZK_FUZZ_CHECK(rowsOf(table) == zkFullScan::range(scan, l.key, l.key));
+        ZK_FUZZ_CHECK(zkFullScan::rowsOf(table) == zkFullScan::range(scan, l.key, l.key));
         const bool one = file.treadOneT(wxString::FromUTF8(l.key.c_str()), &fields, ';');
         ZK_FUZZ_CHECK(one && zkFullScan::one(scan, l.key, &expect)
                       && std::vector<wxString>(fields.begin(), fields.end()) == expect);

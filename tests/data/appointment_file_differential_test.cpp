@@ -128,14 +128,7 @@ std::vector<std::vector<wxString>> listed(agdTFile* file, const std::string& fro
     const int n = file->readTeLi(wxString::FromUTF8(from.c_str()), wxString::FromUTF8(to.c_str()),
                                  &table, ';');
     EXPECT_EQ(n, table.rowCount());
-    std::vector<std::vector<wxString>> rows;
-    for (long r = 0; r < table.rowCount(); ++r) {
-        std::vector<wxString> row{wxString::Format("%ld", table.getRowData(r))};
-        for (int c = 0; c < 11; ++c)
-            row.push_back(table.getCell(r, c));
-        rows.push_back(row);
-    }
-    return rows;
+    return zkFullScan::rowsOf(table);
 }
 
 // Every query of the file at `csv` against the full reading of `bytes`; false at the

@@ -61,14 +61,7 @@ std::vector<std::vector<wxString>> listed(agdTFile* file, const wxString& from, 
 {
     agdRowTable table(11);
     file->readTeLi(from, to, &table, ';');
-    std::vector<std::vector<wxString>> rows;
-    for (long r = 0; r < table.rowCount(); ++r) {
-        std::vector<wxString> row{wxString::Format("%ld", table.getRowData(r))};
-        for (int c = 0; c < 11; ++c)
-            row.push_back(table.getCell(r, c));
-        rows.push_back(row);
-    }
-    return rows;
+    return zkFullScan::rowsOf(table);
 }
 
 wxString dayKey(int day, bool end)

@@ -5,6 +5,7 @@
 #define ZK_TESTS_DATA_APPOINTMENT_FULL_SCAN_H
 
 #include "appointments/data/appointment_text.h"
+#include "base/row_table.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -119,6 +120,19 @@ inline int week(const std::vector<Line>& file, wxArrayString* bounds)
     for (size_t s = 0; s < slots; ++s)
         (*bounds)[s] = texts[s];
     return count;
+}
+
+// The rows a query put into `table` in the same form as range(): the key, then the fields.
+inline std::vector<std::vector<wxString>> rowsOf(const agdRowTable& table)
+{
+    std::vector<std::vector<wxString>> rows;
+    for (long r = 0; r < table.rowCount(); ++r) {
+        std::vector<wxString> row{wxString::Format("%ld", table.getRowData(r))};
+        for (int c = 0; c < 11; ++c)
+            row.push_back(table.getCell(r, c));
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 } // namespace zkFullScan
