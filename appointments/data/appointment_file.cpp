@@ -1,3 +1,5 @@
+// agdTFile: the data directory, the path of "Termine.csv", its header line, reading it whole (readCSVFile); the line helpers of appointment_file_internal.h.
+
 #include "appointments/data/appointment_file.h"
 
 #include "address/data/address_file.h"

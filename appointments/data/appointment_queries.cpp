@@ -1,3 +1,5 @@
+// agdTFile: the queries of one appointment, of a key range and of a shown row (treadOneT, readShown, readTeLi).
+
 #include "appointments/data/appointment_file.h"
 
 #include "base/report_rows.h"

@@ -1,3 +1,5 @@
+// agdTFile::loadRange: the lines of a key range, found by halving over the lines in key order.
+
 #include "appointments/data/appointment_file.h"
 
 #include "appointments/data/appointment_file_copy.h"

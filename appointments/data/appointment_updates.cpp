@@ -1,3 +1,5 @@
+// agdTFile: the updates of "Termine.csv" (saveTeLi, replaceMinute, saveCopyLi, delTeM) and the form of a record.
+
 #include "appointments/data/appointment_file.h"
 
 #include "base/safe_write.h"

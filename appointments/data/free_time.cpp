@@ -1,3 +1,5 @@
+// agdTFile: free time within the working hours (readTFLi, getFTArray, readFTAndTeLi).
+
 #include "appointments/data/appointment_file.h"
 
 #include "base/app_context.h"

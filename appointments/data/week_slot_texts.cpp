@@ -1,3 +1,5 @@
+// agdTFile::readTeWDay: the texts of the week grid's slots.
+
 #include "appointments/data/appointment_file.h"
 
 #include "base/utf8.h"
