@@ -1,0 +1,135 @@
+// agdTFile: the queries of one appointment, of a key range and of a shown row (treadOneT, readShown, readTeLi).
+
+#include "appointments/data/appointment_file.h"
+
+#include "base/report_rows.h"
+#include "base/row_table.h"
+#include "base/utf8.h"
+#include "appointments/data/appointment_columns.h"
+#include "appointments/data/appointment_file_internal.h"
+#include "appointments/data/appointment_lines.h"
+#include "appointments/data/appointment_order.h"
+#include "appointments/data/appointment_text.h"
+#include "appointments/data/date_text.h"
+
+#include <memory>
+
+namespace {
+
+typedef agdTBuf::Line Line;
+
+const size_t maxFieldsPerRecord = 100;
+
+} // namespace
+
+// The appointment with the smallest key not before `key` (of several, the first in the
+// file), wherever its line stands.
+bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
+{
+    if (!out)
+        return false;
+    const std::string k = agdUtf8::of(key);
+    const std::shared_ptr<agdTBuf> range = loadRange(k, k, true, sep);
+    if (!range)
+        return false;
+    agdTBuf& buf = *range;
+    out->Clear();
+    Line l, best;
+    size_t bestKey = 0;
+    bool found = false;
+    while (buf.next(l)) {
+        size_t kl;
+        if (!agdTOrder::keyOf(l.p, l.n, sep, &kl)
+            || agdTBuf::compare(l.p, kl, k.data(), k.size()) < 0
+            || (found && agdTBuf::compare(l.p, kl, best.p, bestKey) >= 0))
+            continue;
+        best = l;
+        bestKey = kl;
+        found = true;
+    }
+    if (!found)
+        return false;
+    size_t pos = bestKey + 1;
+    // A damaged line may hold millions of fields; a record has eleven.
+    while (pos < best.n && out->GetCount() < maxFieldsPerRecord) {
+        const size_t end = agdTBuf::scanField(best.p, pos, best.n, sep);
+        out->Add(agdTBuf::fieldText(best.p, pos, end, sep));
+        pos = end + 1;
+    }
+    return true;
+}
+
+bool agdTFile::readShown(const wxArrayString& shown, wxArrayString* out, char sep)
+{
+    if (!out || shown.IsEmpty())
+        return false;
+    const unsigned key = agdSortNumber(shown[0]);
+    if (key == 0)
+        return false;
+    const wxString k = wxString::Format("%u", key);
+    agdRowTable rows(agdTFieldCount);
+    readTeLi(k, k, &rows, sep);
+    for (long r = 0; r < rows.rowCount(); ++r) {
+        bool same = true;
+        for (size_t c = 0; c < shown.GetCount() && same; ++c)
+            same = rows.getCell(r, (int)c) == shown[c];
+        if (same) {
+            out->Clear();
+            for (int c = 0; c < agdTFieldCount; ++c)
+                out->Add(rows.getCell(r, c));
+            return true;
+        }
+    }
+    return false;
+}
+
+int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep)
+{
+    if (!list)
+        return 0;
+    const std::shared_ptr<agdTBuf> buf = loadRange(agdUtf8::of(from), agdUtf8::of(to), false, sep);
+    if (!buf)
+        return 0;
+    return teLiOf(buf, from, to, 0, list, sep);
+}
+
+int agdTFile::teLiOf(const std::shared_ptr<agdTBuf>& text, const wxString& from,
+                     const wxString& to, size_t leading, agdRows* list, char sep)
+{
+    list->deleteAllRows();
+    agdTBuf& buf = *text;
+    // A list that keeps lines gets the text and one place per row, no string per cell.
+    agdTLines* lines = nullptr;
+    if (agdTLineRows* lineList = dynamic_cast<agdTLineRows*>(list)) {
+        lines = &lineList->lineRows();
+        lines->adopt(text, sep);
+        lines->reserve(lineCount(buf) + 1);
+    }
+    const int columns = list->columnCount();
+    const std::string f = agdUtf8::of(from);
+    const std::string t = agdUtf8::of(to);
+    int rows = 0;
+    Line l;
+    // An empty `from` lists nothing.
+    for (size_t index = 0; !f.empty() && buf.next(l); ++index) {
+        size_t p;
+        if (!agdTOrder::keyOf(l.p, l.n, sep, &p))
+            continue;
+        if (index >= leading
+            && (agdTBuf::compare(l.p, p, f.data(), f.size()) < 0
+                || (!t.empty() && agdTBuf::compare(l.p, p, t.data(), t.size()) > 0)))
+            continue;
+        ++rows;
+        const long key = agdTBuf::leadingNumber(l.p, p);
+        const size_t pos = p + 1;
+        if (lines) {
+            lines->add((size_t)(l.p - buf.text()) + pos, l.n - pos, key);
+            continue;
+        }
+        const long row = list->appendRow();
+        list->setRowData(row, key);
+        fillCells(list, row, columns, l, pos, sep);
+    }
+    list->refresh();
+    return rows;
+}
