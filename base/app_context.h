@@ -22,8 +22,9 @@ public:
     bool quoted = false;
 
     // Index of the separator that ends the field starting at `start` (or `bound` when
-    // the field runs to the end). A field that begins with a double quote may contain
-    // separators inside its quoted section; `quoted` tells whether one was seen.
+    // the field runs to the end), by the one rule of agdScanField, counted in characters.
+    // A field that begins with a double quote may contain separators inside its quoted
+    // section; `quoted` tells whether one was seen.
     int scanString(const wxString& line, char sep, int start, int bound);
 };
 

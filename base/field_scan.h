@@ -11,5 +11,7 @@
 // bytes as for characters. `quoted` (if given) tells whether the field began a quoted
 // section.
 size_t agdScanField(const char* s, size_t start, size_t bound, char sep, bool* quoted = nullptr);
+// The same for the characters of a wide string (indexes count characters).
+size_t agdScanField(const wchar_t* s, size_t start, size_t bound, char sep, bool* quoted = nullptr);
 
 #endif

@@ -115,21 +115,6 @@ void agdAlWin::reload()
 
 void agdAlWin::OnDel(wxCommandEvent&)
 {
-    if (!agdTypedDatesShown({vonPicker}))
-        return;
-    wxString selected, text;
-    bool all;
-    const bool hasSelection = list->getSelT(selected);
-    if (agdAskDelete(this, hasSelection ? &selected : nullptr, vonPicker->GetValue(), &text, &all))
-        deleteAt(text, all);
-}
-
-bool agdAlWin::deleteAt(const wxString& text, bool all)
-{
-    if (!agdDeleteAt(text, all))
-        return false;
-    // The chosen minute may be another than the selected row's, and it may hold more
-    // than one appointment: show what the file now holds.
-    reload();
-    return true;
+    agdDeleteInList(this, {vonPicker}, [this](wxString& start) { return list->getSelT(start); },
+                    nullptr, [this] { reload(); });
 }

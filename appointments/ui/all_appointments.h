@@ -57,10 +57,6 @@ public:
 
     void OnDel(wxCommandEvent& event);
 
-    // Deletes the appointment(s) of the start `text`, with `all` every one up to it, and
-    // shows what the file then holds. Returns whether the file was changed.
-    bool deleteAt(const wxString& text, bool all);
-
     agdAlLi* alList() const { return list; }
     wxDatePickerCtrl* vonCtl() const { return vonPicker; }
 

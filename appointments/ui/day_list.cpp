@@ -165,25 +165,10 @@ bool agdTeWin::storeRecord(const agdStoreRequest& request)
 
 void agdTeWin::OnDel(wxCommandEvent&)
 {
-    if (!agdTypedDatesShown({vonPicker, bisPicker}))
-        return;
-    wxString selected, text;
-    bool all;
-    const bool hasSelection = list->getSelT(selected);
-    if (agdAskDelete(this, hasSelection ? &selected : nullptr, vonPicker->GetValue(), &text, &all))
-        deleteAt(text, all);
-}
-
-bool agdTeWin::deleteAt(const wxString& text, bool all)
-{
-    wxArrayString keep;
-    list->readLine(&keep);
-    if (!agdDeleteAt(text, all))
-        return false;
-    // The chosen minute may be another than the selected row's, and it may hold more
-    // than one appointment: show what the file now holds.
-    loadKeeping(keep);
-    return true;
+    wxArrayString keep;   // the selected appointment, selected again if it stays
+    agdDeleteInList(this, {vonPicker, bisPicker},
+                    [this](wxString& start) { return list->getSelT(start); },
+                    [&] { list->readLine(&keep); }, [&] { loadKeeping(keep); });
 }
 
 bool agdTeWin::inRange(const wxString& start) const

@@ -50,9 +50,6 @@ public:
     // Merges the lines of copies (the first one in `record`) into the file in one rewrite
     // and shows the first copy. Returns whether the file was changed.
     bool storeCopies(const wxArrayString& copies);
-    // Deletes the appointment(s) of the start `text`, with `all` every one up to it, and
-    // shows the result. Returns whether the file was changed.
-    bool deleteAt(const wxString& text, bool all);
 
     agdTeLi* teList() const { return list; }
     wxDatePickerCtrl* vonCtl() const { return vonPicker; }

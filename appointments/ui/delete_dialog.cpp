@@ -154,3 +154,25 @@ bool agdDeleteAt(const wxString& text, bool all)
     }
     return true;
 }
+
+bool agdDeleteInList(wxWindow* parent, std::initializer_list<wxDatePickerCtrl*> pickers,
+                     const std::function<bool(wxString&)>& selectedStart,
+                     const std::function<void()>& beforeDelete, const std::function<void()>& show)
+{
+    if (!agdTypedDatesShown(pickers))
+        return false;
+    wxString selected, text;
+    bool all;
+    const bool hasSelection = selectedStart(selected);
+    if (!agdAskDelete(parent, hasSelection ? &selected : nullptr, (*pickers.begin())->GetValue(),
+                      &text, &all))
+        return false;
+    if (beforeDelete)
+        beforeDelete();
+    if (!agdDeleteAt(text, all))
+        return false;
+    // The chosen minute may be another than the selected row's, and it may hold more
+    // than one appointment: the list shows what the file now holds.
+    show();
+    return true;
+}

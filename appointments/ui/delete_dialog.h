@@ -1,10 +1,13 @@
-// agdDelDia, agdAskDelete, agdDeleteAt: "Termin löschen", one start minute or everything up to
-// it, as the appointment lists ask and delete.
+// agdDelDia, agdAskDelete, agdDeleteAt, agdDeleteInList: "Termin löschen", one start minute or
+// everything up to it, as the appointment lists ask and delete.
 #ifndef ZK_APPOINTMENTS_UI_DELETE_DIALOG_H
 #define ZK_APPOINTMENTS_UI_DELETE_DIALOG_H
 
 #include <wx/datetime.h>
 #include <wx/dialog.h>
+
+#include <functional>
+#include <initializer_list>
 
 class wxButton;
 class wxCheckBox;
@@ -58,5 +61,13 @@ bool agdConfirmDeleteAll(const wxString& text, long n);
 // Deletes the appointments of the start `text`, with `all` every one up to it; a failure is
 // shown and false returned.
 bool agdDeleteAt(const wxString& text, bool all);
+// "löschen" of an appointment list ("Tagestermine", "Alle Termine"): the dates typed into
+// `pickers` are taken first; agdAskDelete proposes the start `selectedStart` gives (false
+// without a selected row) or the first minute of the first picker's day. `beforeDelete`
+// runs just before the file changes (the list still as it was; may be empty), `show` after
+// a deletion to show what the file then holds. Returns whether the file was changed.
+bool agdDeleteInList(wxWindow* parent, std::initializer_list<wxDatePickerCtrl*> pickers,
+                     const std::function<bool(wxString&)>& selectedStart,
+                     const std::function<void()>& beforeDelete, const std::function<void()>& show);
 
 #endif

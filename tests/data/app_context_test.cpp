@@ -25,6 +25,10 @@ TEST(ScanString, FieldEnds)
         {L"\"a\"b;c", 0, 4, true},          // text behind the closing quote belongs to the field
         {L"\"a;b\"", 0, 5, true},           // quoted field at the end of the line
         {L"abc", 0, 3, false},              // no separator at all
+        // indexes count characters, not the bytes of the file's UTF-8
+        {L"\u00e4\u20ac;b", 0, 2, false},
+        {L"\u00e4;\"\u00fc;\u00df\";z", 2, 7, true},
+        {L"x;\u00e4\"b;c", 2, 5, false},    // a quote inside a field starts nothing
     };
     agdFu fu;
     for (const ScanCase& c : cases) {
