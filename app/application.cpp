@@ -10,6 +10,7 @@
 #include "base/safe_write.h"
 #include "ui/messages.h"
 #include "app/data_dir_access.h"
+#include "address/ui/address_windows.h"
 
 #include <wx/utils.h>
 #include <wx/dir.h>
@@ -57,7 +58,7 @@ agdFrame* agdStartUp(agdAdr*& adr)
 
     agdF->conf = conf;
     agdF->fieldTable = nullptr;
-    agdF->entryWin = nullptr;
+    agdAW->entryWin = nullptr;
     long maxrow = conf->agdGetMaxr();
     file->maxrow = maxrow > 0 && maxrow < 2147483647L ? (int)maxrow : 1;
     file->sep = ';';

@@ -7,6 +7,7 @@
 
 #include "address/data/address_file.h"
 #include "address/ui/entry_window.h"
+#include "address/ui/address_windows.h"
 #include "address/ui/list_panel.h"
 #include "address/ui/address_page.h"
 #include "base/backup_archive.h"
@@ -116,7 +117,7 @@ void agdFrame::OnQuit(wxCommandEvent&)
 void agdFrame::OnClose(wxCloseEvent& event)
 {
     // Address changes that cannot be written are not dropped with the program.
-    if (agdF->listPanel && !agdF->listPanel->mayLeave(agdLVLi::LeaveProgram, event.CanVeto())) {
+    if (agdAW->listPanel && !agdAW->listPanel->mayLeave(agdLVLi::LeaveProgram, event.CanVeto())) {
         event.Veto();
         return;
     }
@@ -126,7 +127,7 @@ void agdFrame::OnClose(wxCloseEvent& event)
 bool agdFrame::useDataDir(const wxString& dir)
 {
     // The list is loaded from the new directory's file: changes go first.
-    if (agdF->listPanel && !agdF->listPanel->mayLeave(agdLVLi::LeaveDirectory))
+    if (agdAW->listPanel && !agdAW->listPanel->mayLeave(agdLVLi::LeaveDirectory))
         return false;
     // Another running program's directory is not taken: both would write its files.
     const bool existed = wxFileName::DirExists(dir);
@@ -141,8 +142,8 @@ bool agdFrame::useDataDir(const wxString& dir)
     agdRemoveOwnLeftovers(dir);
     setFileName(dir);
     menu->enaDelB(true);
-    if (agdF->entryWin)
-        agdF->entryWin->newText();
+    if (agdAW->entryWin)
+        agdAW->entryWin->newText();
     tePage->dataDirChanged();
     if (made.failed())
         agdShowFailure(agdConf::writeFailText(made.reason()));
@@ -163,7 +164,7 @@ void agdFrame::OnNewBase(wxCommandEvent&)
 void agdFrame::OnDelBase(wxCommandEvent&)
 {
     // Once the entry is gone the list has no file to go to: unsaved changes go now.
-    if (agdF->listPanel && !agdF->listPanel->mayLeave(agdLVLi::LeaveDirectory))
+    if (agdAW->listPanel && !agdAW->listPanel->mayLeave(agdLVLi::LeaveDirectory))
         return;
     const agdResult forgotten = agdF->file->delDB();
     // The appointment side takes its directory from here: once forgotten, no window may
@@ -203,14 +204,14 @@ void agdFrame::OnXMLFi(wxCommandEvent& event)
 
 void agdFrame::OnCopy(wxCommandEvent& event)
 {
-    if (agdF->entryWin)
-        agdF->entryWin->GetEventHandler()->ProcessEvent(event);
+    if (agdAW->entryWin)
+        agdAW->entryWin->GetEventHandler()->ProcessEvent(event);
 }
 
 void agdFrame::OnECall(wxCommandEvent& event)
 {
-    if (agdF->entryWin)
-        agdF->entryWin->GetEventHandler()->ProcessEvent(event);
+    if (agdAW->entryWin)
+        agdAW->entryWin->GetEventHandler()->ProcessEvent(event);
 }
 
 void agdFrame::OnSaveD(wxCommandEvent& event)

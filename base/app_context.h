@@ -6,8 +6,6 @@
 
 class agdConf;
 class agdFile;
-class agdLVLi;
-class agdAEWin;
 struct agdLiob;
 
 // The application context: what every window of the program reaches through agdF.
@@ -17,8 +15,6 @@ public:
     const agdLiob* fieldTable = nullptr;
     agdConf* conf = nullptr;
     agdFile* file = nullptr;
-    agdLVLi* listPanel = nullptr;
-    agdAEWin* entryWin = nullptr;
     bool quoted = false;
 
     // Index of the separator that ends the field starting at `start` (or `bound` when

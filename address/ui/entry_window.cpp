@@ -4,6 +4,7 @@
 #include "address/data/address_carryover.h"
 #include "address/data/address_file.h"
 #include "address/ui/entry_form.h"
+#include "address/ui/address_windows.h"
 #include "ui/colours.h"
 #include "ui/fit.h"
 #include "address/ui/list_panel.h"
@@ -37,7 +38,7 @@ agdAEWin::agdAEWin(wxPanel* parentWin, agdWBr* wbr)
 {
     SetBackgroundColour(agdPanelColour);
     SetSize(-1, 540);
-    agdF->entryWin = this;
+    agdAW->entryWin = this;
 
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddSpacer(20);
@@ -91,8 +92,8 @@ void agdAEWin::newText()
     const agdResult stored = file->conf->agdWritePath(now);
     if (stored.failed())
         agdShowFailure(agdConf::writeFailText(stored.reason()));
-    if (agdF->listPanel)
-        agdF->listPanel->Load();
+    if (agdAW->listPanel)
+        agdAW->listPanel->Load();
     scl->setRefNr(0);
 }
 
@@ -101,7 +102,7 @@ void agdAEWin::OnSaveText(wxCommandEvent& event)
     scl->getAdress();
     parent->GetEventHandler()->ProcessEvent(event);
     // The number moves on only when the address became a new row (see agdPanel).
-    const agdLVLi* list = agdF->listPanel;
+    const agdLVLi* list = agdAW->listPanel;
     if (agdF->file->maxrow == 0 || !list || list->lastStore() == agdStored::added)
         scl->setRefNr(agdF->file->maxrow);
 }

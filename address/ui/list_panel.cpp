@@ -7,6 +7,7 @@
 #include "address/data/address_fields.h"
 #include "address/data/import_duplicates.h"
 #include "address/ui/column_choice.h"
+#include "address/ui/address_windows.h"
 #include "address/ui/fill_column_dialog.h"
 #include "address/ui/import_dialog.h"
 #include "ui/colours.h"
@@ -52,7 +53,7 @@ agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
       holder(wbr)
 {
     SetBackgroundColour(agdPanelColour);
-    agdF->listPanel = this;
+    agdAW->listPanel = this;
 
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     auto button = [&](int id, const wxString& text, int width) {
@@ -100,8 +101,8 @@ agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
 agdLVLi::~agdLVLi()
 {
     saveChanges();
-    if (agdF->listPanel == this)
-        agdF->listPanel = nullptr;
+    if (agdAW->listPanel == this)
+        agdAW->listPanel = nullptr;
 }
 
 void agdLVLi::saveChanges()

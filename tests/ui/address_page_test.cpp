@@ -1,5 +1,6 @@
 #include "address/data/address_exchange.h"
 #include "address/ui/mail_launcher.h"
+#include "address/ui/address_windows.h"
 #include "address/ui/overwrite_dialog.h"
 #include "address/ui/type_dialog.h"
 #include "base/settings.h"
@@ -80,8 +81,8 @@ TEST_F(AdrPage, FormAndListAreBuiltFromTheFieldTable)
     EXPECT_EQ(cell(0, 0), "ARN0000000003");
     EXPECT_EQ(data(0), 3);
     EXPECT_EQ(cell(1, 7), "Huber");
-    EXPECT_EQ(agdF->listPanel, panel);
-    EXPECT_EQ(agdF->entryWin, entry);
+    EXPECT_EQ(agdAW->listPanel, panel);
+    EXPECT_EQ(agdAW->entryWin, entry);
 }
 
 TEST_F(AdrPage, ShowCopiesTheFirstSelectedRow)
