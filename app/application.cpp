@@ -57,7 +57,7 @@ agdFrame* agdStartUp(agdAdr*& adr)
     agdFile* file = new agdFile(conf);
 
     agdF->conf = conf;
-    agdF->fieldTable = nullptr;
+    agdAD->fieldTable = nullptr;
     agdAW->entryWin = nullptr;
     long maxrow = conf->agdGetMaxr();
     file->maxrow = maxrow > 0 && maxrow < 2147483647L ? (int)maxrow : 1;
@@ -100,7 +100,7 @@ agdFrame* agdStartUp(agdAdr*& adr)
         file->prefix = prefix;
         file->prefixLen = (short)len;
     }
-    agdF->file = file;
+    agdAD->file = file;
 
     agdFrame* frame = new agdFrame(agdTitle);
     frame->Show();
@@ -122,9 +122,9 @@ void agdShutDown(agdAdr*& adr)
         delete file;
     }
     agdCoFi = nullptr;
-    agdF->file = nullptr;
+    agdAD->file = nullptr;
     agdF->conf = nullptr;
-    agdF->fieldTable = nullptr;
+    agdAD->fieldTable = nullptr;
     delete adr;
     adr = nullptr;
     agdDataDirLock::program().release();   // the last write is done

@@ -73,7 +73,7 @@ agdFrame::agdFrame(const wxString& title)
     // Smaller than this the pages scroll; menu, tabs and a good part of each page stay.
     SetMinClientSize(wxSize(600, 400));
     SetIcons(agdMainIcons());
-    setFileName(agdF->file ? agdF->file->getDB() : wxString());
+    setFileName(agdAD->file ? agdAD->file->getDB() : wxString());
 }
 
 void agdFrame::setFileName(const wxString& dir)
@@ -135,7 +135,7 @@ bool agdFrame::useDataDir(const wxString& dir)
         return false;
     // A directory that cannot be made is taken all the same; only a failure to store it
     // in the settings is told.
-    const agdResult made = agdF->file->newDB(dir);
+    const agdResult made = agdAD->file->newDB(dir);
     // Made just now: no other program can have it yet.
     if (!existed && wxFileName::DirExists(dir))
         (void)agdTakeDataDir(dir);
@@ -166,10 +166,10 @@ void agdFrame::OnDelBase(wxCommandEvent&)
     // Once the entry is gone the list has no file to go to: unsaved changes go now.
     if (agdAW->listPanel && !agdAW->listPanel->mayLeave(agdLVLi::LeaveDirectory))
         return;
-    const agdResult forgotten = agdF->file->delDB();
+    const agdResult forgotten = agdAD->file->delDB();
     // The appointment side takes its directory from here: once forgotten, no window may
     // show or change the old directory's appointments.
-    agdF->file->setDB(wxEmptyString);
+    agdAD->file->setDB(wxEmptyString);
     tePage->dataDirChanged();
     menu->enaDelB(false);
     setFileName(wxEmptyString);
@@ -185,7 +185,7 @@ void agdFrame::OnImport(wxCommandEvent& event)
 
 void agdFrame::OnSave(wxCommandEvent&)
 {
-    agdFile* file = agdF->file;
+    agdFile* file = agdAD->file;
     if (!file)
         return;
     const wxString target = agdChooseSaveFile("Adressen speichern als", "CSV Dateien ( *.csv,*.txt )|*.csv;*.txt",
@@ -216,7 +216,7 @@ void agdFrame::OnECall(wxCommandEvent& event)
 
 void agdFrame::OnSaveD(wxCommandEvent& event)
 {
-    const wxString dataDir = agdF->file ? agdF->file->getDB() : wxString();
+    const wxString dataDir = agdAD->file ? agdAD->file->getDB() : wxString();
     if (dataDir.empty() || !agdF->conf)
         return;
     wxString backupDir;

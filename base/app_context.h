@@ -5,16 +5,12 @@
 #include <wx/string.h>
 
 class agdConf;
-class agdFile;
-struct agdLiob;
 
 // The application context: what every window of the program reaches through agdF.
 class agdFu
 {
 public:
-    const agdLiob* fieldTable = nullptr;
     agdConf* conf = nullptr;
-    agdFile* file = nullptr;
     bool quoted = false;
 
     // Index of the separator that ends the field starting at `start` (or `bound` when
@@ -26,6 +22,5 @@ public:
 
 extern agdFu obagdFu;
 extern agdFu* agdF;
-extern agdFile* agdCoFi;
 
 #endif

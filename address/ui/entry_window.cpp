@@ -44,7 +44,7 @@ agdAEWin::agdAEWin(wxPanel* parentWin, agdWBr* wbr)
     row->AddSpacer(20);
     row->Add(new wxStaticText(this, wxID_ANY, "Vorsilbe:"), 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(10);
-    wxTextCtrl* vors = new wxTextCtrl(this, ID_AE_VORS, agdF->file->prefix, wxDefaultPosition,
+    wxTextCtrl* vors = new wxTextCtrl(this, ID_AE_VORS, agdAD->file->prefix, wxDefaultPosition,
                                       wxSize(40, -1));
     vors->SetMaxLength(agdMaxPrefixLen);
     // Some toolkits pad entries so much that 40 pixels hide even "ARN".
@@ -77,12 +77,12 @@ void agdAEWin::getAdress()
 
 void agdAEWin::setRefNr()
 {
-    scl->setRefNr(agdF->file->maxrow);
+    scl->setRefNr(agdAD->file->maxrow);
 }
 
 void agdAEWin::newText()
 {
-    agdFile* file = agdF->file;
+    agdFile* file = agdAD->file;
     wxString previous;
     file->conf->agdReadPath(previous);
     const wxString now = file->path;
@@ -103,8 +103,8 @@ void agdAEWin::OnSaveText(wxCommandEvent& event)
     parent->GetEventHandler()->ProcessEvent(event);
     // The number moves on only when the address became a new row (see agdPanel).
     const agdLVLi* list = agdAW->listPanel;
-    if (agdF->file->maxrow == 0 || !list || list->lastStore() == agdStored::added)
-        scl->setRefNr(agdF->file->maxrow);
+    if (agdAD->file->maxrow == 0 || !list || list->lastStore() == agdStored::added)
+        scl->setRefNr(agdAD->file->maxrow);
 }
 
 void agdAEWin::OnCopy(wxCommandEvent& event)
@@ -127,7 +127,7 @@ void agdAEWin::OnVors(wxCommandEvent&)
     wxTextCtrl* vors = wxDynamicCast(FindWindow(ID_AE_VORS), wxTextCtrl);
     if (!vors || !scl)
         return;
-    agdFile* file = agdF->file;
+    agdFile* file = agdAD->file;
     const wxString text = vors->GetValue();
     if (text.empty())
         return;
@@ -140,7 +140,7 @@ void agdAEWin::OnVors(wxCommandEvent&)
         // finished the change (changing an entry from inside its own change garbles it).
         // The cursor stays where the refused characters began.
         CallAfter([vors] {
-            const wxString& prefix = agdF->file->prefix;
+            const wxString& prefix = agdAD->file->prefix;
             const long extra = (long)vors->GetValue().length() - (long)prefix.length();
             const long at = vors->GetInsertionPoint() - (extra > 0 ? extra : 0);
             vors->ChangeValue(prefix);
