@@ -10,6 +10,7 @@
 #include "base/safe_write.h"
 #include "ui/messages.h"
 #include "app/data_dir_access.h"
+#include "address/ui/address_windows.h"
 
 #include <wx/utils.h>
 #include <wx/dir.h>
@@ -56,8 +57,8 @@ agdFrame* agdStartUp(agdAdr*& adr)
     agdFile* file = new agdFile(conf);
 
     agdF->conf = conf;
-    agdF->fieldTable = nullptr;
-    agdF->entryWin = nullptr;
+    agdAD->fieldTable = nullptr;
+    agdAW->entryWin = nullptr;
     long maxrow = conf->agdGetMaxr();
     file->maxrow = maxrow > 0 && maxrow < 2147483647L ? (int)maxrow : 1;
     file->sep = ';';
@@ -99,7 +100,7 @@ agdFrame* agdStartUp(agdAdr*& adr)
         file->prefix = prefix;
         file->prefixLen = (short)len;
     }
-    agdF->file = file;
+    agdAD->file = file;
 
     agdFrame* frame = new agdFrame(agdTitle);
     frame->Show();
@@ -121,9 +122,9 @@ void agdShutDown(agdAdr*& adr)
         delete file;
     }
     agdCoFi = nullptr;
-    agdF->file = nullptr;
+    agdAD->file = nullptr;
     agdF->conf = nullptr;
-    agdF->fieldTable = nullptr;
+    agdAD->fieldTable = nullptr;
     delete adr;
     adr = nullptr;
     agdDataDirLock::program().release();   // the last write is done

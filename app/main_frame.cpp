@@ -7,6 +7,7 @@
 
 #include "address/data/address_file.h"
 #include "address/ui/entry_window.h"
+#include "address/ui/address_windows.h"
 #include "address/ui/list_panel.h"
 #include "address/ui/address_page.h"
 #include "base/backup_archive.h"
@@ -72,7 +73,7 @@ agdFrame::agdFrame(const wxString& title)
     // Smaller than this the pages scroll; menu, tabs and a good part of each page stay.
     SetMinClientSize(wxSize(600, 400));
     SetIcons(agdMainIcons());
-    setFileName(agdF->file ? agdF->file->getDB() : wxString());
+    setFileName(agdAD->file ? agdAD->file->getDB() : wxString());
 }
 
 void agdFrame::setFileName(const wxString& dir)
@@ -116,7 +117,7 @@ void agdFrame::OnQuit(wxCommandEvent&)
 void agdFrame::OnClose(wxCloseEvent& event)
 {
     // Address changes that cannot be written are not dropped with the program.
-    if (agdF->listPanel && !agdF->listPanel->mayLeave(agdLVLi::LeaveProgram, event.CanVeto())) {
+    if (agdAW->listPanel && !agdAW->listPanel->mayLeave(agdLVLi::LeaveProgram, event.CanVeto())) {
         event.Veto();
         return;
     }
@@ -126,7 +127,7 @@ void agdFrame::OnClose(wxCloseEvent& event)
 bool agdFrame::useDataDir(const wxString& dir)
 {
     // The list is loaded from the new directory's file: changes go first.
-    if (agdF->listPanel && !agdF->listPanel->mayLeave(agdLVLi::LeaveDirectory))
+    if (agdAW->listPanel && !agdAW->listPanel->mayLeave(agdLVLi::LeaveDirectory))
         return false;
     // Another running program's directory is not taken: both would write its files.
     const bool existed = wxFileName::DirExists(dir);
@@ -134,15 +135,15 @@ bool agdFrame::useDataDir(const wxString& dir)
         return false;
     // A directory that cannot be made is taken all the same; only a failure to store it
     // in the settings is told.
-    const agdResult made = agdF->file->newDB(dir);
+    const agdResult made = agdAD->file->newDB(dir);
     // Made just now: no other program can have it yet.
     if (!existed && wxFileName::DirExists(dir))
         (void)agdTakeDataDir(dir);
     agdRemoveOwnLeftovers(dir);
     setFileName(dir);
     menu->enaDelB(true);
-    if (agdF->entryWin)
-        agdF->entryWin->newText();
+    if (agdAW->entryWin)
+        agdAW->entryWin->newText();
     tePage->dataDirChanged();
     if (made.failed())
         agdShowFailure(agdConf::writeFailText(made.reason()));
@@ -163,12 +164,12 @@ void agdFrame::OnNewBase(wxCommandEvent&)
 void agdFrame::OnDelBase(wxCommandEvent&)
 {
     // Once the entry is gone the list has no file to go to: unsaved changes go now.
-    if (agdF->listPanel && !agdF->listPanel->mayLeave(agdLVLi::LeaveDirectory))
+    if (agdAW->listPanel && !agdAW->listPanel->mayLeave(agdLVLi::LeaveDirectory))
         return;
-    const agdResult forgotten = agdF->file->delDB();
+    const agdResult forgotten = agdAD->file->delDB();
     // The appointment side takes its directory from here: once forgotten, no window may
     // show or change the old directory's appointments.
-    agdF->file->setDB(wxEmptyString);
+    agdAD->file->setDB(wxEmptyString);
     tePage->dataDirChanged();
     menu->enaDelB(false);
     setFileName(wxEmptyString);
@@ -184,7 +185,7 @@ void agdFrame::OnImport(wxCommandEvent& event)
 
 void agdFrame::OnSave(wxCommandEvent&)
 {
-    agdFile* file = agdF->file;
+    agdFile* file = agdAD->file;
     if (!file)
         return;
     const wxString target = agdChooseSaveFile("Adressen speichern als", "CSV Dateien ( *.csv,*.txt )|*.csv;*.txt",
@@ -203,19 +204,19 @@ void agdFrame::OnXMLFi(wxCommandEvent& event)
 
 void agdFrame::OnCopy(wxCommandEvent& event)
 {
-    if (agdF->entryWin)
-        agdF->entryWin->GetEventHandler()->ProcessEvent(event);
+    if (agdAW->entryWin)
+        agdAW->entryWin->GetEventHandler()->ProcessEvent(event);
 }
 
 void agdFrame::OnECall(wxCommandEvent& event)
 {
-    if (agdF->entryWin)
-        agdF->entryWin->GetEventHandler()->ProcessEvent(event);
+    if (agdAW->entryWin)
+        agdAW->entryWin->GetEventHandler()->ProcessEvent(event);
 }
 
 void agdFrame::OnSaveD(wxCommandEvent& event)
 {
-    const wxString dataDir = agdF->file ? agdF->file->getDB() : wxString();
+    const wxString dataDir = agdAD->file ? agdAD->file->getDB() : wxString();
     if (dataDir.empty() || !agdF->conf)
         return;
     wxString backupDir;

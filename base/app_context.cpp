@@ -4,7 +4,6 @@
 
 agdFu obagdFu;
 agdFu* agdF = &obagdFu;
-agdFile* agdCoFi = nullptr;
 
 int agdFu::scanString(const wxString& line, char sep, int start, int bound)
 {

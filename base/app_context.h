@@ -5,20 +5,12 @@
 #include <wx/string.h>
 
 class agdConf;
-class agdFile;
-class agdLVLi;
-class agdAEWin;
-struct agdLiob;
 
 // The application context: what every window of the program reaches through agdF.
 class agdFu
 {
 public:
-    const agdLiob* fieldTable = nullptr;
     agdConf* conf = nullptr;
-    agdFile* file = nullptr;
-    agdLVLi* listPanel = nullptr;
-    agdAEWin* entryWin = nullptr;
     bool quoted = false;
 
     // Index of the separator that ends the field starting at `start` (or `bound` when
@@ -30,6 +22,5 @@ public:
 
 extern agdFu obagdFu;
 extern agdFu* agdF;
-extern agdFile* agdCoFi;
 
 #endif

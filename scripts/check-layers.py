@@ -9,6 +9,8 @@ Layers, lowest first; a file may include its own folder and any lower layer:
   address/ui/  appointments/ui/           the two pages (never each other)
   app/                                    application, frame, menu
 The folders of the first three layers must not include window headers either.
+A forward declaration (`class X;`, `struct X;`) counts as an include of the file that defines X:
+none of a higher layer's classes, none of the sibling half's.
 """
 import os
 import re
@@ -34,6 +36,9 @@ WINDOW_HEADERS = re.compile(
     r"dirdlg|app|toplevel|statbox|combobox|listbox|progdlg)\.h"
 )
 INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^>"]+)[>"]', re.M)
+# A class or struct defined (with a body) or only declared, at the start of a line.
+DEFINITION = re.compile(r'^(?:class|struct)\s+(\w+)\b[^;{]*\{', re.M)
+FORWARD = re.compile(r'^\s*(?:class|struct)\s+(\w+)\s*;', re.M)
 
 
 def folder(path):
@@ -52,12 +57,29 @@ def main():
                            check=True).stdout.split()
     faults = []
     graph = {}
+    texts = {}
+    home = {}   # class name -> folder of the file that defines it
+    for path in files:
+        own = folder(path)
+        if own is None:
+            continue
+        texts[path] = open(path, encoding="utf-8").read()
+        for name in DEFINITION.findall(texts[path]):
+            home.setdefault(name, own)
     for path in files:
         own = folder(path)
         if own is None:
             continue  # tests, benchmarks, tools
-        text = open(path, encoding="utf-8").read()
+        text = texts[path]
         graph[path] = []
+        for name in FORWARD.findall(text):
+            other = home.get(name)
+            if other is None or other == own:
+                continue
+            if LAYERS[other] > LAYERS[own]:
+                faults.append(f"{path}: declares {name} of a higher layer ({other}/)")
+            elif LAYERS[other] == LAYERS[own]:
+                faults.append(f"{path}: declares {name} sideways ({own}/ -> {other}/)")
         for kind, target in INCLUDE.findall(text):
             if kind == "<":
                 if LAYERS[own] <= DATA_RANK and WINDOW_HEADERS.fullmatch(target):

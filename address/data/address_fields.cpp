@@ -32,7 +32,7 @@ const agdLiob stLiob[] = {
 
 agdAdr::agdAdr()
 {
-    agdF->fieldTable = stLiob;
+    agdAD->fieldTable = stLiob;
 }
 
 wxString agdRefText(long number, const wxString& prefix)

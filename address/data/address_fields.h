@@ -2,6 +2,8 @@
 #ifndef ZK_ADDRESS_DATA_ADDRESS_FIELDS_H
 #define ZK_ADDRESS_DATA_ADDRESS_FIELDS_H
 
+#include "address/data/address_context.h"
+
 #include <wx/string.h>
 
 // One field of an address: label, kind (0 line, 2 type, 8 e-mail, >9 multi-line)

@@ -1,4 +1,5 @@
 #include "address/data/address_file.h"
+#include "base/data_dir.h"
 #include "base/data_dir_lock.h"
 
 #include "address/data/address_fields.h"
@@ -31,10 +32,12 @@ const wchar_t* const agdDataSubdirs[] = {
 agdFile::agdFile(agdConf* c)
     : conf(c)
 {
+    agdDir.enter(&db);
 }
 
 agdFile::~agdFile()
 {
+    agdDir.leave(&db);
     closeFile();
     delete conf;
 }

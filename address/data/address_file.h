@@ -2,6 +2,7 @@
 #ifndef ZK_ADDRESS_DATA_ADDRESS_FILE_H
 #define ZK_ADDRESS_DATA_ADDRESS_FILE_H
 
+#include "address/data/address_context.h"
 #include "base/file_stamp.h"
 #include "base/result.h"
 

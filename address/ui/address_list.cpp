@@ -97,12 +97,12 @@ size_t findCell(const char* cells, size_t size, int col, size_t& length, size_t*
 
 long checkRefNr(const wxString& text)
 {
-    return agdRefNumberWith(text, agdF->file->prefix, agdF->file->maxrow);
+    return agdRefNumberWith(text, agdAD->file->prefix, agdAD->file->maxrow);
 }
 
 int getMaxRef(wxString& out, bool advance)
 {
-    agdFile* file = agdF->file;
+    agdFile* file = agdAD->file;
     const int n = file->maxrow;
     out = agdRefText(n, file->prefix);
     if (advance)
@@ -117,7 +117,7 @@ agdList::agdList(wxPanel* parentWin, agdWBr* wbr, int id)
       holder(wbr)
 {
     SetBackgroundColour(agdListColour);
-    agdF->file->list = this;
+    agdAD->file->list = this;
     // 90 pixels hold a reference number in the usual fonts; wider ones get what they need.
     const int refWidth = GetTextExtent("ARN0000000000").x + 12;
     AppendColumn("Ref.Nr.", wxLIST_FORMAT_LEFT, refWidth > 90 ? refWidth : 90);
@@ -135,21 +135,21 @@ agdList::agdList(wxPanel* parentWin, agdWBr* wbr, int id)
                                                                wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_MIDDLE_DOWN,
                                                                wxEVT_LEFT_DCLICK, wxEVT_KEY_DOWN, wxEVT_CHAR})
         Connect(type, wxEventHandler(agdList::OnSelectionChanged));
-    if (!agdF->file->path.empty())
+    if (!agdAD->file->path.empty())
         load();
 }
 
 agdList::~agdList()
 {
-    if (agdF->file && agdF->file->list == this)
-        agdF->file->list = nullptr;
+    if (agdAD->file && agdAD->file->list == this)
+        agdAD->file->list = nullptr;
 }
 
 void agdList::load()
 {
     Freeze();
-    if (!agdF->file->path.empty())
-        agdF->file->readCSVFile();
+    if (!agdAD->file->path.empty())
+        agdAD->file->readCSVFile();
     Update();   // the new row count laid out before the one repaint
     Thaw();
 }
@@ -216,14 +216,14 @@ bool agdList::refuseRef(const wxString& reason)
 
 bool agdList::nextRefRefused()
 {
-    const agdFile* file = agdF->file;
+    const agdFile* file = agdAD->file;
     return refuseRef(agdRefRefusal(file->maxrow, file->prefix));
 }
 
 int agdList::insMitTest(agdExData& record)
 {
     // A longer text would be read as another number, and could replace that address.
-    const agdFile* file = agdF->file;
+    const agdFile* file = agdAD->file;
     if (refuseRef(agdRefTextRefusal(record.refText, file->maxrow, file->prefix)))
         return 0;
     const long v = checkRefNr(record.refText);
@@ -256,7 +256,7 @@ int agdList::importList(short* map, wxString& fileName, bool comma)
     if (!file.open(fileName))
         return 0;
     Freeze();
-    const agdResult added = agdImportRecords(file, map, *this, *agdF->file);
+    const agdResult added = agdImportRecords(file, map, *this, *agdAD->file);
     Update();   // the new row count laid out before the one repaint
     Thaw();
     Refresh();
@@ -288,7 +288,7 @@ agdResult agdList::sort(bool tell)
     Thaw();
     Refresh();
 
-    if (agdF->file->path.empty()) {
+    if (agdAD->file->path.empty()) {
         // No data directory: there is no file to write. Say so rather than let the
         // user believe the addresses are kept.
         if (rows.empty())
@@ -301,7 +301,7 @@ agdResult agdList::sort(bool tell)
     }
     // Every address deleted: the file becomes an empty address book. A list that is
     // empty for another reason (no file was there to load) leaves it alone.
-    const agdResult written = agdF->file->saveCSVFile(nullptr, rows.empty() && emptied);
+    const agdResult written = agdAD->file->saveCSVFile(nullptr, rows.empty() && emptied);
     if (written.failed() && tell)
         agdShowFailure(agdFile::saveFailText(written.reason()));
     return written;

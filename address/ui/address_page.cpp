@@ -56,7 +56,7 @@ void agdPanel::OnShowText(wxCommandEvent&)
 
 void agdPanel::OnSaveText(wxCommandEvent&)
 {
-    agdFile* file = agdF->file;
+    agdFile* file = agdAD->file;
     if (file->maxrow == 0)
         return;
     if (lvLi->AddLine())
@@ -69,7 +69,7 @@ void agdPanel::OnSaveText(wxCommandEvent&)
 
 void agdPanel::OnImport(wxCommandEvent& event)
 {
-    if (agdF->file->maxrow == 0)
+    if (agdAD->file->maxrow == 0)
         return;
     lvLi->GetEventHandler()->ProcessEvent(event);
 }

@@ -102,10 +102,10 @@ wxTextCtrl* agdAEScl::field(int id) const
 void agdAEScl::setRefNr(long n)
 {
     if (n == 0)
-        n = agdF->file->maxrow;
+        n = agdAD->file->maxrow;
     if (n <= 0)
         n = 1;
-    field(ID_AE_REFNR)->SetValue(agdRefText(n, agdF->file->prefix));
+    field(ID_AE_REFNR)->SetValue(agdRefText(n, agdAD->file->prefix));
 }
 
 void agdAEScl::setAdrStr(agdExData* record)

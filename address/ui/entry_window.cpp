@@ -4,6 +4,7 @@
 #include "address/data/address_carryover.h"
 #include "address/data/address_file.h"
 #include "address/ui/entry_form.h"
+#include "address/ui/address_windows.h"
 #include "ui/colours.h"
 #include "ui/fit.h"
 #include "address/ui/list_panel.h"
@@ -37,13 +38,13 @@ agdAEWin::agdAEWin(wxPanel* parentWin, agdWBr* wbr)
 {
     SetBackgroundColour(agdPanelColour);
     SetSize(-1, 540);
-    agdF->entryWin = this;
+    agdAW->entryWin = this;
 
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddSpacer(20);
     row->Add(new wxStaticText(this, wxID_ANY, "Vorsilbe:"), 0, wxALIGN_CENTER_VERTICAL);
     row->AddSpacer(10);
-    wxTextCtrl* vors = new wxTextCtrl(this, ID_AE_VORS, agdF->file->prefix, wxDefaultPosition,
+    wxTextCtrl* vors = new wxTextCtrl(this, ID_AE_VORS, agdAD->file->prefix, wxDefaultPosition,
                                       wxSize(40, -1));
     vors->SetMaxLength(agdMaxPrefixLen);
     // Some toolkits pad entries so much that 40 pixels hide even "ARN".
@@ -76,12 +77,12 @@ void agdAEWin::getAdress()
 
 void agdAEWin::setRefNr()
 {
-    scl->setRefNr(agdF->file->maxrow);
+    scl->setRefNr(agdAD->file->maxrow);
 }
 
 void agdAEWin::newText()
 {
-    agdFile* file = agdF->file;
+    agdFile* file = agdAD->file;
     wxString previous;
     file->conf->agdReadPath(previous);
     const wxString now = file->path;
@@ -91,8 +92,8 @@ void agdAEWin::newText()
     const agdResult stored = file->conf->agdWritePath(now);
     if (stored.failed())
         agdShowFailure(agdConf::writeFailText(stored.reason()));
-    if (agdF->listPanel)
-        agdF->listPanel->Load();
+    if (agdAW->listPanel)
+        agdAW->listPanel->Load();
     scl->setRefNr(0);
 }
 
@@ -101,9 +102,9 @@ void agdAEWin::OnSaveText(wxCommandEvent& event)
     scl->getAdress();
     parent->GetEventHandler()->ProcessEvent(event);
     // The number moves on only when the address became a new row (see agdPanel).
-    const agdLVLi* list = agdF->listPanel;
-    if (agdF->file->maxrow == 0 || !list || list->lastStore() == agdStored::added)
-        scl->setRefNr(agdF->file->maxrow);
+    const agdLVLi* list = agdAW->listPanel;
+    if (agdAD->file->maxrow == 0 || !list || list->lastStore() == agdStored::added)
+        scl->setRefNr(agdAD->file->maxrow);
 }
 
 void agdAEWin::OnCopy(wxCommandEvent& event)
@@ -126,7 +127,7 @@ void agdAEWin::OnVors(wxCommandEvent&)
     wxTextCtrl* vors = wxDynamicCast(FindWindow(ID_AE_VORS), wxTextCtrl);
     if (!vors || !scl)
         return;
-    agdFile* file = agdF->file;
+    agdFile* file = agdAD->file;
     const wxString text = vors->GetValue();
     if (text.empty())
         return;
@@ -139,7 +140,7 @@ void agdAEWin::OnVors(wxCommandEvent&)
         // finished the change (changing an entry from inside its own change garbles it).
         // The cursor stays where the refused characters began.
         CallAfter([vors] {
-            const wxString& prefix = agdF->file->prefix;
+            const wxString& prefix = agdAD->file->prefix;
             const long extra = (long)vors->GetValue().length() - (long)prefix.length();
             const long at = vors->GetInsertionPoint() - (extra > 0 ? extra : 0);
             vors->ChangeValue(prefix);

@@ -7,6 +7,7 @@
 #include "address/data/address_fields.h"
 #include "address/data/import_duplicates.h"
 #include "address/ui/column_choice.h"
+#include "address/ui/address_windows.h"
 #include "address/ui/fill_column_dialog.h"
 #include "address/ui/import_dialog.h"
 #include "ui/colours.h"
@@ -52,7 +53,7 @@ agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
       holder(wbr)
 {
     SetBackgroundColour(agdPanelColour);
-    agdF->listPanel = this;
+    agdAW->listPanel = this;
 
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     auto button = [&](int id, const wxString& text, int width) {
@@ -100,19 +101,19 @@ agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
 agdLVLi::~agdLVLi()
 {
     saveChanges();
-    if (agdF->listPanel == this)
-        agdF->listPanel = nullptr;
+    if (agdAW->listPanel == this)
+        agdAW->listPanel = nullptr;
 }
 
 void agdLVLi::saveChanges()
 {
-    if (modified && agdF->file && agdF->file->list == lst)
+    if (modified && agdAD->file && agdAD->file->list == lst)
         (void)lst->sort(); // a failure has been shown by the list
 }
 
 bool agdLVLi::mayLeave(Leaving why, bool mayAsk)
 {
-    agdFile* file = agdF->file;
+    agdFile* file = agdAD->file;
     if (!modified || !file || file->list != lst)
         return true;
     const agdResult saved = lst->sort(false);
@@ -346,7 +347,7 @@ void agdLVLi::OnImport(wxCommandEvent&)
     if (dlg->ShowModal() == wxID_OK) {
         modified = true;
         const long before = lst->rowCount();
-        const int firstNumber = agdF->file->maxrow;
+        const int firstNumber = agdAD->file->maxrow;
         if (lst->importList(stArI, file, dlg->isEnglish()) > 0) {
             skipDuplicates(before, firstNumber);
             showUnsaved(true);
@@ -383,7 +384,7 @@ void agdLVLi::skipDuplicates(long firstRow, int firstNumber)
         return;
     lst->dropRows(same);
     // The imported rows that stay are numbered on without a gap.
-    agdFile* file = agdF->file;
+    agdFile* file = agdAD->file;
     long number = firstNumber;
     for (long row = firstRow; row < lst->rowCount(); ++row, ++number) {
         lst->setCell(row, 0, agdRefText(number, file->prefix));

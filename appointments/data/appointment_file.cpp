@@ -2,8 +2,7 @@
 
 #include "appointments/data/appointment_file.h"
 
-#include "address/data/address_file.h"
-#include "base/app_context.h"
+#include "base/data_dir.h"
 #include "base/data_dir_lock.h"
 #include "base/report_rows.h"
 #include "base/utf8.h"
@@ -83,8 +82,8 @@ void agdTFile::setDB(const wxString& dir)
 
 const wxString& agdTFile::getDB()
 {
-    if (agdF && agdF->file)
-        db = agdF->file->getDB();
+    if (agdDir.known())
+        db = agdDir.get();
     return db;
 }
 

@@ -1,7 +1,6 @@
 #include "appointments/ui/calendar_page.h"
 
-#include "address/data/address_file.h"
-#include "base/app_context.h"
+#include "base/data_dir.h"
 #include "appointments/ui/window_book.h"
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/navigation_panel.h"
@@ -20,7 +19,7 @@ agdTePan::agdTePan(wxWindow* parent)
     : wxScrolledWindow(parent, wxID_ANY)
 {
     // The list windows read appointments while they are built.
-    wxString db = agdF && agdF->file ? agdF->file->getDB() : wxString();
+    wxString db = agdDir.known() ? agdDir.get() : wxString();
     delete tF;
     tF = new agdTFu(db);
 

@@ -51,7 +51,7 @@ agdFile& theFile()
 {
     static agdFile* f = [] {
         agdFile* file = new agdFile(new agdConf);
-        agdF->file = file;
+        agdAD->file = file;
         return file;
     }();
     return *f;

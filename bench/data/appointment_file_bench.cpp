@@ -62,7 +62,7 @@ void restore(int n)
 
 void useDataDir(int n)
 {
-    agdF->file->setDB(wxString::FromUTF8(dataDirFor(n)));
+    agdAD->file->setDB(wxString::FromUTF8(dataDirFor(n)));
 }
 
 // --- the operations, as the windows call them ---
@@ -258,8 +258,8 @@ long peakKiB()
 
 void setUpContext()
 {
-    agdF->file = new agdFile(new agdConf);
-    agdF->conf = agdF->file->conf;
+    agdAD->file = new agdFile(new agdConf);
+    agdF->conf = agdAD->file->conf;
     tF = new agdTFu(wxString());
 }
 

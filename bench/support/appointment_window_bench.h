@@ -35,7 +35,7 @@ inline const int sizes[] = {10000, 200000, 1000000};
 
 inline std::string dirOf(int n) { return root + "/d" + std::to_string(n); }
 inline std::string fileOf(int n) { return dirOf(n) + "/Termine/Meine/Termine.csv"; }
-inline void useDataDir(int n) { agdF->file->setDB(wxString::FromUTF8(dirOf(n).c_str())); }
+inline void useDataDir(int n) { agdAD->file->setDB(wxString::FromUTF8(dirOf(n).c_str())); }
 
 // Floor: the file's bytes read once.
 inline void readBytes(int n)
@@ -92,8 +92,8 @@ inline int run(int argc, char** argv,
     wxSetEnv("HOME", wxString::FromUTF8(root.c_str()));
     wxSetEnv("XDG_CONFIG_HOME", wxString::FromUTF8((root + "/config").c_str()));
     wxFileName::Mkdir(wxString::FromUTF8((root + "/config").c_str()), 0700, wxPATH_MKDIR_FULL);
-    agdF->file = new agdFile(new agdConf);
-    agdF->conf = agdF->file->conf;
+    agdAD->file = new agdFile(new agdConf);
+    agdF->conf = agdAD->file->conf;
     tF = new agdTFu(wxString());
     for (int n : sizes)
         zkGenerateAppointments(n, fileOf(n));
@@ -142,8 +142,8 @@ inline int run(int argc, char** argv,
     wxTheApp->ProcessPendingEvents();
     delete tF;
     tF = nullptr;
-    delete agdF->file;
-    agdF->file = nullptr;
+    delete agdAD->file;
+    agdAD->file = nullptr;
     agdF->conf = nullptr;
     const std::string cleanup = "rm -rf '" + root + "'";
     if (system(cleanup.c_str()) != 0)

@@ -181,7 +181,7 @@ struct Page
         path = pathOf(n);
         bytes = readFile(path).size();
         const wxString dir = scratch + wxString::Format("/d%ld", n);
-        agdF->file->setDB(dir);
+        agdAD->file->setDB(dir);
         frame = new wxFrame(nullptr, wxID_ANY, "Bench", wxDefaultPosition, wxSize(1200, 700));
         wxPanel* host = new wxPanel(frame);
         const size_t before = mallinfo2().uordblks;
@@ -368,8 +368,8 @@ int main(int argc, char** argv)
     wxTheApp->CallOnInit();
 
     agdF->conf = new agdConf;
-    agdF->file = new agdFile(agdF->conf);
-    agdCoFi = agdF->file;
+    agdAD->file = new agdFile(agdF->conf);
+    agdCoFi = agdAD->file;
     agdAdr adr;
     for (long n : {1000L, 10000L, 100000L, 300000L})
         if (!zkWriteDataSet(std::string(scratch.utf8_str()) + "/d" + std::to_string(n), 0, n))
@@ -380,8 +380,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printTable(reporter);
 
-    delete agdF->file;   // deletes the settings store too
-    agdF->file = nullptr;
+    delete agdAD->file;   // deletes the settings store too
+    agdAD->file = nullptr;
     agdF->conf = nullptr;
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -18,7 +18,7 @@ const char* const zahnarzt = "265640930;14.12.2026 09:30;14.12.2026 10:00;Zahnar
 TEST_F(TFile, PathFollowsTheDataDirectoryChosenAfterStart)
 {
     delete tF;
-    agdF->file->setDB(wxString());
+    agdAD->file->setDB(wxString());
     tF = new agdTFu(wxString());
     tfile = tF->file;
     wxString path;
@@ -26,7 +26,7 @@ TEST_F(TFile, PathFollowsTheDataDirectoryChosenAfterStart)
     EXPECT_TRUE(zkQuiet(save(record("14.12.2026 09:30", "14.12.2026 10:00", "Zahnarzt"))));
     EXPECT_FALSE(wxFileName::DirExists(env.dataDir + "/Termine/Meine"));
 
-    agdF->file->setDB(env.dataDir); // the user chooses a directory
+    agdAD->file->setDB(env.dataDir); // the user chooses a directory
     EXPECT_EQ(tfile->getDB(), env.dataDir);
     ASSERT_TRUE(tfile->strPfad(path));
     EXPECT_EQ(path, csv);

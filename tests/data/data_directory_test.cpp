@@ -1,4 +1,5 @@
 #include "address/data/address_file.h"
+#include "appointments/data/appointment_file.h"
 #include "base/settings.h"
 #include "support/result_checks.h"
 #include "support/test_env.h"
@@ -52,6 +53,21 @@ TEST_F(DataDirTest, DelDbForgetsSettingAndFileButKeepsDb)
     wxString stored;
     EXPECT_EQ(file.conf->agdReadTPath(stored), 0);
     EXPECT_TRUE(wxDir::Exists(env.dataDir + "/Adressen"));   // nothing on disk is deleted
+}
+
+TEST_F(DataDirTest, AppointmentFileFollowsTheLivingAddressFileElseKeepsItsOwn)
+{
+    agdTFile appointments(env.at("eigen"));
+    {
+        agdFile file(new agdConf);
+        EXPECT_EQ(appointments.getDB(), wxString());   // a living address file without directory
+        file.setDB(env.dataDir);
+        EXPECT_EQ(appointments.getDB(), env.dataDir);
+        file.setDB(env.at("anders"));
+        EXPECT_EQ(appointments.getDB(), env.at("anders"));
+    }
+    appointments.setDB(env.at("eigen"));
+    EXPECT_EQ(appointments.getDB(), env.at("eigen"));   // none lives: its own again
 }
 
 } // namespace

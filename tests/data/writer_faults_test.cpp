@@ -102,8 +102,8 @@ protected:
     void SetUp() override
     {
         ZkTFileTest::SetUp();
-        agdF->file->list = &rows;
-        agdF->file->sep = ';';
+        agdAD->file->list = &rows;
+        agdAD->file->sep = ';';
         for (int i = 1; i <= 30; ++i) {
             std::vector<wxString> cells{wxString::Format("ARN%010d", i), "M", "Kunde",
                                         wxString::Format(L"Firma %d M\u00fcller", i)};
@@ -116,7 +116,7 @@ protected:
     }
     void TearDown() override
     {
-        agdF->file->list = nullptr;
+        agdAD->file->list = nullptr;
         ZkTFileTest::TearDown();
     }
 
@@ -174,13 +174,13 @@ protected:
     {
         agdConf* conf = agdF->conf;
         return {
-            {"Adressen speichern", adrCsv, [] { return agdF->file->saveCSVFile(nullptr); }},
+            {"Adressen speichern", adrCsv, [] { return agdAD->file->saveCSVFile(nullptr); }},
             // The end of the program with a list that cannot go to its own file: it is
             // set aside in a new file beside it.
             {"Beenden mit nicht speicherbarer Liste", adrCsv + ".nicht-gespeichert-" + wxDateTime::Now().FormatISODate(),
              [] {
                  wxString where;
-                 return agdF->file->saveBeside(where);
+                 return agdAD->file->saveBeside(where);
              },
              true},
             {"saveTeLi", csv,

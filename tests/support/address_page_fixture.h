@@ -6,6 +6,7 @@
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
 #include "address/ui/entry_form.h"
+#include "address/ui/address_windows.h"
 #include "address/ui/entry_window.h"
 #include "address/ui/address_list.h"
 #include "address/ui/list_panel.h"
@@ -108,7 +109,7 @@ protected:
             frame = nullptr;
             wxTheApp->ProcessPendingEvents();
             wxTheApp->ProcessIdle();
-            EXPECT_EQ(agdF->listPanel, nullptr);
+            EXPECT_EQ(agdAW->listPanel, nullptr);
         }
         agdShutDown(adr);
     }

@@ -27,15 +27,15 @@ inline wxArrayString zkRecord(const wxString& von, const wxString& bis, const wx
 }
 
 // A data directory with its appointment file object, as the "Termine" page sets it up:
-// agdF->file holds the directory, tF the appointment helper.
+// agdAD->file holds the directory, tF the appointment helper.
 class ZkTFileTest : public ZkTest
 {
 protected:
     void SetUp() override
     {
-        agdF->file = new agdFile(new agdConf);
-        agdF->conf = agdF->file->conf;
-        ASSERT_TRUE(zkDone(agdF->file->newDB(env.dataDir)));
+        agdAD->file = new agdFile(new agdConf);
+        agdF->conf = agdAD->file->conf;
+        ASSERT_TRUE(zkDone(agdAD->file->newDB(env.dataDir)));
         tF = new agdTFu(env.dataDir);
         tfile = tF->file;
         csv = env.dataDir + "/Termine/Meine/Termine.csv";
@@ -44,8 +44,8 @@ protected:
     {
         delete tF;
         tF = nullptr;
-        delete agdF->file;
-        agdF->file = nullptr;
+        delete agdAD->file;
+        agdAD->file = nullptr;
         agdF->conf = nullptr;
     }
 

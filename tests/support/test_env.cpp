@@ -1,5 +1,6 @@
 #include "support/test_env.h"
 
+#include "address/data/address_context.h"
 #include "base/app_context.h"
 
 #include <wx/filename.h>
@@ -49,6 +50,7 @@ void ZkTestEnv::resetGlobals()
 {
     obagdFu = agdFu();
     agdF = &obagdFu;
+    *agdAD = agdAddressData();
     agdCoFi = nullptr;
 }
 

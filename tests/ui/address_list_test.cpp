@@ -405,11 +405,11 @@ TEST_F(AdrList, ListLoadsExactlyTheCellsOfAPlainTable)
     for (const std::string& first : {zkAdrHeader(), std::string("ARN0000000001;;x;\r\n")}) {
         agdRowTable table(agdAddressColumns);
         agdLineReader forTable(first + text);
-        const int lines = agdF->file->loadRows(forTable, table);
-        const int maxrow = agdF->file->maxrow;
+        const int lines = agdAD->file->loadRows(forTable, table);
+        const int maxrow = agdAD->file->maxrow;
         agdLineReader forList(first + text);
-        EXPECT_EQ(agdF->file->loadRows(forList, *list), lines);
-        EXPECT_EQ(agdF->file->maxrow, maxrow);
+        EXPECT_EQ(agdAD->file->loadRows(forList, *list), lines);
+        EXPECT_EQ(agdAD->file->maxrow, maxrow);
         ASSERT_EQ(list->GetItemCount(), table.rowCount());
         ASSERT_GT(table.rowCount(), 100);
         for (long r = 0; r < table.rowCount(); ++r) {
@@ -526,7 +526,7 @@ TEST_F(AdrList, NewDirectoryCarriesTheAddressBookOver)
     EXPECT_EQ(zkReadBytes(freshCsv), book);
     EXPECT_EQ(zkReadBytes(csvPath()), book);
     EXPECT_EQ(list->GetItemCount(), 4);
-    EXPECT_EQ(agdF->file->maxrow, 10);
+    EXPECT_EQ(agdAD->file->maxrow, 10);
     EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000010");
     wxString stored;
     agdF->conf->agdReadPath(stored);

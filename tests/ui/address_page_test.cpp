@@ -1,5 +1,6 @@
 #include "address/data/address_exchange.h"
 #include "address/ui/mail_launcher.h"
+#include "address/ui/address_windows.h"
 #include "address/ui/overwrite_dialog.h"
 #include "address/ui/type_dialog.h"
 #include "base/settings.h"
@@ -80,8 +81,8 @@ TEST_F(AdrPage, FormAndListAreBuiltFromTheFieldTable)
     EXPECT_EQ(cell(0, 0), "ARN0000000003");
     EXPECT_EQ(data(0), 3);
     EXPECT_EQ(cell(1, 7), "Huber");
-    EXPECT_EQ(agdF->listPanel, panel);
-    EXPECT_EQ(agdF->entryWin, entry);
+    EXPECT_EQ(agdAW->listPanel, panel);
+    EXPECT_EQ(agdAW->entryWin, entry);
 }
 
 TEST_F(AdrPage, ShowCopiesTheFirstSelectedRow)
@@ -110,14 +111,14 @@ TEST_F(AdrPage, SavingANewNumberAddsARowAndShowsTheNext)
     EXPECT_EQ(cell(3, 1), "M");
     EXPECT_EQ(cell(3, 2), "Kunde");
     EXPECT_EQ(cell(3, 7), "Neu");
-    EXPECT_EQ(agdF->file->maxrow, 9);
+    EXPECT_EQ(agdAD->file->maxrow, 9);
     EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000009");
     EXPECT_EQ(value(NAME), "Neu");   // the other fields stay for the next address
 
     saveForm();                      // the same form again is another address
     ASSERT_EQ(list->GetItemCount(), 5);
     EXPECT_EQ(cell(4, 0), "ARN0000000009");
-    EXPECT_EQ(agdF->file->maxrow, 10);
+    EXPECT_EQ(agdAD->file->maxrow, 10);
     EXPECT_TRUE(panel->isModified());
 }
 
@@ -155,7 +156,7 @@ TEST_F(AdrPage, SavingATakenNumberAsks)
             EXPECT_EQ(data(3), 8);
             EXPECT_EQ(cell(3, 7), "Neumann");
         }
-        EXPECT_EQ(agdF->file->maxrow, c.maxrow);
+        EXPECT_EQ(agdAD->file->maxrow, c.maxrow);
         EXPECT_EQ(value(ID_AE_REFNR), c.ref);
     }
 }
@@ -170,7 +171,7 @@ TEST_F(AdrPage, AfterAbbruchSavingAgainAsksAgainAndStoresNoCopy)
         ASSERT_EQ(list->GetItemCount(), 3);
         EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000003");
     }
-    EXPECT_EQ(agdF->file->maxrow, 8);
+    EXPECT_EQ(agdAD->file->maxrow, 8);
     EXPECT_FALSE(panel->showsUnsaved());   // nothing changed
     // Ok as it comes (Enter): the question's default keeps the shown address.
     wxTEST_DIALOG(saveForm(), ZkAnswer<agdSCDia>());
@@ -214,48 +215,48 @@ TEST_F(AdrPage, StatusBarTellsWhileTheListDiffersFromTheFile)
 TEST_F(AdrPage, WithoutDataDirectoryEntryNothingIsStored)
 {
     menu(ID_DELBASE);
-    ASSERT_EQ(agdF->file->maxrow, 0);
+    ASSERT_EQ(agdAD->file->maxrow, 0);
     saveForm();
     EXPECT_EQ(list->GetItemCount(), 3);
-    EXPECT_EQ(agdF->file->maxrow, 0);
+    EXPECT_EQ(agdAD->file->maxrow, 0);
     EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000001");
 }
 
 TEST_F(AdrPage, PrefixFollowsTyping)
 {
-    agdF->file->maxrow = 12;
+    agdAD->file->maxrow = 12;
     wxTextCtrl* vors = static_cast<wxTextCtrl*>(entry->FindWindow(ID_AE_VORS));
     EXPECT_EQ(vors->GetValue(), "ARN");
     vors->SetValue("");
-    EXPECT_EQ(agdF->file->prefix, "ARN");
+    EXPECT_EQ(agdAD->file->prefix, "ARN");
     vors->SetValue("K");
     EXPECT_EQ(value(ID_AE_REFNR), "K000000000012");
     vors->SetValue("KD");
     EXPECT_EQ(value(ID_AE_REFNR), "KD00000000012");
     vors->SetValue("K");
     vors->SetValue("");
-    EXPECT_EQ(agdF->file->prefix, "K");
-    EXPECT_EQ(agdF->file->prefixLen, 1);
+    EXPECT_EQ(agdAD->file->prefix, "K");
+    EXPECT_EQ(agdAD->file->prefixLen, 1);
 
     // The prefix leaves room for the two digits of 12: eleven characters at most.
     vors->SetValue("ABCDEFGHIJK");
     EXPECT_EQ(value(ID_AE_REFNR), "ABCDEFGHIJK12");
     vors->AppendText("L");
-    EXPECT_EQ(agdF->file->prefix, "ABCDEFGHIJK");
+    EXPECT_EQ(agdAD->file->prefix, "ABCDEFGHIJK");
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(vors->GetValue(), "ABCDEFGHIJK");
     EXPECT_EQ(vors->GetInsertionPoint(), 11);
-    EXPECT_EQ(agdF->file->prefixLen, 11);
+    EXPECT_EQ(agdAD->file->prefixLen, 11);
     EXPECT_EQ(value(ID_AE_REFNR), "ABCDEFGHIJK12");
     vors->SetValue("ABCDEFGHIJKL");
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(vors->GetValue(), "ABCDEFGHIJK");
-    EXPECT_EQ(agdF->file->prefix, "ABCDEFGHIJK");
+    EXPECT_EQ(agdAD->file->prefix, "ABCDEFGHIJK");
 
     // A prefix that no longer leaves room may still become shorter, a character at a time.
-    agdF->file->maxrow = 100;
+    agdAD->file->maxrow = 100;
     vors->SetValue("ABCDEFGHIJ");
-    EXPECT_EQ(agdF->file->prefix, "ABCDEFGHIJ");
+    EXPECT_EQ(agdAD->file->prefix, "ABCDEFGHIJ");
     EXPECT_EQ(value(ID_AE_REFNR), "ABCDEFGHIJ100");
 }
 
@@ -275,7 +276,7 @@ TEST_F(AdrRefNumber, NumberThatNoLongerFitsIsNotHandedOut)
 {
     start(numberedAddresses(11));
     wxTextCtrl* vors = static_cast<wxTextCtrl*>(entry->FindWindow(ID_AE_VORS));
-    agdF->file->maxrow = 99;
+    agdAD->file->maxrow = 99;
     vors->SetValue("KDABCDEFGHI");   // eleven characters leave room for 99
     setValue(ID_AE_FIELD0 + 5, "Neu");
     ASSERT_TRUE(zkPress(entry, ID_SAVETEXT));
@@ -296,7 +297,7 @@ TEST_F(AdrRefNumber, NumberThatNoLongerFitsIsNotHandedOut)
                      L"Zeichen eingeben.\nDie Adresse wurde nicht gespeichert.");
     EXPECT_EQ(list->GetItemCount(), 12);
     EXPECT_EQ(cell(9, 7), "Name 10");
-    EXPECT_EQ(agdF->file->maxrow, 100);
+    EXPECT_EQ(agdAD->file->maxrow, 100);
     EXPECT_EQ(value(ID_AE_REFNR), "KDABCDEFGHI100");
     EXPECT_EQ(value(ID_AE_FIELD0 + 5), "Neu");   // the form keeps what was typed
 
@@ -308,7 +309,7 @@ TEST_F(AdrRefNumber, NumberThatNoLongerFitsIsNotHandedOut)
                   ZkCatchMessage(&shown));
     EXPECT_TRUE(shown.StartsWith(L"Die Referenznummer 100 passt")) << shown;
     EXPECT_EQ(list->GetItemCount(), 12);
-    EXPECT_EQ(agdF->file->maxrow, 100);
+    EXPECT_EQ(agdAD->file->maxrow, 100);
 
     // One character less, and the number is handed out.
     vors->Remove(10, 11);
@@ -331,7 +332,7 @@ TEST_F(AdrRefNumber, LongReferenceTextIsNotReadAsAnotherNumber)
 {
     // A stored prefix of twelve characters leaves no room for 10, the next number.
     start(numberedAddresses(9), "prefix=KDABCDEFGHIJ\n");
-    ASSERT_EQ(agdF->file->maxrow, 10);
+    ASSERT_EQ(agdAD->file->maxrow, 10);
     const struct {
         const char* what;
         const wchar_t* ref;     // the form's "Ref.Nr.", empty: as the form shows it
@@ -358,7 +359,7 @@ TEST_F(AdrRefNumber, LongReferenceTextIsNotReadAsAnotherNumber)
         EXPECT_EQ(list->GetItemCount(), 9);
         EXPECT_EQ(cell(0, 7), "Name 1");
         EXPECT_EQ(cell(2, 7), "Name 3");
-        EXPECT_EQ(agdF->file->maxrow, 10);
+        EXPECT_EQ(agdAD->file->maxrow, 10);
     }
 }
 
@@ -497,7 +498,7 @@ TEST_F(AdrPage, FailedSavesAreShown)
 {
     const std::string before = zkReadBytes(csvPath());
     saveForm();   // a change that the end of the program saves
-    agdF->file->path = env.at("fehlt/Adressen.csv");
+    agdAD->file->path = env.at("fehlt/Adressen.csv");
     wxString shown;
     wxTEST_DIALOG(zkPress(panel, ID_LV_SORT), ZkCatchMessage(&shown));
     EXPECT_TRUE(shown.StartsWith(L"Die Adressen wurden nicht gespeichert.")) << shown;
@@ -544,7 +545,7 @@ using AdrPageNoDir = ZkAdrPageTest;
 TEST_F(AdrPageNoDir, AddressesWithoutDataDirectoryAreNotPassedOffAsSaved)
 {
     startPlain();
-    ASSERT_TRUE(agdF->file->path.empty());
+    ASSERT_TRUE(agdAD->file->path.empty());
     ASSERT_TRUE(zkPress(entry, ID_SAVETEXT));
     ASSERT_EQ(list->GetItemCount(), 1);
     const wxString told = L"Die Adressen wurden nicht gespeichert: es ist kein Datenverzeichnis gew\u00e4hlt.";

@@ -111,7 +111,7 @@ TEST_F(AdrImportDlg, OutlookExportComesInThroughTheMenu)
     EXPECT_EQ(cell(2, SONST + 1), L"Kunde seit 2019\nPreis: 80 \u20ac");
     EXPECT_EQ(cell(3, 0), "ARN0000000009");
     EXPECT_EQ(cell(3, NAME + 1), "Lang");
-    EXPECT_EQ(agdF->file->maxrow, 10);
+    EXPECT_EQ(agdAD->file->maxrow, 10);
 
     // The form still shows the number it showed before, which an imported row has now
     // taken: storing asks.
@@ -216,7 +216,7 @@ TEST_F(AdrImportDlg, OkWithoutHeaderCancelAndRefusal)
     import(path, [](agdImp*) { return wxID_CANCEL; });
     EXPECT_EQ(list->GetItemCount(), 2);
     EXPECT_FALSE(panel->isModified());
-    EXPECT_EQ(agdF->file->maxrow, 8);
+    EXPECT_EQ(agdAD->file->maxrow, 8);
 
     // Numbers up to 267 do not fit after eleven characters: nothing comes in, and the user
     // is told why.
@@ -229,7 +229,7 @@ TEST_F(AdrImportDlg, OkWithoutHeaderCancelAndRefusal)
         << shown;
     EXPECT_TRUE(shown.EndsWith(L"Es wurde keine Adresse importiert.")) << shown;
     EXPECT_EQ(list->GetItemCount(), 2);
-    EXPECT_EQ(agdF->file->maxrow, 8);
+    EXPECT_EQ(agdAD->file->maxrow, 8);
 
     // Every line comes in, each only with its number.
     vors->SetValue("ARN");
@@ -237,7 +237,7 @@ TEST_F(AdrImportDlg, OkWithoutHeaderCancelAndRefusal)
     ASSERT_EQ(list->GetItemCount(), 262);
     EXPECT_EQ(cell(261, 0), "ARN0000000267");
     EXPECT_EQ(cell(261, 2), "");
-    EXPECT_EQ(agdF->file->maxrow, 268);
+    EXPECT_EQ(agdAD->file->maxrow, 268);
     EXPECT_TRUE(panel->isModified());
 }
 
@@ -362,7 +362,7 @@ TEST_F(AdrImportDlg, AddressesThatAreThereAlreadyCanBeSkipped)
             EXPECT_EQ(data(2 + i), 8 + (long)i);
             EXPECT_EQ(cell(2 + i, 0), agdRefText(8 + (long)i, "ARN"));
         }
-        EXPECT_EQ(agdF->file->maxrow, 8 + (int)c.names.size());
+        EXPECT_EQ(agdAD->file->maxrow, 8 + (int)c.names.size());
         ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
         const std::string file = zkReadBytes(csvPath());
         const wxString max = agdRefText(7 + (long)c.names.size(), "ARN") + ";;;;;;Max;Neu;";

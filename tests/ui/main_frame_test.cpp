@@ -85,9 +85,9 @@ TEST_F(AppTest, FirstStartWithEmptySettings)
     EXPECT_TRUE(enabled(ID_NEWBASE));
     EXPECT_FALSE(enabled(ID_DELBASE));
     EXPECT_FALSE(enabled(ID_IMPORT));
-    EXPECT_EQ(agdF->file->maxrow, 1);
-    EXPECT_EQ(agdF->file->prefix, "ARN");
-    EXPECT_EQ(agdF->fieldTable[0].label, wxString("Typ"));
+    EXPECT_EQ(agdAD->file->maxrow, 1);
+    EXPECT_EQ(agdAD->file->prefix, "ARN");
+    EXPECT_EQ(agdAD->fieldTable[0].label, wxString("Typ"));
     wxNotebook* book = frame->notebook();
     ASSERT_EQ(book->GetPageCount(), 2u);
     EXPECT_EQ(book->GetPageText(0), "Termine");
@@ -204,10 +204,10 @@ TEST_F(AppTest, StoredDataDirectoryShowsInTitleAndMenu)
     EXPECT_FALSE(enabled(ID_NEWBASE));
     EXPECT_TRUE(enabled(ID_DELBASE));
     EXPECT_TRUE(enabled(ID_IMPORT));
-    EXPECT_EQ(agdF->file->maxrow, 12);
-    EXPECT_EQ(agdF->file->prefix, "KD");
-    EXPECT_EQ(agdF->file->prefixLen, 2);
-    EXPECT_EQ(agdF->file->path, env.dataDir + "/Adressen/Adressen.csv");
+    EXPECT_EQ(agdAD->file->maxrow, 12);
+    EXPECT_EQ(agdAD->file->prefix, "KD");
+    EXPECT_EQ(agdAD->file->prefixLen, 2);
+    EXPECT_EQ(agdAD->file->path, env.dataDir + "/Adressen/Adressen.csv");
 }
 
 // A second program on a data directory in use stops before it writes anything, and no
@@ -226,7 +226,7 @@ TEST_F(AppTest, DirectoryInUseByAnotherProgramIsNotTaken)
         EXPECT_EQ(frame, nullptr);
         EXPECT_NE(shown.Find(L"anderen laufenden Zeitkontor"), wxNOT_FOUND) << shown.utf8_str();
         EXPECT_EQ(env.readStore("ZKP") + env.readStore("Adressen"), settings);
-        EXPECT_EQ(agdF->file, nullptr);
+        EXPECT_EQ(agdAD->file, nullptr);
     }
 
     // Started without a directory, the other program's one is refused too.
@@ -238,7 +238,7 @@ TEST_F(AppTest, DirectoryInUseByAnotherProgramIsNotTaken)
     wxTEST_DIALOG(command(ID_NEWBASE), ZkExpectDir(env.dataDir), ZkCatchMessage(&shown));
     EXPECT_NE(shown.Find(env.dataDir), wxNOT_FOUND);
     EXPECT_EQ(frame->GetTitle(), "Zeitkontor");
-    EXPECT_EQ(agdF->file->getDB(), "");
+    EXPECT_EQ(agdAD->file->getDB(), "");
     EXPECT_TRUE(enabled(ID_NEWBASE));
 }
 
@@ -262,7 +262,7 @@ TEST_F(AppTest, ChoosingDirectoriesReplacesTheTitleSuffix)
     EXPECT_TRUE(enabled(ID_NEWBASE));
     EXPECT_FALSE(enabled(ID_DELBASE));
     EXPECT_FALSE(enabled(ID_IMPORT));
-    EXPECT_EQ(agdF->file->maxrow, 0);
+    EXPECT_EQ(agdAD->file->maxrow, 0);
 }
 
 TEST_F(AppTest, CancelledDirectoryDialogChangesNothing)
@@ -290,9 +290,9 @@ TEST_F(AppTest, DamagedSettingsDoNotStopTheStart)
     zkWriteBytes(env.at("datei"), "x");
     env.writeStore("ZKP", "path=" + notADir + "\n");
     wxTEST_DIALOG(start(), wxExpectModal<wxMessageDialog>(wxID_OK));
-    EXPECT_EQ(agdF->file->maxrow, 1);
-    EXPECT_EQ(agdF->file->prefix, "KD");
-    EXPECT_TRUE(agdF->file->getDB().empty());
+    EXPECT_EQ(agdAD->file->maxrow, 1);
+    EXPECT_EQ(agdAD->file->prefix, "KD");
+    EXPECT_TRUE(agdAD->file->getDB().empty());
 }
 
 // A start and a quit with a damaged line in front of the prefix: the line stays as it
@@ -302,11 +302,11 @@ TEST_F(AppTest, DamagedSettingsLineSurvivesAStartAndQuit)
     const std::string damaged("x\0y\n", 4);
     env.writeStore("Adressen", damaged + "prefix=KD\n");
     start();
-    EXPECT_EQ(agdF->file->prefix, "KD");
+    EXPECT_EQ(agdAD->file->prefix, "KD");
     stop();
     EXPECT_EQ(env.readStore("Adressen"), damaged + "prefix=KD\nmaxrow=1\n");
     start();
-    EXPECT_EQ(agdF->file->prefix, "KD");
+    EXPECT_EQ(agdAD->file->prefix, "KD");
 }
 
 // A folder where the new settings file would go stops every write of that store, the
@@ -337,7 +337,7 @@ TEST_F(AppTest, DataDirectoryThatCannotBeStoredIsReported)
     // The directory is in use until the program ends.
     EXPECT_EQ(frame->GetTitle(), "Zeitkontor [" + dir + "]");
     EXPECT_TRUE(enabled(ID_DELBASE));
-    EXPECT_EQ(agdF->file->path, dir + "/Adressen/Adressen.csv");
+    EXPECT_EQ(agdAD->file->path, dir + "/Adressen/Adressen.csv");
 
     // Forgetting it cannot be stored either: said as well, and the entry stays on disk.
     shown.clear();
@@ -351,7 +351,7 @@ TEST_F(AppTest, CounterThatCannotBeStoredAtTheEndIsReported)
 {
     env.writeStore("Adressen", "maxrow=12\nprefix=KD\n");
     start();
-    agdF->file->maxrow = 13;
+    agdAD->file->maxrow = 13;
     blockStore(env, "Adressen");
     wxString shown;
     wxTEST_DIALOG(stop(), catchMessage(&shown));   // one message for both keys

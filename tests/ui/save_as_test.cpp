@@ -25,8 +25,8 @@ protected:
         wxFileName::Mkdir(env.dataDir, 0700);
         frame = agdStartUp(adr);
         frame->useDataDir(env.dataDir);
-        own = agdF->file->list;
-        agdF->file->list = &rows;
+        own = agdAD->file->list;
+        agdAD->file->list = &rows;
         std::vector<wxString> cells(20);
         cells[0] = "ARN0000000001";
         cells[2] = "Kunde";
@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        agdF->file->list = own;
+        agdAD->file->list = own;
         frame->Destroy();
         wxTheApp->ProcessPendingEvents();
         agdShutDown(adr);
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(AdrDlgSaveAs, WritesTheListUnderTheChosenNameAndKeepsTheOwnPath)
 {
-    const wxString ownPath = agdF->file->path;
+    const wxString ownPath = agdAD->file->path;
     const wxString target = env.at("kopie.csv");
     zkWriteBytes(target, "vorher");
     wxString offered;
@@ -71,7 +71,7 @@ TEST_F(AdrDlgSaveAs, WritesTheListUnderTheChosenNameAndKeepsTheOwnPath)
     EXPECT_EQ(text.compare(0, 9, "Ref.Nr.;M"), 0);
     EXPECT_NE(text.find("ARN0000000001;;Kunde;"), std::string::npos);
     EXPECT_EQ(zkReadBytes(target + ".bak"), "vorher");
-    EXPECT_EQ(agdF->file->path, ownPath);
+    EXPECT_EQ(agdAD->file->path, ownPath);
     EXPECT_FALSE(wxFileName::FileExists(ownPath));
 
     // A name typed without a type gets ".csv"; the dialog is titled after the command.

@@ -132,8 +132,8 @@ TEST_F(AdrUnsaved, ForgettingOrChangingTheDirectoryAsksFirst)
 
     // "Verzeichnis-Eintrag löschen", "Abbruch": the entry and the list stay.
     wxTEST_DIALOG(menu(ID_DELBASE), AnswerUnsaved(wxID_CANCEL));
-    EXPECT_EQ(agdF->file->getDB(), env.dataDir);
-    EXPECT_EQ(agdF->file->path, csvPath());
+    EXPECT_EQ(agdAD->file->getDB(), env.dataDir);
+    EXPECT_EQ(agdAD->file->path, csvPath());
     agdF->conf->agdReadTPath(path);
     EXPECT_EQ(path, env.dataDir);
     EXPECT_TRUE(frame->GetMenuBar()->IsEnabled(ID_DELBASE));
@@ -142,7 +142,7 @@ TEST_F(AdrUnsaved, ForgettingOrChangingTheDirectoryAsksFirst)
     // Another data directory chosen, "Abbruch": the directory and the list stay.
     const wxString second = env.at("Zweites");
     wxTEST_DIALOG(menu(ID_NEWBASE), ZkExpectDir(second), AnswerUnsaved(wxID_CANCEL));
-    EXPECT_EQ(agdF->file->getDB(), env.dataDir);
+    EXPECT_EQ(agdAD->file->getDB(), env.dataDir);
     EXPECT_FALSE(wxFileName::DirExists(second));
     EXPECT_EQ(list->GetItemCount(), 2);
 
@@ -151,7 +151,7 @@ TEST_F(AdrUnsaved, ForgettingOrChangingTheDirectoryAsksFirst)
     wxTEST_DIALOG(menu(ID_DELBASE), AnswerUnsaved(wxID_NO), CatchNotice(&told));
     EXPECT_NE(told.Find(besideName()), wxNOT_FOUND) << told;
     EXPECT_NE(zkReadBytes(besideName()).find("Neumann"), std::string::npos);
-    EXPECT_TRUE(agdF->file->path.empty());
+    EXPECT_TRUE(agdAD->file->path.empty());
     agdF->conf->agdReadTPath(path);
     EXPECT_TRUE(path.empty());
     EXPECT_FALSE(panel->isModified());
@@ -180,7 +180,7 @@ using AdrUnsavedNoDir = ZkAdrPageTest;
 TEST_F(AdrUnsavedNoDir, WithoutDataDirectoryTheListIsSetAsideInTheHomeFolder)
 {
     startPlain();
-    ASSERT_TRUE(agdF->file->path.empty());
+    ASSERT_TRUE(agdAD->file->path.empty());
     form->field(NAME)->ChangeValue("Neumann");
     ASSERT_TRUE(zkPress(entry, ID_SAVETEXT));
     wxString asked, told;

@@ -1,0 +1,5 @@
+#include "address/data/address_context.h"
+
+static agdAddressData obAddressData;
+agdAddressData* agdAD = &obAddressData;
+agdFile* agdCoFi = nullptr;

@@ -1,0 +1,4 @@
+#include "address/ui/address_windows.h"
+
+static agdAddressWins obAddressWins;
+agdAddressWins* agdAW = &obAddressWins;
