@@ -63,7 +63,7 @@ void agdPanel::OnSaveText(wxCommandEvent&)
         ++file->maxrow;
     // After "Abbruch" or an overwrite the form still shows that address under its own
     // number: a second "speichern" asks again instead of adding it once more.
-    if (lvLi->lastStore() == agdStored::added)
+    if (lvLi->lastStore() == agdAddressStored::added)
         aeWin->setRefNr();
 }
 

@@ -103,7 +103,7 @@ void agdAEWin::OnSaveText(wxCommandEvent& event)
     parent->GetEventHandler()->ProcessEvent(event);
     // The number moves on only when the address became a new row (see agdPanel).
     const agdLVLi* list = agdAW->listPanel;
-    if (agdAD->file->maxrow == 0 || !list || list->lastStore() == agdStored::added)
+    if (agdAD->file->maxrow == 0 || !list || list->lastStore() == agdAddressStored::added)
         scl->setRefNr(agdAD->file->maxrow);
 }
 

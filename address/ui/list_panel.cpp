@@ -181,13 +181,13 @@ bool agdLVLi::mayLeave(Leaving why, bool mayAsk)
 bool agdLVLi::AddLine()
 {
     const int result = holder->fillExData(exdat) ? lst->insMitTest(exdat) : 0;
-    stored = result == 1 ? agdStored::added : result == 2 ? agdStored::overwritten : agdStored::nothing;
+    stored = result == 1 ? agdAddressStored::added : result == 2 ? agdAddressStored::overwritten : agdAddressStored::nothing;
     // "Abbruch" or a refused number leaves the list as it was: nothing to write.
-    if (stored != agdStored::nothing) {
+    if (stored != agdAddressStored::nothing) {
         modified = true;
         showUnsaved(true);
     }
-    return stored == agdStored::added;
+    return stored == agdAddressStored::added;
 }
 
 agdExData* agdLVLi::GetLine()

@@ -9,7 +9,7 @@ class agdWBr;
 struct agdExData;
 
 // What the last AddLine did with the form's address.
-enum class agdStored
+enum class agdAddressStored
 {
     nothing,       // cancelled or refused
     added,         // a new row
@@ -60,7 +60,7 @@ public:
 
     agdList* list() const { return lst; }
     bool isModified() const { return modified; }
-    agdStored lastStore() const { return stored; }
+    agdAddressStored lastStore() const { return stored; }
     // Whether the status bar says that the list differs from the address file.
     bool showsUnsaved() const { return unsaved; }
     // Shows in the main window's status bar, in a field of its own, whether the list
@@ -85,7 +85,7 @@ private:
     agdWBr* holder;
     bool modified = false;
     bool unsaved = false;
-    agdStored stored = agdStored::nothing;
+    agdAddressStored stored = agdAddressStored::nothing;
 
     // The imported rows from `firstRow` on that look like addresses of the book: asks
     // whether to import them too, else drops them and numbers the rest on from
