@@ -46,17 +46,18 @@ rm -f "$build"/zeitkontor_*.deb
 out=$(cd "$build" && cpack -G DEB 2>&1) || { echo "$out" >&2; fail "cpack failed"; }
 deb=$(ls "$build"/zeitkontor_*.deb)
 info=$(dpkg-deb --info "$deb")
-echo "$info" | grep -q '^ Package: zeitkontor$' || fail "package name"
+# Here-strings, not pipes: with pipefail a grep -q that stops reading early can fail the check.
+grep -q '^ Package: zeitkontor$' <<<"$info" || fail "package name"
 # Found by dpkg-shlibdeps from the libraries the program links.
 for lib in libc6 libstdc++6 libwxbase3.2 libwxgtk3.2; do
-  echo "$info" | grep -q "^ Depends:.*\b$lib" || fail "the package does not depend on $lib"
+  grep -q "^ Depends:.*\b$lib" <<<"$info" || fail "the package does not depend on $lib: $(grep '^ Depends:' <<<"$info")"
 done
 contents=$(dpkg-deb --contents "$deb")
 for f in "${expected[@]}"; do
-  echo "$contents" | grep -q " \./usr/$f\$" || fail "not in the package: /usr/$f"
+  grep -q " \./usr/$f\$" <<<"$contents" || fail "not in the package: /usr/$f"
 done
 # Tests, benchmarks and debug information stay out of it.
-[ "$(echo "$contents" | grep -c '/usr/bin/')" -eq 2 ] || fail "the package holds more programs than zeitkontor"
+[ "$(grep -c '/usr/bin/' <<<"$contents")" -eq 2 ] || fail "the package holds more programs than zeitkontor"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/bin/zeitkontor > "$scratch/program"
 file "$scratch/program" | grep -q ', stripped' || fail "the packaged program is not stripped"
 echo "check-package: install tree and $(basename "$deb") are complete"
