@@ -3,7 +3,7 @@
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
 #include "address/data/line_reader.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "base/settings.h"
 #include "fuzz/fuzz_support.h"
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes = in.rest();
 
     agdLineReader text(bytes);
-    agdRowTable rows(agdAddressColumns);
+    agdRowsInMemory rows(agdAddressColumns);
     const int lines = file.loadRows(text, rows);
     ZK_FUZZ_CHECK((size_t)lines <= zkFuzzLineBound(bytes));
     ZK_FUZZ_CHECK(rows.rowCount() <= lines);
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string saved = file.csvText(rows);
     agdLineReader again(saved);
-    agdRowTable back(agdAddressColumns);
+    agdRowsInMemory back(agdAddressColumns);
     const int maxrow = file.maxrow;
     file.loadRows(again, back);
     ZK_FUZZ_CHECK(file.maxrow == maxrow);

@@ -5,7 +5,7 @@
 #include "address/data/address_file.h"
 #include "address/data/address_import.h"
 #include "address/data/csv_records.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "base/settings.h"
 #include "fuzz/fuzz_support.h"
 
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     agdCsvRecords again(sep);
     again.setBytes(bytes);
-    agdRowTable rows(agdAddressColumns);
+    agdRowsInMemory rows(agdAddressColumns);
     const int before = file.maxrow;
     const agdResult r = agdImportRecords(again, map, rows, file);
     if (r.done()) {

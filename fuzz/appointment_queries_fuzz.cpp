@@ -7,7 +7,7 @@
 #include "appointments/data/appointment_columns.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/date_text.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/data/appointment_full_scan.h"
 
@@ -20,7 +20,7 @@ namespace {
 wxString csvPath;
 
 // Characters in every cell of `rows`.
-size_t cellChars(const agdRowTable& rows)
+size_t cellChars(const agdRowsInMemory& rows)
 {
     size_t n = 0;
     for (long r = 0; r < rows.rowCount(); ++r)
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zkFuzzWrite(csvPath, bytes);
     agdTFile file(zkFuzzDir() + "/data");
 
-    agdRowTable rows(agdTFieldCount + 1);
+    agdRowsInMemory rows(agdTFieldCount + 1);
     const int all = file.readCSVFile(csvPath, &rows, dayByte & 1, ';');
     ZK_FUZZ_CHECK(all == rows.rowCount() && (size_t)all <= lines);
     ZK_FUZZ_CHECK(cellChars(rows) <= bytes.size());
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ZK_FUZZ_CHECK(std::vector<wxString>(fields.begin(), fields.end()) == expect);
     }
 
-    agdRowTable table(11);
+    agdRowsInMemory table(11);
     const int listed = file.readTeLi(fromKey, toKey, &table, ';');
     ZK_FUZZ_CHECK(listed == table.rowCount() && (size_t)listed <= lines);
     ZK_FUZZ_CHECK(cellChars(table) <= bytes.size());
@@ -118,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // interval per line and working day; a few more come from the edges of the range (a
     // first appointment far after it). Lines whose end lies before their start must not
     // add more.
-    agdRowTable free(3);
+    agdRowsInMemory free(3);
     const int intervals = file.readTFLi(fromText, toText, &free, ';');
     ZK_FUZZ_CHECK(intervals == free.rowCount());
     if ((size_t)intervals > lines + 40) {

@@ -3,8 +3,8 @@
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
 #include "address/data/csv_records.h"
-#include "address/data/utf8_rows.h"
-#include "base/report_rows.h"
+#include "address/data/rows_utf8.h"
+#include "base/rows.h"
 #include "base/utf8.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #define ZK_ADDRESS_DATA_CSV_RECORDS_H
 
 #include "address/data/line_reader.h"
-#include "address/data/utf8_rows.h"
+#include "address/data/rows_utf8.h"
 
 #include <wx/string.h>
 

@@ -1,7 +1,7 @@
 #include "address/data/import_duplicates.h"
 
 #include "address/data/address_fields.h"
-#include "base/report_rows.h"
+#include "base/rows.h"
 
 #include <wx/string.h>
 

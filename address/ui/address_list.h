@@ -2,10 +2,10 @@
 #ifndef ZK_ADDRESS_UI_ADDRESS_LIST_H
 #define ZK_ADDRESS_UI_ADDRESS_LIST_H
 
-#include "address/data/utf8_rows.h"
+#include "address/data/rows_utf8.h"
 #include "base/big_buffer.h"
 #include "base/byte_arena.h"
-#include "base/report_rows.h"
+#include "base/rows.h"
 #include "base/result.h"
 
 #include <wx/listctrl.h>

@@ -1,8 +1,8 @@
 #include "appointments/data/appointment_count.h"
 
 #include "appointments/data/appointment_file.h"
-#include "appointments/data/appointment_file_copy.h"
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/file_cache.h"
+#include "appointments/data/decoded_file.h"
 #include "base/utf8.h"
 
 #include <memory>
@@ -15,23 +15,23 @@ long agdCountDeletes(agdTFile& file, const wxString& key, bool all, char sep)
         return -1;
     // The copy the queries share: counting again as the user turns the date costs one
     // pass over the lines, not a read of the file.
-    const std::shared_ptr<const agdTBuf> whole = agdTFileCopy::whole(path);
+    const std::shared_ptr<const agdTDecodedFile> whole = agdTFileCache::whole(path);
     if (!whole)
         return -1;
-    agdTBuf buf;
+    agdTDecodedFile buf;
     buf.view(whole, 0, whole->size());
     const std::string k = agdUtf8::of(key);
-    agdTBuf::Line l;
+    agdTDecodedFile::Line l;
     // The header stays, as delTeM keeps it.
-    if (buf.next(l) && !agdTBuf::isHeader(l, sep))
+    if (buf.next(l) && !agdTDecodedFile::isHeader(l, sep))
         buf.rewind();
     long count = 0;
     while (buf.next(l)) {
-        l = agdTBuf::trimRight(l);
+        l = agdTDecodedFile::trimRight(l);
         if (l.empty())
             continue;
         const size_t n = l.n < k.size() ? l.n : k.size();
-        const int c = agdTBuf::compare(l.p, n, k.data(), k.size());
+        const int c = agdTDecodedFile::compare(l.p, n, k.data(), k.size());
         if (c == 0 || (c < 0 && all))
             ++count;
     }

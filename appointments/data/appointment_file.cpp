@@ -4,13 +4,13 @@
 
 #include "base/data_dir.h"
 #include "base/data_dir_lock.h"
-#include "base/report_rows.h"
+#include "base/rows.h"
 #include "base/utf8.h"
 #include "appointments/data/appointment_columns.h"
-#include "appointments/data/appointment_file_copy.h"
+#include "appointments/data/file_cache.h"
 #include "appointments/data/appointment_file_internal.h"
-#include "appointments/data/appointment_lines.h"
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/lazy_rows.h"
+#include "appointments/data/decoded_file.h"
 #include "appointments/data/date_text.h"
 
 #include <wx/filename.h>
@@ -21,24 +21,24 @@
 
 namespace {
 
-typedef agdTBuf::Line Line;
+typedef agdTDecodedFile::Line Line;
 
 } // namespace
 
 void fillCells(agdRows* list, long row, int columns, const Line& l, size_t pos, char sep)
 {
     for (int c = 0; c < columns && pos < l.n; ++c) {
-        const size_t end = agdTBuf::scanField(l.p, pos, l.n, sep);
+        const size_t end = agdTDecodedFile::scanField(l.p, pos, l.n, sep);
         if (end > pos)
-            list->setCell(row, c, agdTBuf::fieldText(l.p, pos, end, sep));
+            list->setCell(row, c, agdTDecodedFile::fieldText(l.p, pos, end, sep));
         pos = end + 1;
     }
 }
 
-void passHeader(agdTBuf& buf, char sep)
+void passHeader(agdTDecodedFile& buf, char sep)
 {
     Line first;
-    if (buf.next(first) && !agdTBuf::isHeader(first, sep))
+    if (buf.next(first) && !agdTDecodedFile::isHeader(first, sep))
         buf.rewind();
 }
 
@@ -46,7 +46,7 @@ void fieldBounds(Line t, size_t from, int index, char sep, size_t* b, size_t* e)
 {
     size_t pos = from < t.n ? from : t.n;
     for (int i = 0;; ++i) {
-        const size_t end = agdTBuf::scanField(t.p, pos, t.n, sep);
+        const size_t end = agdTDecodedFile::scanField(t.p, pos, t.n, sep);
         if (i == index) {
             *b = pos;
             *e = end;
@@ -56,7 +56,7 @@ void fieldBounds(Line t, size_t from, int index, char sep, size_t* b, size_t* e)
     }
 }
 
-size_t lineCount(const agdTBuf& text)
+size_t lineCount(const agdTDecodedFile& text)
 {
     size_t n = 0;
     const char* p = text.text();
@@ -104,28 +104,28 @@ bool agdTFile::strPfad(wxString& path)
     return true;
 }
 
-std::shared_ptr<agdTBuf> agdTFile::loadOwn()
+std::shared_ptr<agdTDecodedFile> agdTFile::loadOwn()
 {
     wxString path;
     if (!strPfad(path))
         return nullptr;
-    std::shared_ptr<const agdTBuf> whole = agdTFileCopy::whole(path);
+    std::shared_ptr<const agdTDecodedFile> whole = agdTFileCache::whole(path);
     if (!whole)
         return nullptr;
-    std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
+    std::shared_ptr<agdTDecodedFile> buf = std::make_shared<agdTDecodedFile>();
     buf->view(whole, 0, whole->size());
     return buf;
 }
 
-std::shared_ptr<agdTBuf> agdTFile::loadFree()
+std::shared_ptr<agdTDecodedFile> agdTFile::loadFree()
 {
     wxString path;
     if (!strPfad(path))
         return nullptr;
-    if (std::shared_ptr<agdTBuf> buf = loadOwn())
+    if (std::shared_ptr<agdTDecodedFile> buf = loadOwn())
         return buf;
     // Something there that cannot be read: nothing is known to be free.
-    return wxFileName::Exists(path) ? nullptr : std::make_shared<agdTBuf>();
+    return wxFileName::Exists(path) ? nullptr : std::make_shared<agdTDecodedFile>();
 }
 
 void agdTFile::writeHd(std::string* out, char sep)
@@ -146,7 +146,7 @@ namespace {
 // is the row's item data and the fields start after the first ten; trailing white space
 // goes. Returns the number of lines.
 template <class Put>
-int eachCSVLine(agdTBuf& buf, bool skipHeader, char sep, Put put)
+int eachCSVLine(agdTDecodedFile& buf, bool skipHeader, char sep, Put put)
 {
     Line l;
     if (skipHeader)
@@ -156,15 +156,15 @@ int eachCSVLine(agdTBuf& buf, bool skipHeader, char sep, Put put)
         ++rows;
         long key = 0;
         bool hasKey = false;
-        const size_t ten = agdTBuf::charOffset(l, 10);
+        const size_t ten = agdTDecodedFile::charOffset(l, 10);
         if (ten < l.n) { // more than ten characters: key, separator, fields
-            const size_t nine = agdTBuf::charOffset(l, 9);
-            key = agdTBuf::leadingNumber(l.p, nine);
+            const size_t nine = agdTDecodedFile::charOffset(l, 9);
+            key = agdTDecodedFile::leadingNumber(l.p, nine);
             hasKey = true;
             l.p += ten;
             l.n -= ten;
         }
-        put(agdTBuf::trimRight(l), hasKey, key);
+        put(agdTDecodedFile::trimRight(l), hasKey, key);
     }
     return rows;
 }
@@ -178,8 +178,8 @@ int agdTFile::readCSVFile(const wxString& path, agdRows* list, bool skipHeader, 
     wxString file = path;
     if (file.empty() && !strPfad(file))
         return 0;
-    agdTBuf buf;
-    if (buf.load(file) != agdTBuf::Loaded)
+    agdTDecodedFile buf;
+    if (buf.load(file) != agdTDecodedFile::Loaded)
         return 0;
     list->deleteAllRows();
     const int columns = list->columnCount();
@@ -193,22 +193,22 @@ int agdTFile::readCSVFile(const wxString& path, agdRows* list, bool skipHeader, 
     return rows;
 }
 
-int agdTFile::readCSVFile(const wxString& path, agdTLines* lines, bool skipHeader, char sep)
+int agdTFile::readCSVFile(const wxString& path, agdTLazyRows* lines, bool skipHeader, char sep)
 {
     if (!lines)
         return 0;
     // The program's own file comes from the copy the whole-file queries share.
-    std::shared_ptr<agdTBuf> buf;
+    std::shared_ptr<agdTDecodedFile> buf;
     if (path.empty()) {
         buf = loadOwn();
     } else {
-        buf = std::make_shared<agdTBuf>();
-        if (buf->load(path) != agdTBuf::Loaded)
+        buf = std::make_shared<agdTDecodedFile>();
+        if (buf->load(path) != agdTDecodedFile::Loaded)
             buf.reset();
     }
     if (!buf)
         return 0;
-    agdTBuf& text = *buf;
+    agdTDecodedFile& text = *buf;
     lines->adopt(buf, sep);
     lines->reserve(lineCount(text) + 1);
     return eachCSVLine(text, skipHeader, sep, [&](Line l, bool, long key) {

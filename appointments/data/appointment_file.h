@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-class agdTBuf;
+class agdTDecodedFile;
 class agdRows;
-class agdTLines;
+class agdTLazyRows;
 
 // The appointment file "Termine.csv" below <data directory>/Termine/Meine: every read
 // and every rewrite of it. Nothing stays open between calls; each query reads the file
@@ -49,7 +49,7 @@ public:
     int readCSVFile(const wxString& path, agdRows* list, bool skipHeader, char sep);
     // The same into rows that keep the file's text and cut out cells when asked; a
     // missing file leaves them as they were.
-    int readCSVFile(const wxString& path, agdTLines* lines, bool skipHeader, char sep);
+    int readCSVFile(const wxString& path, agdTLazyRows* lines, bool skipHeader, char sep);
     // The fields of the appointment with the smallest key not before `key` (of several,
     // the first in the file). A line holds an appointment when it begins with its key:
     // digits, then the separator; every query passes other lines over, wherever they
@@ -121,29 +121,29 @@ private:
     bool dayLimits(int* startMinute, int* endMinute);
     // readTeLi and readTFLi on a file already read.
     // `leading`: the first lines of `buf` are listed whatever their keys.
-    static int teLiOf(const std::shared_ptr<agdTBuf>& buf, const wxString& from,
+    static int teLiOf(const std::shared_ptr<agdTDecodedFile>& buf, const wxString& from,
                       const wxString& to, size_t leading, agdRows* list, char sep);
     // `runningIn` (may be null) receives the lines that began before `from` and end after it.
-    int tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list, char sep,
+    int tfLiOf(agdTDecodedFile& buf, const wxString& from, const wxString& to, agdRows* list, char sep,
                std::vector<std::string_view>* runningIn);
     // The program's own file as a whole: a view of the copy that whole-file queries share
     // while the file is unchanged. Null without a data directory or file.
-    std::shared_ptr<agdTBuf> loadOwn();
+    std::shared_ptr<agdTDecodedFile> loadOwn();
     // The same for the free-time queries: without an appointment file (none saved yet)
     // an empty text, so that all is free; null without a data directory, or for a file
     // that is there but cannot be read.
-    std::shared_ptr<agdTBuf> loadFree();
+    std::shared_ptr<agdTDecodedFile> loadFree();
     // The lines of the program's own file that a query of the keys `from` ... `to` needs
     // (empty `to`: to the end; `oneMore`: also the first line after `to`, and every line
     // that may come before it): the lines found by halving over the lines in key order,
     // and those out of order that may hold such keys, in file order (agdTOrder). Read on
     // their own, or taken from the shared copy where there is one or the range is large.
     // Null without a data directory or file.
-    std::shared_ptr<agdTBuf> loadRange(const std::string& from, const std::string& to,
+    std::shared_ptr<agdTDecodedFile> loadRange(const std::string& from, const std::string& to,
                                        bool oneMore, char sep);
     // Reads `path` for a rewrite; fails when the file is there but cannot be read.
     // `exists`: whether there was a file.
-    static agdResult loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists);
+    static agdResult loadForUpdate(agdTDecodedFile& buf, const wxString& path, bool* exists);
 
     wxString db;
     // Minutes of the day of dtanf and dtende, computed when those change.

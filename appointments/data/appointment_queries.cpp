@@ -2,21 +2,21 @@
 
 #include "appointments/data/appointment_file.h"
 
-#include "base/report_rows.h"
-#include "base/row_table.h"
+#include "base/rows.h"
+#include "base/rows_in_memory.h"
 #include "base/utf8.h"
 #include "appointments/data/appointment_columns.h"
 #include "appointments/data/appointment_file_internal.h"
-#include "appointments/data/appointment_lines.h"
+#include "appointments/data/lazy_rows.h"
 #include "appointments/data/appointment_order.h"
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/decoded_file.h"
 #include "appointments/data/date_text.h"
 
 #include <memory>
 
 namespace {
 
-typedef agdTBuf::Line Line;
+typedef agdTDecodedFile::Line Line;
 
 const size_t maxFieldsPerRecord = 100;
 
@@ -29,10 +29,10 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
     if (!out)
         return false;
     const std::string k = agdUtf8::of(key);
-    const std::shared_ptr<agdTBuf> range = loadRange(k, k, true, sep);
+    const std::shared_ptr<agdTDecodedFile> range = loadRange(k, k, true, sep);
     if (!range)
         return false;
-    agdTBuf& buf = *range;
+    agdTDecodedFile& buf = *range;
     out->Clear();
     Line l, best;
     size_t bestKey = 0;
@@ -40,8 +40,8 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
     while (buf.next(l)) {
         size_t kl;
         if (!agdTOrder::keyOf(l.p, l.n, sep, &kl)
-            || agdTBuf::compare(l.p, kl, k.data(), k.size()) < 0
-            || (found && agdTBuf::compare(l.p, kl, best.p, bestKey) >= 0))
+            || agdTDecodedFile::compare(l.p, kl, k.data(), k.size()) < 0
+            || (found && agdTDecodedFile::compare(l.p, kl, best.p, bestKey) >= 0))
             continue;
         best = l;
         bestKey = kl;
@@ -52,8 +52,8 @@ bool agdTFile::treadOneT(const wxString& key, wxArrayString* out, char sep)
     size_t pos = bestKey + 1;
     // A damaged line may hold millions of fields; a record has eleven.
     while (pos < best.n && out->GetCount() < maxFieldsPerRecord) {
-        const size_t end = agdTBuf::scanField(best.p, pos, best.n, sep);
-        out->Add(agdTBuf::fieldText(best.p, pos, end, sep));
+        const size_t end = agdTDecodedFile::scanField(best.p, pos, best.n, sep);
+        out->Add(agdTDecodedFile::fieldText(best.p, pos, end, sep));
         pos = end + 1;
     }
     return true;
@@ -67,7 +67,7 @@ bool agdTFile::readShown(const wxArrayString& shown, wxArrayString* out, char se
     if (key == 0)
         return false;
     const wxString k = wxString::Format("%u", key);
-    agdRowTable rows(agdTFieldCount);
+    agdRowsInMemory rows(agdTFieldCount);
     readTeLi(k, k, &rows, sep);
     for (long r = 0; r < rows.rowCount(); ++r) {
         bool same = true;
@@ -87,20 +87,20 @@ int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, 
 {
     if (!list)
         return 0;
-    const std::shared_ptr<agdTBuf> buf = loadRange(agdUtf8::of(from), agdUtf8::of(to), false, sep);
+    const std::shared_ptr<agdTDecodedFile> buf = loadRange(agdUtf8::of(from), agdUtf8::of(to), false, sep);
     if (!buf)
         return 0;
     return teLiOf(buf, from, to, 0, list, sep);
 }
 
-int agdTFile::teLiOf(const std::shared_ptr<agdTBuf>& text, const wxString& from,
+int agdTFile::teLiOf(const std::shared_ptr<agdTDecodedFile>& text, const wxString& from,
                      const wxString& to, size_t leading, agdRows* list, char sep)
 {
     list->deleteAllRows();
-    agdTBuf& buf = *text;
+    agdTDecodedFile& buf = *text;
     // A list that keeps lines gets the text and one place per row, no string per cell.
-    agdTLines* lines = nullptr;
-    if (agdTLineRows* lineList = dynamic_cast<agdTLineRows*>(list)) {
+    agdTLazyRows* lines = nullptr;
+    if (agdTLazyRowTarget* lineList = dynamic_cast<agdTLazyRowTarget*>(list)) {
         lines = &lineList->lineRows();
         lines->adopt(text, sep);
         lines->reserve(lineCount(buf) + 1);
@@ -116,11 +116,11 @@ int agdTFile::teLiOf(const std::shared_ptr<agdTBuf>& text, const wxString& from,
         if (!agdTOrder::keyOf(l.p, l.n, sep, &p))
             continue;
         if (index >= leading
-            && (agdTBuf::compare(l.p, p, f.data(), f.size()) < 0
-                || (!t.empty() && agdTBuf::compare(l.p, p, t.data(), t.size()) > 0)))
+            && (agdTDecodedFile::compare(l.p, p, f.data(), f.size()) < 0
+                || (!t.empty() && agdTDecodedFile::compare(l.p, p, t.data(), t.size()) > 0)))
             continue;
         ++rows;
-        const long key = agdTBuf::leadingNumber(l.p, p);
+        const long key = agdTDecodedFile::leadingNumber(l.p, p);
         const size_t pos = p + 1;
         if (lines) {
             lines->add((size_t)(l.p - buf.text()) + pos, l.n - pos, key);

@@ -2,9 +2,9 @@
 
 #include "appointments/data/appointment_file.h"
 
-#include "appointments/data/appointment_file_copy.h"
+#include "appointments/data/file_cache.h"
 #include "appointments/data/appointment_order.h"
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/decoded_file.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -244,11 +244,11 @@ std::vector<std::pair<size_t, size_t>> spansOf(const agdTOrder& order, size_t be
 }
 
 // The lines of `from` ... `to` out of the whole text.
-std::shared_ptr<agdTBuf> viewOf(const std::shared_ptr<const agdTBuf>& whole, const std::string& from,
+std::shared_ptr<agdTDecodedFile> viewOf(const std::shared_ptr<const agdTDecodedFile>& whole, const std::string& from,
                                 const std::string& to, bool oneMore, char sep)
 {
-    std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
-    const std::shared_ptr<const agdTOrder> order = agdTFileCopy::orderOf(whole, sep);
+    std::shared_ptr<agdTDecodedFile> buf = std::make_shared<agdTDecodedFile>();
+    const std::shared_ptr<const agdTOrder> order = agdTFileCache::orderOf(whole, sep);
     if (!order || order->unsorted()) {
         buf->view(whole, 0, whole->size());
         return buf;
@@ -270,13 +270,13 @@ std::shared_ptr<agdTBuf> viewOf(const std::shared_ptr<const agdTBuf>& whole, con
 
 } // namespace
 
-std::shared_ptr<agdTBuf> agdTFile::loadRange(const std::string& from, const std::string& to,
+std::shared_ptr<agdTDecodedFile> agdTFile::loadRange(const std::string& from, const std::string& to,
                                              bool oneMore, char sep)
 {
     wxString path;
     if (!strPfad(path))
         return nullptr;
-    if (std::shared_ptr<const agdTBuf> whole = agdTFileCopy::current(path))
+    if (std::shared_ptr<const agdTDecodedFile> whole = agdTFileCache::current(path))
         return viewOf(whole, from, to, oneMore, sep);
     agdPieces f;
     if (!f.open(path))
@@ -290,7 +290,7 @@ std::shared_ptr<agdTBuf> agdTFile::loadRange(const std::string& from, const std:
     const size_t bom = h >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF ? 3 : 0;
     std::shared_ptr<const agdTOrder> order;
     if (!wide)
-        order = agdTFileCopy::order(path, bom, sep);
+        order = agdTFileCache::order(path, bom, sep);
     size_t begin = 0, end = 0;
     if (order && !order->unsorted())
         rangeOf(f, bom, *order, from, to, oneMore, sep, &begin, &end);
@@ -302,7 +302,7 @@ std::shared_ptr<agdTBuf> agdTFile::loadRange(const std::string& from, const std:
             total += s.second - s.first;
     }
     if (!order || order->unsorted() || total > ownRangeMax) {
-        const std::shared_ptr<const agdTBuf> whole = agdTFileCopy::whole(path);
+        const std::shared_ptr<const agdTDecodedFile> whole = agdTFileCache::whole(path);
         return whole ? viewOf(whole, from, to, oneMore, sep) : nullptr;
     }
     // The lines are decoded on their own: an empty line first, so that bytes at their
@@ -312,7 +312,7 @@ std::shared_ptr<agdTBuf> agdTFile::loadRange(const std::string& from, const std:
     bytes.reserve(total + 1);
     for (const auto& s : spans)
         bytes += f.at(s.first, s.second - s.first);
-    std::shared_ptr<agdTBuf> buf = std::make_shared<agdTBuf>();
+    std::shared_ptr<agdTDecodedFile> buf = std::make_shared<agdTDecodedFile>();
     buf->setBytes(bytes);
     return buf;
 }

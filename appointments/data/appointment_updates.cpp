@@ -5,21 +5,21 @@
 #include "base/safe_write.h"
 #include "base/field_escape.h"
 #include "base/utf8.h"
-#include "appointments/data/appointment_file_copy.h"
+#include "appointments/data/file_cache.h"
 #include "appointments/data/appointment_order.h"
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/decoded_file.h"
 #include "appointments/data/date_text.h"
 
 #include <string>
 
 namespace {
 
-typedef agdTBuf::Line Line;
+typedef agdTDecodedFile::Line Line;
 
 // Copies a line of the old file: trailing white space goes, an empty line is dropped.
 void copyLine(std::string& out, Line l)
 {
-    l = agdTBuf::trimRight(l);
+    l = agdTDecodedFile::trimRight(l);
     if (l.empty())
         return;
     out.append(l.p, l.n);
@@ -32,7 +32,7 @@ void copyLine(std::string& out, Line l)
 // that the escape form would give).
 void putField(std::string& out, const wxString& field, char sep)
 {
-    if (agdTBuf::needsEscape(field, sep)) {
+    if (agdTDecodedFile::needsEscape(field, sep)) {
         out += agdUtf8::of(agdFieldEscape::escape(field, wxUniChar(sep)));
     } else {
         const std::string f = agdUtf8::of(field);
@@ -47,11 +47,11 @@ void putField(std::string& out, const wxString& field, char sep)
 // The header of the new content: the old file's header line; a new header when the file
 // has none (missing, empty, or its first line is an appointment, which then stays in
 // `buf` to be copied like the others).
-void putHeader(std::string& out, agdTBuf* buf, bool exists, char sep)
+void putHeader(std::string& out, agdTDecodedFile* buf, bool exists, char sep)
 {
     Line first;
     if (exists && buf->next(first)) {
-        if (!agdTBuf::isHeader(first, sep))
+        if (!agdTDecodedFile::isHeader(first, sep))
             buf->rewind();
         else if (!first.empty()) {
             out.append(first.p, first.n);
@@ -102,7 +102,7 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
     const agdResult start = checkStart((*fields)[0]);
     if (start.failed())
         return start;
-    agdTBuf buf;
+    agdTDecodedFile buf;
     bool exists;
     const agdResult loaded = loadForUpdate(buf, path, &exists);
     if (loaded.failed())
@@ -122,7 +122,7 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
         size_t kl;
         if (!agdTOrder::keyOf(l.p, l.n, sep, &kl))
             return false;
-        *order = agdTBuf::compare(l.p, kl, k.data(), k.size());
+        *order = agdTDecodedFile::compare(l.p, kl, k.data(), k.size());
         return true;
     };
     std::string out;
@@ -161,7 +161,7 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
         out += line;
 
     const agdResult written = agdSafeWrite(path, out, backup);
-    agdTFileCopy::drop();
+    agdTFileCache::drop();
     return written.done() ? agdResult::success((int)fields->GetCount()) : written;
 }
 
@@ -178,7 +178,7 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
         if (start.failed())
             return start;
     }
-    agdTBuf buf;
+    agdTDecodedFile buf;
     bool exists;
     const agdResult loaded = loadForUpdate(buf, path, &exists);
     if (loaded.failed())
@@ -207,7 +207,7 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
         while (pending) {
             size_t kl;
             if (agdTOrder::keyOf(l.p, l.n, sep, &kl)
-                && agdTBuf::compare(l.p, kl, k.data(), k.size()) > 0)
+                && agdTDecodedFile::compare(l.p, kl, k.data(), k.size()) > 0)
                 break;
             copyLine(out, l);
             pending = buf.next(l);
@@ -225,7 +225,7 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
     if (written == 0)
         return agdResult::refusedQuietly();
     const agdResult saved = agdSafeWrite(path, out, true);
-    agdTFileCopy::drop();
+    agdTFileCache::drop();
     return saved.done() ? agdResult::success(written) : saved;
 }
 
@@ -239,7 +239,7 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
     // numbers do; a shorter one would delete appointments of other years.
     if (!nineDigits(key))
         return agdResult::failure(yearsText());
-    agdTBuf buf;
+    agdTDecodedFile buf;
     bool exists;
     const agdResult loaded = loadForUpdate(buf, path, &exists);
     if (loaded.failed())
@@ -253,13 +253,13 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
     int earlier = 0;
     Line l;
     while (buf.next(l)) {
-        l = agdTBuf::trimRight(l);
+        l = agdTDecodedFile::trimRight(l);
         if (l.empty())
             continue;
         // Only appointments go: a line without a key stays, whatever its first characters.
         size_t kl;
         const int c = agdTOrder::keyOf(l.p, l.n, sep, &kl)
-                          ? agdTBuf::compare(l.p, kl, k.data(), k.size())
+                          ? agdTDecodedFile::compare(l.p, kl, k.data(), k.size())
                           : 1;
         if (c == 0)
             continue;
@@ -270,7 +270,7 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
         copyLine(out, l);
     }
     const agdResult saved = agdSafeWrite(path, out, true);
-    agdTFileCopy::drop();
+    agdTFileCache::drop();
     return saved.done() ? agdResult::success(earlier) : saved;
 }
 
@@ -280,18 +280,18 @@ wxString agdTFile::recordText(const wxArrayString& fields, char sep)
     for (const wxString& f : fields)
         putField(line, f, sep);
     line += "\r\n";
-    return agdTBuf::toWx(line.data(), line.size());
+    return agdTDecodedFile::toWx(line.data(), line.size());
 }
 
-agdResult agdTFile::loadForUpdate(agdTBuf& buf, const wxString& path, bool* exists)
+agdResult agdTFile::loadForUpdate(agdTDecodedFile& buf, const wxString& path, bool* exists)
 {
     // An update reads the file as it is now, never the copy the queries share; the copy
     // goes first, so its memory is free for the new content.
-    agdTFileCopy::drop();
+    agdTFileCache::drop();
     const int state = buf.load(path);
-    *exists = state == agdTBuf::Loaded;
+    *exists = state == agdTDecodedFile::Loaded;
     // Taken for missing, it would be replaced by a file of the one new appointment.
-    return state == agdTBuf::Unreadable ? agdResult::unreadable(path) : agdResult::success();
+    return state == agdTDecodedFile::Unreadable ? agdResult::unreadable(path) : agdResult::success();
 }
 
 agdResult agdTFile::checkStart(const wxString& start)

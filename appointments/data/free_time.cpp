@@ -3,12 +3,12 @@
 #include "appointments/data/appointment_file.h"
 
 #include "base/app_context.h"
-#include "base/report_rows.h"
+#include "base/rows.h"
 #include "base/settings.h"
 #include "base/utf8.h"
 #include "appointments/data/appointment_file_internal.h"
 #include "appointments/data/appointment_order.h"
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/decoded_file.h"
 #include "appointments/data/civil_time.h"
 #include "appointments/data/date_text.h"
 
@@ -20,7 +20,7 @@
 
 namespace {
 
-typedef agdTBuf::Line Line;
+typedef agdTDecodedFile::Line Line;
 
 const int maxIntervalsPerGap = 20;
 
@@ -34,7 +34,7 @@ bool timesOf(Line l, char sep, size_t* start, size_t* end)
         *end = 27;
         return true;
     }
-    const long k = agdTBuf::findSep(l, sep);
+    const long k = agdTDecodedFile::findSep(l, sep);
     if (k < 0)
         return false;
     size_t b0, e0, b1, e1;
@@ -142,13 +142,13 @@ int agdTFile::readTFLi(const wxString& from, const wxString& to, agdRows* list, 
 {
     if (!list)
         return 0;
-    const std::shared_ptr<agdTBuf> buf = loadFree();
+    const std::shared_ptr<agdTDecodedFile> buf = loadFree();
     if (!buf)
         return 0;
     return tfLiOf(*buf, from, to, list, sep, nullptr);
 }
 
-int agdTFile::tfLiOf(agdTBuf& buf, const wxString& from, const wxString& to, agdRows* list,
+int agdTFile::tfLiOf(agdTDecodedFile& buf, const wxString& from, const wxString& to, agdRows* list,
                      char sep, std::vector<std::string_view>* runningIn)
 {
     wxString of = "07:00", until = "20:00";
@@ -230,7 +230,7 @@ int agdTFile::readFTAndTeLi(const wxString& from, const wxString& to, agdRows* f
 {
     if (!freeList || !apptList)
         return 0;
-    const std::shared_ptr<agdTBuf> buf = loadFree();
+    const std::shared_ptr<agdTDecodedFile> buf = loadFree();
     if (!buf)
         return 0;
     std::vector<std::string_view> before;
@@ -244,18 +244,18 @@ int agdTFile::readFTAndTeLi(const wxString& from, const wxString& to, agdRows* f
         size_t k;
         if (!agdTOrder::keyOf(l.p, l.n, sep, &k))
             continue;
-        if (agdTBuf::compare(l.p, k, f.data(), f.size()) >= 0
-            && agdTBuf::compare(l.p, k, t.data(), t.size()) <= 0)
+        if (agdTDecodedFile::compare(l.p, k, f.data(), f.size()) >= 0
+            && agdTDecodedFile::compare(l.p, k, t.data(), t.size()) <= 0)
             continue; // listed with the range
         bytes.append(l.p, l.n);
         bytes += "\n";
         ++leading;
     }
-    std::shared_ptr<agdTBuf> range = loadRange(f, t, false, sep);
+    std::shared_ptr<agdTDecodedFile> range = loadRange(f, t, false, sep);
     if (leading > 0 || !range) {
         if (range)
             bytes.append(range->text(), range->size());
-        range = std::make_shared<agdTBuf>();
+        range = std::make_shared<agdTDecodedFile>();
         range->setBytes(bytes);
     }
     teLiOf(range, first, last, leading, apptList, sep);

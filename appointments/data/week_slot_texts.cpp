@@ -5,7 +5,7 @@
 #include "base/utf8.h"
 #include "appointments/data/appointment_file_internal.h"
 #include "appointments/data/appointment_order.h"
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/decoded_file.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +13,7 @@
 
 namespace {
 
-typedef agdTBuf::Line Line;
+typedef agdTDecodedFile::Line Line;
 
 } // namespace
 
@@ -26,16 +26,16 @@ int agdTFile::readTeWDay(wxArrayString* keys, char sep)
     std::vector<std::string> bounds(keys->GetCount());
     for (size_t i = 0; i < bounds.size(); ++i)
         bounds[i] = agdUtf8::of((*keys)[i]);
-    const std::shared_ptr<agdTBuf> range = loadRange(bounds.front(), bounds.back(), false, sep);
+    const std::shared_ptr<agdTDecodedFile> range = loadRange(bounds.front(), bounds.back(), false, sep);
     if (!range)
         return 0;
-    agdTBuf& buf = *range;
+    agdTDecodedFile& buf = *range;
 
     std::vector<wxString> texts(slots);
     int count = 0;
     Line l;
     while (buf.next(l)) {
-        const Line t = agdTBuf::trimRight(l);
+        const Line t = agdTDecodedFile::trimRight(l);
         size_t k;
         if (!agdTOrder::keyOf(t.p, t.n, sep, &k))
             continue;
@@ -51,13 +51,13 @@ int agdTFile::readTeWDay(wxArrayString* keys, char sep)
         size_t b0, e0, b2, e2;
         fieldBounds(t, k + 1, 0, sep, &b0, &e0);
         fieldBounds(t, k + 1, 2, sep, &b2, &e2);
-        const wxString start = agdTBuf::fieldText(t.p, b0, e0, sep);
+        const wxString start = agdTDecodedFile::fieldText(t.p, b0, e0, sep);
         wxString& text = texts[s];
         if (!text.empty())
             text += "\n";
         text += start.length() > 5 ? start.Right(5) : start;
         text += " ";
-        text += agdTBuf::fieldText(t.p, b2, e2, sep);
+        text += agdTDecodedFile::fieldText(t.p, b2, e2, sep);
     }
     for (size_t s = 0; s < slots; ++s)
         (*keys)[s] = texts[s];

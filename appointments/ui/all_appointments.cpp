@@ -1,7 +1,7 @@
 #include "appointments/ui/all_appointments.h"
 
 #include "appointments/data/appointment_file.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 #include "appointments/ui/appointment_list.h"
 #include "appointments/ui/date_limits.h"
 #include "appointments/ui/date_range.h"

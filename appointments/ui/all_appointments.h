@@ -3,7 +3,7 @@
 #ifndef ZK_APPOINTMENTS_UI_ALL_APPOINTMENTS_H
 #define ZK_APPOINTMENTS_UI_ALL_APPOINTMENTS_H
 
-#include "appointments/data/appointment_lines.h"
+#include "appointments/data/lazy_rows.h"
 #include "appointments/ui/window_book.h"
 
 #include <wx/listctrl.h>
@@ -35,7 +35,7 @@ private:
     long selected() const;
 
     wxPanel* parent;
-    agdTLines lines;
+    agdTLazyRows lines;
 };
 
 // "Alle Termine": the list of every appointment, and "löschen" for one of them or for

@@ -1,7 +1,7 @@
 #include "appointments/ui/appointment_list.h"
 
 #include "appointments/data/appointment_file.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 #include "ui/colours.h"
 
 #include <wx/panel.h>

@@ -3,7 +3,7 @@
 #ifndef ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
 #define ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
 
-#include "appointments/data/appointment_lines.h"
+#include "appointments/data/lazy_rows.h"
 
 #include <wx/arrstr.h>
 #include <wx/listctrl.h>
@@ -25,7 +25,7 @@ void agdAddTColumns(wxListView* list, int lastColumn);
 // read from the file keeps the place of its line in the file's text and its cells are cut
 // out when drawn; a row set cell by cell (an edited appointment, a free interval) keeps
 // its own texts.
-class agdTeLi : public wxListView, public agdTLineRows
+class agdTeLi : public wxListView, public agdTLazyRowTarget
 {
 public:
     agdTeLi(wxPanel* parent, int lastColumn, int id);
@@ -57,7 +57,7 @@ public:
     void setRowData(long row, long data) override;
     long getRowData(long row) const override;
     void refresh() override;
-    agdTLines& lineRows() override { return rows; }
+    agdTLazyRows& lineRows() override { return rows; }
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
@@ -66,7 +66,7 @@ private:
     long selected() const;
 
     wxPanel* parent;
-    agdTLines rows;
+    agdTLazyRows rows;
 };
 
 #endif

@@ -4,7 +4,7 @@
 #include "appointments/ui/window_book.h"
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/navigation_panel.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 #include "appointments/ui/day_list.h"
 #include "appointments/ui/week_window.h"
 #include "appointments/ui/free_slot_window.h"

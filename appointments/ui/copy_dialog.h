@@ -2,7 +2,7 @@
 #ifndef ZK_APPOINTMENTS_UI_COPY_DIALOG_H
 #define ZK_APPOINTMENTS_UI_COPY_DIALOG_H
 
-#include "appointments/data/appointment_copies.h"
+#include "appointments/data/copy_steps.h"
 #include "appointments/ui/entry_dialog_base.h"
 
 class wxRadioBox;

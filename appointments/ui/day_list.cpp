@@ -7,11 +7,11 @@
 #include "appointments/ui/entry_dialog.h"
 #include "appointments/data/date_text.h"
 #include "appointments/data/appointment_file.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 #include "appointments/ui/copy_dialog.h"
 #include "appointments/ui/delete_dialog.h"
 #include "appointments/ui/appointment_list.h"
-#include "appointments/ui/appointment_store.h"
+#include "appointments/ui/store_typed.h"
 #include "appointments/ui/typed_date.h"
 #include "ui/messages.h"
 

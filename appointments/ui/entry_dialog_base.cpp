@@ -5,7 +5,7 @@
 #include "ui/fit.h"
 #include "ui/messages.h"
 #include "appointments/ui/date_time_dialog.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 #include "appointments/data/date_text.h"
 
 #include <wx/button.h>

@@ -1,6 +1,6 @@
 #include "appointments/ui/replace_question.h"
 
-#include "appointments/data/taken_minute.h"
+#include "appointments/data/store_conflicts.h"
 #include "ui/messages.h"
 
 bool agdMayTakeMinute(const wxString& key, const wxString& oldKey, const wxArrayString& old,

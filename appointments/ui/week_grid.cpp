@@ -1,7 +1,7 @@
 #include "appointments/ui/week_grid.h"
 
 #include "appointments/data/appointment_file.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 #include "appointments/data/date_text.h"
 #include "appointments/data/week_slots.h"
 #include "appointments/ui/date_range.h"

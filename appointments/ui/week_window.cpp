@@ -1,9 +1,9 @@
 #include "appointments/ui/week_window.h"
 
 #include "appointments/data/appointment_file.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 #include "appointments/data/date_text.h"
-#include "appointments/ui/appointment_store.h"
+#include "appointments/ui/store_typed.h"
 #include "appointments/ui/date_limits.h"
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/slot_entry_dialog.h"

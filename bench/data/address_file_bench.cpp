@@ -7,9 +7,9 @@
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
 #include "address/data/address_file.h"
-#include "address/data/utf8_rows.h"
-#include "base/report_rows.h"
-#include "base/row_table.h"
+#include "address/data/rows_utf8.h"
+#include "base/rows.h"
+#include "base/rows_in_memory.h"
 #include "base/settings.h"
 #include "base/app_context.h"
 #include "base/utf8.h"
@@ -167,7 +167,7 @@ void registerAll()
         benchmark::RegisterBenchmark("BM_Load<CompactRows>", BM_Load<CompactRows>)->Arg(n)->Unit(benchmark::kMillisecond);
         // A table of strings is 13 times the file: not at the largest size.
         if (n < 300000)
-            benchmark::RegisterBenchmark("BM_Load<agdRowTable>", BM_Load<agdRowTable>)->Arg(n)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("BM_Load<agdRowsInMemory>", BM_Load<agdRowsInMemory>)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_WriteFloor", BM_WriteFloor)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_Save", BM_Save)->Arg(n)->Unit(benchmark::kMillisecond);
     }
@@ -252,7 +252,7 @@ int main(int argc, char** argv)
         const double lines = reporter.ms["BM_Lines" + a];
         const double loadN = reporter.ms["BM_Load<NullRows>" + a];
         const double loadC = reporter.ms["BM_Load<CompactRows>" + a];
-        const double loadT = reporter.ms["BM_Load<agdRowTable>" + a];
+        const double loadT = reporter.ms["BM_Load<agdRowsInMemory>" + a];
         const double save = reporter.ms["BM_Save" + a];
         const wxString path = filePath(n);
         const double fileKb = readBytes(path).size() / 1024.0;

@@ -13,11 +13,11 @@
 #include "base/settings.h"
 #include "base/app_context.h"
 #include "appointments/data/date_text.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "appointments/data/appointment_file.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 
-#include "appointments/data/appointment_lines.h"
+#include "appointments/data/lazy_rows.h"
 
 #include "support/best_run_reporter.h"
 #include "support/data_set.h"
@@ -70,9 +70,9 @@ void useDataDir(int n)
 wxString key(const char* start) { return getSorStr(wxString(start)); }
 
 // Rows that keep the file's text, as the day list does.
-struct LineTable : agdTLineRows
+struct LineTable : agdTLazyRowTarget
 {
-    agdTLines lines;
+    agdTLazyRows lines;
     int columnCount() const override { return 11; }
     long rowCount() const override { return lines.count(); }
     void deleteAllRows() override { lines.clear(); }
@@ -81,7 +81,7 @@ struct LineTable : agdTLineRows
     wxString getCell(long r, int c) const override { return lines.cell(r, c); }
     void setRowData(long r, long d) override { lines.setData(r, d); }
     long getRowData(long r) const override { return lines.data(r); }
-    agdTLines& lineRows() override { return lines; }
+    agdTLazyRows& lineRows() override { return lines; }
 };
 
 void opReadTeLi()
@@ -117,7 +117,7 @@ void opReadTeLiAll()
 
 void opReadCSVFile()
 {
-    agdTLines lines;
+    agdTLazyRows lines;
     benchmark::DoNotOptimize(tF->file->readCSVFile(wxString(), &lines, true, ';'));
 }
 
@@ -136,7 +136,7 @@ void opReadTeWDay()
 
 void opReadTFLi()
 {
-    agdRowTable list(3);
+    agdRowsInMemory list(3);
     benchmark::DoNotOptimize(tF->file->readTFLi("01.06.2027 00:00", "01.07.2027 00:00", &list, ';'));
 }
 

@@ -5,8 +5,8 @@
 #define ZK_BENCH_SUPPORT_APPOINTMENT_WINDOW_BENCH_H
 
 #include "address/data/address_file.h"
-#include "appointments/data/appointment_helper.h"
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/appointment_context.h"
+#include "appointments/data/decoded_file.h"
 #include "base/app_context.h"
 #include "base/file_bytes.h"
 #include "base/settings.h"
@@ -65,7 +65,7 @@ inline void readAndSplit(int n)
 // Reference: the file read and decoded as every query of the program reads it.
 inline void readAndDecode(int n)
 {
-    agdTBuf buf;
+    agdTDecodedFile buf;
     buf.load(wxString::FromUTF8(fileOf(n).c_str()));
     benchmark::DoNotOptimize(buf.text());
 }

@@ -3,8 +3,8 @@
 #ifndef ZK_BENCH_SUPPORT_COMPACT_ROWS_H
 #define ZK_BENCH_SUPPORT_COMPACT_ROWS_H
 
-#include "address/data/utf8_rows.h"
-#include "base/report_rows.h"
+#include "address/data/rows_utf8.h"
+#include "base/rows.h"
 #include "base/utf8.h"
 
 #include <algorithm>

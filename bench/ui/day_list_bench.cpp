@@ -4,9 +4,9 @@
 //
 //   xvfb-run -a ./build/bench/day_list_bench [--benchmark_min_time=...]
 #include "appointments/data/date_text.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "appointments/data/appointment_file.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 #include "appointments/ui/appointment_list.h"
 
 #include "support/appointment_generator.h"
@@ -97,7 +97,7 @@ void BM_LoadMonthTable(benchmark::State& state)
 {
     const int n = (int)state.range(0);
     use(n);
-    agdRowTable table(11);
+    agdRowsInMemory table(11);
     wxString from, to;
     const wxDateTime mid(1, wxDateTime::Jun, 2027);
     range(from, to, mid, wxDateTime(30, wxDateTime::Jun, 2027));

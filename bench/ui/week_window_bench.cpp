@@ -5,7 +5,7 @@
 // with the text). Needs an X display (Xvfb).
 //
 //   xvfb-run -a ./build/bench/week_window_bench [--benchmark_filter=...]
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/date_text.h"
 #include "appointments/data/week_slots.h"

@@ -15,10 +15,10 @@ wxString trimmedRight(wxString s)
 }
 
 // Saves `rows`, loads the text again and compares every cell with what went in.
-void expectRoundTrip(agdFile& file, agdRowTable& rows)
+void expectRoundTrip(agdFile& file, agdRowsInMemory& rows)
 {
     const std::string text = file.csvText(rows);
-    agdRowTable back(agdAddressColumns);
+    agdRowsInMemory back(agdAddressColumns);
     agdLineReader reader(text);
     const int lines = file.loadRows(reader, back);
     // One line per row: nothing a value holds may break the line structure.

@@ -1,6 +1,6 @@
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
-#include "address/data/utf8_rows.h"
+#include "address/data/rows_utf8.h"
 #include "base/utf8.h"
 #include "support/address_file_fixture.h"
 #include "support/result_checks.h"
@@ -386,10 +386,10 @@ void expectLoadCases(agdFile& file, agdRows& rows)
 }
 
 // A table that takes whole rows of UTF-8 cells, as the address list does.
-class Utf8Table : public agdRowTable, public agdUtf8Rows
+class Utf8Table : public agdRowsInMemory, public agdUtf8Rows
 {
 public:
-    Utf8Table() : agdRowTable(agdAddressColumns) {}
+    Utf8Table() : agdRowsInMemory(agdAddressColumns) {}
     long appendUtf8Row(const agdUtf8Cell* cells, int count, long data) override
     {
         std::vector<wxString> texts;

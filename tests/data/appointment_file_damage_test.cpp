@@ -1,4 +1,4 @@
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "support/appointment_file_fixture.h"
 
 #include <wx/filename.h>
@@ -123,7 +123,7 @@ TEST_F(TFileSafe, DamagedFilesAreReadWithoutHarm)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeCsv(c.bytes);
-        agdRowTable list(3);
+        agdRowsInMemory list(3);
         wxArrayString out, keys;
         for (const char* k : {"265640000", "265640900", "265641000", "265650000"})
             keys.Add(k);
@@ -151,7 +151,7 @@ TEST_F(TFileSafe, ForeignEncodingsAreReadAndRewrittenAsUtf8)
     }
     for (const std::string& bytes : {utf16, latin1}) {
         writeCsv(bytes);
-        agdRowTable list(11);
+        agdRowsInMemory list(11);
         ASSERT_EQ(tfile->readTeLi("265640000", "265642359", &list, ';'), 1);
         EXPECT_EQ(list.getCell(0, 2), wxString(L"M\u00fcller"));
         ASSERT_TRUE(zkDone(save(record("14.12.2026 08:00", "14.12.2026 09:00", L"Fr\u00fch"))));

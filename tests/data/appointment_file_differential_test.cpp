@@ -5,9 +5,9 @@
 // end, with and without header and byte-order mark. Every day, the whole span, week slots
 // and the single appointment of a key must come out as the full reading has them, read
 // from the file in pieces and from the shared copy of the whole file.
-#include "appointments/data/appointment_file_copy.h"
+#include "appointments/data/file_cache.h"
 #include "appointments/data/date_text.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "support/appointment_file_fixture.h"
 #include "data/appointment_full_scan.h"
 
@@ -124,7 +124,7 @@ std::string generate(std::mt19937& rng, int lineCount)
 
 std::vector<std::vector<wxString>> listed(agdTFile* file, const std::string& from, const std::string& to)
 {
-    agdRowTable table(11);
+    agdRowsInMemory table(11);
     const int n = file->readTeLi(wxString::FromUTF8(from.c_str()), wxString::FromUTF8(to.c_str()),
                                  &table, ';');
     EXPECT_EQ(n, table.rowCount());
@@ -208,7 +208,7 @@ TEST_F(TDiff, HalvingFindsWhatReadingEveryLineFinds)
         const std::string bytes = generate(rng, lineCount);
         SCOPED_TRACE("file " + std::to_string(i));
         writeCsv(bytes);
-        agdTFileCopy::drop();
+        agdTFileCache::drop();
         compareAll(tfile, bytes, rng);
         if (HasFatalFailure())
             return;
@@ -216,12 +216,12 @@ TEST_F(TDiff, HalvingFindsWhatReadingEveryLineFinds)
             letSettle();
             if (wxFileName::FileExists(kept))
                 wxRemoveFile(kept);
-            agdTFileCopy::drop();
+            agdTFileCache::drop();
             compareAll(tfile, bytes, rng); // from the kept order
             ASSERT_TRUE(wxFileName::FileExists(kept));
-            ASSERT_TRUE(agdTFileCopy::whole(csv));
+            ASSERT_TRUE(agdTFileCache::whole(csv));
             compareAll(tfile, bytes, rng); // in the shared copy
-            agdTFileCopy::drop();
+            agdTFileCache::drop();
             compareAll(tfile, bytes, rng); // from the order kept on disk, as after a start
             if (HasFatalFailure())
                 return;

@@ -1,6 +1,6 @@
 // Awkward field values through the appointment writers and back through every reader.
 #include "appointments/data/date_text.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "support/appointment_file_fixture.h"
 
 #include <random>
@@ -41,7 +41,7 @@ void expectEveryReaderGivesBack(agdTFile* tfile, const std::vector<wxString>& va
     }
     const size_t n = records.size();
 
-    agdRowTable day(11), all(11);
+    agdRowsInMemory day(11), all(11);
     ASSERT_EQ(tfile->readTeLi("265640000", "265642359", &day, ';'), (int)n);
     ASSERT_EQ(tfile->readCSVFile(wxString(), &all, true, ';'), (int)n);
     wxArrayString keys;
@@ -51,7 +51,7 @@ void expectEveryReaderGivesBack(agdTFile* tfile, const std::vector<wxString>& va
     for (size_t i = 0; i < n; ++i) {
         const wxArrayString& r = records[i];
         SCOPED_TRACE(std::string(r[2].utf8_str()));
-        for (agdRowTable* t : {&day, &all}) {
+        for (agdRowsInMemory* t : {&day, &all}) {
             EXPECT_EQ(t->getRowData((long)i), (long)agdSortNumber(r[0]));
             for (int c = 0; c < agdTFieldCount; ++c)
                 EXPECT_EQ(t->getCell((long)i, c), r[c]) << "column " << c;
@@ -70,7 +70,7 @@ TEST_F(TFileEscape, AwkwardValuesComeBackFromEveryReader)
         return;
     // Saving what a reader gave back changes nothing: no quotes or escapes pile up.
     const std::string before = readCsv();
-    agdRowTable all(11);
+    agdRowsInMemory all(11);
     tfile->readCSVFile(wxString(), &all, true, ';');
     for (long row = 0; row < all.rowCount(); ++row) {
         wxArrayString r;
@@ -147,7 +147,7 @@ TEST_F(TFileEscape, CopiesCarryAwkwardValues)
         entries.Add(agdTFile::recordText(records.back(), ';'));
     }
     ASSERT_TRUE(zkDone(tfile->saveCopyLi(&entries, ';'), 3));
-    agdRowTable all(11);
+    agdRowsInMemory all(11);
     ASSERT_EQ(tfile->readCSVFile(wxString(), &all, true, ';'), 3);
     for (int i = 0; i < 3; ++i)
         for (int c = 0; c < agdTFieldCount; ++c)

@@ -1,10 +1,10 @@
 // The queries that read only the lines of their days (found by halving the sorted file),
 // and the copy of the whole file that the other queries share while it is unchanged.
-#include "appointments/data/appointment_file_copy.h"
-#include "appointments/data/appointment_lines.h"
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/file_cache.h"
+#include "appointments/data/lazy_rows.h"
+#include "appointments/data/decoded_file.h"
 #include "appointments/data/date_text.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "support/appointment_file_fixture.h"
 #include "data/appointment_full_scan.h"
 
@@ -59,7 +59,7 @@ std::vector<std::vector<wxString>> scanned(const wxString& text, const wxString&
 
 std::vector<std::vector<wxString>> listed(agdTFile* file, const wxString& from, const wxString& to)
 {
-    agdRowTable table(11);
+    agdRowsInMemory table(11);
     file->readTeLi(from, to, &table, ';');
     return zkFullScan::rowsOf(table);
 }
@@ -112,8 +112,8 @@ TEST_F(TRange, DaysByHalvingAsByReadingEveryLine)
         for (bool copy : {false, true}) {
             if (copy) {
                 letSettle();
-                ASSERT_TRUE(agdTFileCopy::whole(csv)) << shape.name;
-                ASSERT_TRUE(agdTFileCopy::current(csv)) << shape.name;
+                ASSERT_TRUE(agdTFileCache::whole(csv)) << shape.name;
+                ASSERT_TRUE(agdTFileCache::current(csv)) << shape.name;
             }
             for (int day = -2; day <= days + 1; ++day) {
                 const wxString from = dayKey(day, false), to = dayKey(day, true);
@@ -131,7 +131,7 @@ TEST_F(TRange, DaysByHalvingAsByReadingEveryLine)
             EXPECT_EQ(listed(tfile, dayKey(days - 3, false), "").size(),
                       scanned(text, dayKey(days - 3, false), "999999999").size()) << shape.name;
         }
-        agdTFileCopy::drop();
+        agdTFileCache::drop();
     }
 }
 
@@ -141,10 +141,10 @@ TEST_F(TRange, SingleAppointmentsAtTheEdgesOfTheFile)
 {
     const std::string lines = dayLines(40, 99);
     writeCsv(withHeader(lines));
-    agdTBuf buf;
+    agdTDecodedFile buf;
     buf.setBytes(lines);
     std::vector<std::string> all;
-    agdTBuf::Line l;
+    agdTDecodedFile::Line l;
     while (buf.next(l))
         if (!l.empty())
             all.emplace_back(l.p, l.n);
@@ -171,10 +171,10 @@ TEST_F(TRange, SingleAppointmentsAtTheEdgesOfTheFile)
 TEST_F(TRange, HandEditedFilesOutOfOrder)
 {
     const std::string lines = dayLines(60, 7);
-    agdTBuf buf;
+    agdTDecodedFile buf;
     buf.setBytes(lines);
     std::vector<std::string> all;
-    agdTBuf::Line l;
+    agdTDecodedFile::Line l;
     while (buf.next(l))
         if (!l.empty())
             all.emplace_back(std::string(l.p, l.n) + "\r\n");
@@ -214,13 +214,13 @@ TEST_F(TRange, SharedCopyFollowsChangesBehindTheProgramsBack)
     const std::string c = "265640800;14.12.2026 08:00;14.12.2026 09:00;Charl;;;;;;;;;\r\n";
     writeCsv(withHeader(a));
     letSettle();
-    agdTLines all;
+    agdTLazyRows all;
     ASSERT_EQ(tfile->readCSVFile(wxString(), &all, true, ';'), 1);
-    const std::shared_ptr<const agdTBuf> first = agdTFileCopy::current(csv);
+    const std::shared_ptr<const agdTDecodedFile> first = agdTFileCache::current(csv);
     ASSERT_TRUE(first);
-    agdRowTable free(3), day(11);
+    agdRowsInMemory free(3), day(11);
     tfile->readFTAndTeLi("14.12.2026 00:00", "15.12.2026 00:00", &free, &day, ';');
-    EXPECT_EQ(agdTFileCopy::current(csv), first); // not read again
+    EXPECT_EQ(agdTFileCache::current(csv), first); // not read again
     EXPECT_EQ(day.getCell(0, 2), "Alpha");
 
     writeCsv(withHeader(b)); // in place, the same size
@@ -230,7 +230,7 @@ TEST_F(TRange, SharedCopyFollowsChangesBehindTheProgramsBack)
 
     // Another file renamed over it, with the times of the one before.
     letSettle();
-    ASSERT_TRUE(agdTFileCopy::whole(csv));
+    ASSERT_TRUE(agdTFileCache::whole(csv));
     wxStructStat st;
     ASSERT_EQ(wxStat(csv, &st), 0);
     zkWriteBytes(csv + ".x", withHeader(c));
@@ -281,13 +281,13 @@ TEST_F(TRange, UpdatesNeverWriteFromTheCopy)
         const std::string kept = std::string(u.name) == "delTeM" ? z + x : "";
         writeCsv(withHeader(a + kept));
         letSettle();
-        agdRowTable free(3);
+        agdRowsInMemory free(3);
         tfile->readTFLi("14.12.2026 00:00", "15.12.2026 00:00", &free, ';');
-        ASSERT_TRUE(agdTFileCopy::current(csv)) << u.name;
+        ASSERT_TRUE(agdTFileCache::current(csv)) << u.name;
         writeCsv(withHeader(b + kept));
         EXPECT_TRUE(u.update(tfile).done()) << u.name;
         EXPECT_EQ(readCsv(), withHeader(b + z)) << u.name;
-        EXPECT_FALSE(agdTFileCopy::current(csv)) << u.name;
+        EXPECT_FALSE(agdTFileCache::current(csv)) << u.name;
         const auto rows = listed(tfile, "265640000", "265642359");
         ASSERT_EQ(rows.size(), 2u) << u.name;
         EXPECT_EQ(rows[0][3], "Bravo") << u.name;

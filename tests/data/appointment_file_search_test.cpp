@@ -2,9 +2,9 @@
 // between two appointments of a day hides neither of them from any query nor from an
 // update; every probe of the search, asked for keys just before, at and after it; the
 // free-slot finder on an empty calendar and with an appointment that runs into its range.
-#include "appointments/data/appointment_file_copy.h"
+#include "appointments/data/file_cache.h"
 #include "appointments/data/date_text.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "support/appointment_file_fixture.h"
 
 #include <chrono>
@@ -45,7 +45,7 @@ const struct {
     {"lone CR", "\r"},
 };
 
-std::vector<wxString> subjects(const agdRowTable& rows)
+std::vector<wxString> subjects(const agdRowsInMemory& rows)
 {
     std::vector<wxString> out;
     for (long r = 0; r < rows.rowCount(); ++r)
@@ -62,12 +62,12 @@ TEST_F(TSearch, DamagedLineBetweenTwoAppointmentsHidesNeither)
         SCOPED_TRACE(d.name);
         writeCsv(withHeader(around(1, 13) + breakfast + d.line + dentist + around(15, 28)));
         for (bool copy : {false, true}) {
-            agdTFileCopy::drop();
+            agdTFileCache::drop();
             if (copy) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                ASSERT_TRUE(agdTFileCopy::whole(csv));
+                ASSERT_TRUE(agdTFileCache::whole(csv));
             }
-            agdRowTable day(11);
+            agdRowsInMemory day(11);
             tfile->readTeLi("265640000", "265642359", &day, ';');
             EXPECT_EQ(subjects(day), (std::vector<wxString>{breakfastText, "Zahnarzt"}));
 
@@ -84,7 +84,7 @@ TEST_F(TSearch, DamagedLineBetweenTwoAppointmentsHidesNeither)
             ASSERT_TRUE(tfile->treadOneT("265640801", &one, ';'));
             EXPECT_EQ(one[2], "Zahnarzt");
 
-            agdRowTable free(3), appts(5);
+            agdRowsInMemory free(3), appts(5);
             tfile->readFTAndTeLi("14.12.2026 00:00", "15.12.2026 00:00", &free, &appts, ';');
             EXPECT_EQ(subjects(appts), (std::vector<wxString>{breakfastText, "Zahnarzt"}));
         }
@@ -103,7 +103,7 @@ TEST_F(TSearch, UpdatesAfterADamagedLineKeepToTheirKeys)
         ASSERT_TRUE(zkDone(save(record("14.12.2026 08:00", "14.12.2026 09:00", "Brunch"))));
         ASSERT_TRUE(zkDone(save(record("14.12.2026 10:00", "14.12.2026 11:00", "Neu"))));
         ASSERT_TRUE(zkDone(tfile->delTeM("265641400", false, ';')));
-        agdRowTable day(11);
+        agdRowsInMemory day(11);
         tfile->readTeLi("265640000", "265642359", &day, ';');
         EXPECT_EQ(subjects(day), (std::vector<wxString>{"Brunch", "Neu"}));
         wxArrayString one;
@@ -147,13 +147,13 @@ TEST_F(TSearch, EveryProbeOfTheHalvingAskedAround)
     auto key = [](long k) { return wxString::Format("%ld", k); };
     for (bool copy : {false, true}) {
         SCOPED_TRACE(copy ? "shared copy" : "pieces");
-        agdTFileCopy::drop();
+        agdTFileCache::drop();
         if (copy) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            ASSERT_TRUE(agdTFileCopy::whole(csv));
+            ASSERT_TRUE(agdTFileCache::whole(csv));
         }
         for (int i = 0; i < count; ++i) {
-            agdRowTable rows(11);
+            agdRowsInMemory rows(11);
             tfile->readTeLi(key(keyOf(i)), key(keyOf(i)), &rows, ';');
             ASSERT_EQ(subjects(rows), std::vector<wxString>{subject(i)}) << i;
             tfile->readTeLi(key(keyOf(i) - 1), key(keyOf(i) + 1), &rows, ';');
@@ -172,7 +172,7 @@ TEST_F(TSearch, EveryProbeOfTheHalvingAskedAround)
         for (int i = 0; i < count; i += 37) {
             for (int steps : {63, 64, 65, 127, 128, 129, 191, 192, 193, 447, 448, 449, 959, 960, 961}) {
                 const int last = std::min(i + steps, count - 1);
-                agdRowTable rows(11);
+                agdRowsInMemory rows(11);
                 tfile->readTeLi(key(keyOf(i)), key(keyOf(last)), &rows, ';');
                 ASSERT_EQ(rows.rowCount(), last - i + 1) << i << " " << steps;
                 ASSERT_EQ(rows.getCell(rows.rowCount() - 1, 2), subject(last));
@@ -189,10 +189,10 @@ TEST_F(TSearch, EveryProbeOfTheHalvingAskedAround)
 TEST_F(TSearch, EmptyCalendarIsAllFree)
 {
     ASSERT_FALSE(wxFileName::Exists(csv));
-    agdRowTable free(3), appts(5), alone(3);
+    agdRowsInMemory free(3), appts(5), alone(3);
     EXPECT_EQ(tfile->readFTAndTeLi("15.12.2026 00:00", "18.12.2026 00:00", &free, &appts, ';'), 3);
     EXPECT_EQ(tfile->readTFLi("15.12.2026 00:00", "18.12.2026 00:00", &alone, ';'), 3);
-    for (const agdRowTable* t : {&free, &alone}) {
+    for (const agdRowsInMemory* t : {&free, &alone}) {
         ASSERT_EQ(t->rowCount(), 3);
         EXPECT_EQ(t->getCell(0, 0), "15.12.2026 07:00");
         EXPECT_EQ(t->getCell(0, 1), "15.12.2026 20:00");
@@ -215,7 +215,7 @@ TEST_F(TSearch, FinderListsAppointmentRunningIntoTheRange)
     writeCsv(withHeader("265631800;13.12.2026 18:00;14.12.2026 00:00;Vorher;;;;;;;;;\r\n"
                         "265632200;13.12.2026 22:00;14.12.2026 10:00;Nachtschicht;;;;;;;;;\r\n"
                         "265641200;14.12.2026 12:00;14.12.2026 13:00;Mittag;;;;;;;;;\r\n"));
-    agdRowTable free(3), appts(5);
+    agdRowsInMemory free(3), appts(5);
     tfile->readFTAndTeLi("14.12.2026 00:00", "15.12.2026 00:00", &free, &appts, ';');
     ASSERT_EQ(free.rowCount(), 2);
     EXPECT_EQ(free.getCell(0, 0), "14.12.2026 10:00");

@@ -1,5 +1,5 @@
 #include "appointments/data/date_text.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "appointments/data/week_slots.h"
 #include "support/appointment_file_fixture.h"
 
@@ -106,10 +106,10 @@ TEST_F(TFile, QuotedFieldsComeBackAsWritten)
     ASSERT_TRUE(zkDone(save(back), 11));
     EXPECT_EQ(readCsv(), withHeader(line));
 
-    agdRowTable day(11), all(11);
+    agdRowsInMemory day(11), all(11);
     tfile->readTeLi("265640000", "265642359", &day, ';');
     tfile->readCSVFile(wxString(), &all, true, ';');
-    for (agdRowTable* t : {&day, &all}) {
+    for (agdRowsInMemory* t : {&day, &all}) {
         ASSERT_EQ(t->rowCount(), 1);
         EXPECT_EQ(t->getCell(0, 2), "Meier; Sohn");
         EXPECT_EQ(t->getCell(0, 3), "");
@@ -138,7 +138,7 @@ TEST_F(TFile, DayListRanges)
                         "265641400;14.12.2026 14:00;14.12.2026 15:00;Zwei;;;;;;;;;\r\n"
                         "265650900;15.12.2026 09:00;15.12.2026 10:00;Morgen;;;;;;;;;\r\n"));
     const std::string before = readCsv();
-    agdRowTable list(11);
+    agdRowsInMemory list(11);
     list.appendRow();
     EXPECT_EQ(tfile->readTeLi("265640000", "265642359", &list, ';'), 2);
     ASSERT_EQ(list.rowCount(), 2);
@@ -154,7 +154,7 @@ TEST_F(TFile, DayListRanges)
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_EQ(tfile->readTeLi("265650000", "265640000", &list, ';'), 0); // "bis" before "von"
 
-    agdRowTable three(3); // fewer columns: the rest of the fields is ignored
+    agdRowsInMemory three(3); // fewer columns: the rest of the fields is ignored
     tfile->readTeLi("265640000", "265659999", &three, ';');
     EXPECT_EQ(three.getCell(2, 2), "Morgen");
     EXPECT_EQ(readCsv(), before); // queries never write
@@ -168,7 +168,7 @@ TEST_F(TFile, DayListRanges)
 
 TEST_F(TFile, WholeFileAndSingleRecordReaders)
 {
-    agdRowTable list(11);
+    agdRowsInMemory list(11);
     list.appendRow();
     EXPECT_EQ(tfile->readCSVFile(wxString(), &list, true, ';'), 0); // missing: rows kept
     EXPECT_EQ(list.rowCount(), 1);
@@ -413,7 +413,7 @@ TEST_F(TFile, FreeIntervals)
         SCOPED_TRACE(c.name);
         writeCsv(withHeader(c.lines));
         ASSERT_TRUE(zkDone(agdF->conf->agdWriteTLimits(c.of, c.until)));
-        agdRowTable list(3);
+        agdRowsInMemory list(3);
         const int n = tfile->readTFLi(c.from, c.to, &list, ';');
         std::vector<std::string> shown;
         for (long i = 0; i < list.rowCount(); ++i) {
@@ -426,7 +426,7 @@ TEST_F(TFile, FreeIntervals)
 
         // The finder's one read gives the same free rows and the appointments of the range,
         // after those that began before it and run into it.
-        agdRowTable free(3), appts(11), alone(11);
+        agdRowsInMemory free(3), appts(11), alone(11);
         EXPECT_EQ(tfile->readFTAndTeLi(c.from, c.to, &free, &appts, ';'), n);
         tfile->readTeLi(getSorStr(wxString(c.from)), getSorStr(wxString(c.to)), &alone, ';');
         ASSERT_EQ(free.rowCount(), list.rowCount());
@@ -462,7 +462,7 @@ TEST_F(TFile, DamagedLinesGiveNoFreeRows)
     ASSERT_GT(lines.size(), 1000000u);
     writeCsv(withHeader(lines));
     ASSERT_TRUE(zkDone(agdF->conf->agdWriteTLimits("07:00", "20:00")));
-    agdRowTable list(3);
+    agdRowsInMemory list(3);
     EXPECT_EQ(tfile->readTFLi("15.12.2026 00:00", "25.12.2026 00:00", &list, ';'), 10);
     EXPECT_EQ(list.getCell(9, 0), "24.12.2026 07:00");
     EXPECT_EQ(list.getCell(9, 1), "24.12.2026 20:00");
@@ -472,7 +472,7 @@ TEST_F(TFile, LongGapGivesTwentyIntervals)
 {
     writeCsv(withHeader(""));
     ASSERT_TRUE(zkDone(agdF->conf->agdWriteTLimits("07:00", "20:00")));
-    agdRowTable list(3);
+    agdRowsInMemory list(3);
     EXPECT_EQ(tfile->readTFLi("15.12.2026 00:00", "15.02.2027 00:00", &list, ';'), 20);
     EXPECT_EQ(list.getCell(19, 0), "03.01.2027 07:00");
 
@@ -489,7 +489,7 @@ TEST_F(TFile, FileWithoutHeaderKeepsItsFirstAppointment)
 {
     const std::string second = "265641400;14.12.2026 14:00;14.12.2026 15:00;Zwei;;;;;;;;;\r\n";
     writeCsv(std::string(zahnarzt) + second);
-    agdRowTable day(11), all(11), free(3);
+    agdRowsInMemory day(11), all(11), free(3);
     EXPECT_EQ(tfile->readTeLi("265640000", "265642359", &day, ';'), 2);
     EXPECT_EQ(day.getCell(0, 2), "Zahnarzt");
     EXPECT_EQ(tfile->readCSVFile(wxString(), &all, true, ';'), 2);
@@ -528,7 +528,7 @@ TEST_F(TFile, OneStrayByteChangesOnlyItsLine)
 {
     writeCsv(withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;M\xc3\xbcller;;;;;;;;;\r\n"
                         "265641000;14.12.2026 10:00;14.12.2026 11:00;B\xe4" "cker \x80 5;;;;;;;;;\r\n"));
-    agdRowTable day(11);
+    agdRowsInMemory day(11);
     ASSERT_EQ(tfile->readTeLi("265640000", "265642359", &day, ';'), 2);
     EXPECT_EQ(day.getCell(0, 2), wxString(L"M\u00fcller"));
     EXPECT_EQ(day.getCell(1, 2), wxString(L"B\u00e4cker \u20ac 5"));

@@ -4,8 +4,8 @@
 #ifndef ZK_TESTS_DATA_APPOINTMENT_FULL_SCAN_H
 #define ZK_TESTS_DATA_APPOINTMENT_FULL_SCAN_H
 
-#include "appointments/data/appointment_text.h"
-#include "base/row_table.h"
+#include "appointments/data/decoded_file.h"
+#include "base/rows_in_memory.h"
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -24,10 +24,10 @@ struct Line
 
 inline std::vector<Line> lines(const std::string& bytes)
 {
-    agdTBuf buf;
+    agdTDecodedFile buf;
     buf.setBytes(bytes);
     std::vector<Line> out;
-    agdTBuf::Line l;
+    agdTDecodedFile::Line l;
     while (buf.next(l)) {
         Line line{std::string(), std::string(l.p, l.n)};
         // An appointment line begins with its key: digits, then the separator.
@@ -48,8 +48,8 @@ inline std::vector<wxString> fields(const Line& l, size_t count)
     const std::string& t = l.text;
     size_t pos = l.key.size() + 1;
     while (pos < t.size() && out.size() < count) {
-        const size_t end = agdTBuf::scanField(t.data(), pos, t.size(), ';');
-        out.push_back(agdTBuf::fieldText(t.data(), pos, end, ';'));
+        const size_t end = agdTDecodedFile::scanField(t.data(), pos, t.size(), ';');
+        out.push_back(agdTDecodedFile::fieldText(t.data(), pos, end, ';'));
         pos = end + 1;
     }
     return out;
@@ -58,7 +58,7 @@ inline std::vector<wxString> fields(const Line& l, size_t count)
 // A row of a list: the key as the list's number, then eleven cells.
 inline std::vector<wxString> row(const Line& l)
 {
-    std::vector<wxString> r{wxString::Format("%ld", agdTBuf::leadingNumber(l.key.data(), l.key.size()))};
+    std::vector<wxString> r{wxString::Format("%ld", agdTDecodedFile::leadingNumber(l.key.data(), l.key.size()))};
     for (const wxString& f : fields(l, 11))
         r.push_back(f);
     r.resize(12);
@@ -123,7 +123,7 @@ inline int week(const std::vector<Line>& file, wxArrayString* bounds)
 }
 
 // The rows a query put into `table` in the same form as range(): the key, then the fields.
-inline std::vector<std::vector<wxString>> rowsOf(const agdRowTable& table)
+inline std::vector<std::vector<wxString>> rowsOf(const agdRowsInMemory& table)
 {
     std::vector<std::vector<wxString>> rows;
     for (long r = 0; r < table.rowCount(); ++r) {

@@ -1,6 +1,6 @@
 #include "appointments/data/date_text.h"
 #include "appointments/data/appointment_file.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 
 #include <gtest/gtest.h>
 

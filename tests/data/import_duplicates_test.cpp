@@ -1,6 +1,6 @@
 #include "address/data/address_fields.h"
 #include "address/data/import_duplicates.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct Person
     const char* mobile;
 };
 
-long add(agdRowTable& rows, const Person& p)
+long add(agdRowsInMemory& rows, const Person& p)
 {
     std::vector<wxString> cells(agdAddressColumns);
     cells[3] = wxString::FromUTF8(p.company);
@@ -34,7 +34,7 @@ long add(agdRowTable& rows, const Person& p)
 
 TEST(ImportDuplicates, SameNameAndSameMailOrPhoneOnly)
 {
-    agdRowTable rows(agdAddressColumns);
+    agdRowsInMemory rows(agdAddressColumns);
     add(rows, {"", "Hans", "Meier", "hans@example.org", "", ""});
     add(rows, {"", "Eva", "Sch\xc3\xb6n", "", "0228 / 123", "0171 555"});
     add(rows, {"Alpha GmbH", "", "", "info@alpha.example", "", ""});
@@ -71,7 +71,7 @@ TEST(ImportDuplicates, SameNameAndSameMailOrPhoneOnly)
 
 TEST(ImportDuplicates, OnlyTheBookCountsNotTheOtherImportedRows)
 {
-    agdRowTable rows(agdAddressColumns);
+    agdRowsInMemory rows(agdAddressColumns);
     add(rows, {"", "Eva", "Berg", "eva@example.org", "", ""});
     const long firstNew = rows.rowCount();
     add(rows, {"", "Tom", "Kurz", "tom@example.org", "", ""});

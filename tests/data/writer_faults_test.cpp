@@ -4,7 +4,7 @@
 #include "address/data/address_fields.h"
 #include "address/data/address_texts.h"
 #include "base/backup_archive.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "base/safe_write.h"
 #include "support/syscall_faults.h"
 #include "support/appointment_file_fixture.h"
@@ -229,7 +229,7 @@ protected:
     wxString xmlFile = env.at("adresse.xml");
     wxString archive = env.at("Sicherung/Daten-2026-12-15.zip");
     wxString adrCsv, adrConf, zkpConf;
-    agdRowTable rows{agdAddressColumns};
+    agdRowsInMemory rows{agdAddressColumns};
 };
 
 // Every new content is longer than these limits, so every write runs into them.
@@ -329,7 +329,7 @@ TEST_F(WriterFaults, ReadOnlyDataIsStillRead)
     const Outcome o = inChild([&](ZkSyscallFaults&, agdResult& result) {
         if (!actAsOrdinaryUser())
             return false;
-        agdRowTable list(11);
+        agdRowsInMemory list(11);
         result = agdResult::success(tfile->readTeLi("265640000", "", &list, ';'));
         return true;
     });

@@ -4,7 +4,7 @@
 // An address file object with a plain row table as its list, in a test's own world.
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "base/settings.h"
 #include "support/test_env.h"
 
@@ -34,7 +34,7 @@ protected:
     }
     wxString cell(int row, int col) const { return rows.getCell(row, col); }
 
-    agdRowTable rows{agdAddressColumns};
+    agdRowsInMemory rows{agdAddressColumns};
     agdFile file;
 };
 

@@ -5,7 +5,7 @@
 #include "base/settings.h"
 #include "base/app_context.h"
 #include "appointments/data/appointment_file.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 #include "support/result_checks.h"
 #include "support/test_env.h"
 

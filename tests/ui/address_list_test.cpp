@@ -1,6 +1,6 @@
 #include "address/data/line_reader.h"
 #include "address/ui/fill_column_dialog.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "base/settings.h"
 #include "ui/window_ids.h"
 #include "support/address_page_fixture.h"
@@ -403,7 +403,7 @@ TEST_F(AdrList, ListLoadsExactlyTheCellsOfAPlainTable)
         text += (seed >> 16) % 3 ? pick[(seed >> 8) % sizeof pick] : (char)(seed >> 16);
     }
     for (const std::string& first : {zkAdrHeader(), std::string("ARN0000000001;;x;\r\n")}) {
-        agdRowTable table(agdAddressColumns);
+        agdRowsInMemory table(agdAddressColumns);
         agdLineReader forTable(first + text);
         const int lines = agdAD->file->loadRows(forTable, table);
         const int maxrow = agdAD->file->maxrow;

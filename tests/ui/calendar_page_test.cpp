@@ -5,7 +5,7 @@
 #include "base/app_context.h"
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/navigation_panel.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 
 #include <wx/button.h>
 #include <wx/calctrl.h>

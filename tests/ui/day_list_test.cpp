@@ -2,7 +2,7 @@
 #include "support/calendar_dialog_answers.h"
 
 #include "appointments/data/appointment_columns.h"
-#include "appointments/data/appointment_file_copy.h"
+#include "appointments/data/file_cache.h"
 #include "appointments/ui/week_grid.h"
 #include "appointments/ui/week_window.h"
 
@@ -505,7 +505,7 @@ TEST_F(CalDayList, WidestRangeFollowsTheFileAndWritesWhatItHoldsNow)
     days()->vonCtl()->SetValue(wxDateTime(1, wxDateTime::Jan, 2010));
     days()->bisCtl()->SetValue(wxDateTime(31, wxDateTime::Dec, 2099));
     wxMilliSleep(30);   // a change after this gives the file another stamp
-    ASSERT_TRUE(agdTFileCopy::whole(termine));   // as "Alle Termine" would have left it
+    ASSERT_TRUE(agdTFileCache::whole(termine));   // as "Alle Termine" would have left it
     zkPress(days(), agdTeWin::ID_SHOW);
     EXPECT_EQ(rows(), Rows({"14.12.2030 08:00|Post", "14.12.2030 10:00|Zahnarzt",
                             "14.12.2030 14:00|Bank"}));

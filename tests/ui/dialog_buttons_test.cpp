@@ -12,7 +12,7 @@
 #include "appointments/ui/delete_dialog.h"
 #include "appointments/ui/entry_dialog.h"
 #include "appointments/ui/slot_entry_dialog.h"
-#include "appointments/ui/appointment_store.h"
+#include "appointments/ui/store_typed.h"
 #include "appointments/ui/typed_date.h"
 #include "ui/dialog_buttons.h"
 

@@ -1,6 +1,6 @@
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "app/application.h"
 #include "app/main_frame.h"
 #include "base/app_context.h"
@@ -48,7 +48,7 @@ protected:
     agdAdr* adr = nullptr;
     agdFrame* frame = nullptr;
     agdRows* own = nullptr;
-    agdRowTable rows{agdAddressColumns};
+    agdRowsInMemory rows{agdAddressColumns};
 };
 
 TEST_F(AdrDlgSaveAs, WritesTheListUnderTheChosenNameAndKeepsTheOwnPath)

@@ -1,8 +1,8 @@
 // agdRows: what the data code needs of a report list (its columns, rows appended at the
-// end, cell texts, a number per row); the list controls implement it, agdRowTable keeps
+// end, cell texts, a number per row); the list controls implement it, agdRowsInMemory keeps
 // the rows in plain memory where there is no window.
-#ifndef ZK_BASE_REPORT_ROWS_H
-#define ZK_BASE_REPORT_ROWS_H
+#ifndef ZK_BASE_ROWS_H
+#define ZK_BASE_ROWS_H
 
 #include <wx/string.h>
 

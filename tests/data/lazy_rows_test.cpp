@@ -1,5 +1,5 @@
-#include "appointments/data/appointment_lines.h"
-#include "base/row_table.h"
+#include "appointments/data/lazy_rows.h"
+#include "base/rows_in_memory.h"
 #include "support/appointment_file_fixture.h"
 
 #include <algorithm>
@@ -19,8 +19,8 @@ TEST_F(TLines, ShowTheSameCellsAsATableOfTheFile)
                         "kurz;x;\r\n"
                         "265641000;14.12.2026 10:00;14.12.2026 10:30;M\xc3\xbcller;;;;;;;;;   \r\n"
                         "265641100;14.12.2026 11:00;14.12.2026 11:30;\\~a\\q\\sb;\r\n"));
-    agdRowTable table(11);
-    agdTLines lines;
+    agdRowsInMemory table(11);
+    agdTLazyRows lines;
     ASSERT_EQ(tfile->readCSVFile(wxString(), &table, true, ';'), 5);
     ASSERT_EQ(tfile->readCSVFile(wxString(), &lines, true, ';'), 5);
     ASSERT_EQ(lines.count(), 5);
@@ -52,7 +52,7 @@ TEST_F(TLines, ShowTheSameCellsAsATableOfTheFile)
 // data in their order and tells where a followed row went, as a stable sort does.
 TEST(TLinesOwnRows, OwnTextsAndSortingAsAStableSort)
 {
-    agdTLines lines;
+    agdTLazyRows lines;
     const long own = lines.addOwn(3);
     lines.setCell(own, 1, "x", 3);
     lines.setCell(own, 5, "ignored", 3);
@@ -70,7 +70,7 @@ TEST(TLinesOwnRows, OwnTextsAndSortingAsAStableSort)
             d = (long)(rng() % 6);
         if (round % 2 == 0)   // sorted but for one row: the way rows are entered
             std::sort(data.begin(), data.end()), data[rng() % (size_t)n] = (long)(rng() % 6);
-        agdTLines rows;
+        agdTLazyRows rows;
         for (int r = 0; r < n; ++r) {
             rows.addOwn(1);
             rows.setData(r, data[(size_t)r]);

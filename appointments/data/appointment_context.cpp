@@ -1,4 +1,4 @@
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/date_text.h"

@@ -1,7 +1,7 @@
-#include "appointments/data/appointment_file_copy.h"
+#include "appointments/data/file_cache.h"
 
 #include "appointments/data/appointment_order.h"
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/decoded_file.h"
 #include "base/file_bytes.h"
 #include "base/file_stamp.h"
 
@@ -64,7 +64,7 @@ struct Copy
 {
     wxString path;
     Stamp stamp;
-    std::shared_ptr<const agdTBuf> text;
+    std::shared_ptr<const agdTDecodedFile> text;
     std::shared_ptr<const agdTOrder> order; // of `text`, once asked for
     char sep = ';';
 };
@@ -232,7 +232,7 @@ bool readOrder(const wxString& path, size_t start, char sep, agdTOrder* order)
 
 } // namespace
 
-std::shared_ptr<const agdTBuf> agdTFileCopy::current(const wxString& path)
+std::shared_ptr<const agdTDecodedFile> agdTFileCache::current(const wxString& path)
 {
     Copy& c = theCopy();
     if (!c.text)
@@ -245,16 +245,16 @@ std::shared_ptr<const agdTBuf> agdTFileCopy::current(const wxString& path)
     return c.text;
 }
 
-std::shared_ptr<const agdTBuf> agdTFileCopy::whole(const wxString& path)
+std::shared_ptr<const agdTDecodedFile> agdTFileCache::whole(const wxString& path)
 {
-    if (std::shared_ptr<const agdTBuf> kept = current(path))
+    if (std::shared_ptr<const agdTDecodedFile> kept = current(path))
         return kept;
     drop(); // its memory is free before the file is read again
     const Now began = now();
     Stamp before, after;
     const bool stamped = stampOf(path, &before);
-    std::shared_ptr<agdTBuf> text = std::make_shared<agdTBuf>();
-    if (text->map(path) != agdTBuf::Loaded)
+    std::shared_ptr<agdTDecodedFile> text = std::make_shared<agdTDecodedFile>();
+    if (text->map(path) != agdTDecodedFile::Loaded)
         return nullptr;
     // A file that changed while it was read, or may change without a new stamp, serves
     // this query only.
@@ -267,7 +267,7 @@ std::shared_ptr<const agdTBuf> agdTFileCopy::whole(const wxString& path)
     return text;
 }
 
-void agdTFileCopy::drop()
+void agdTFileCache::drop()
 {
     theRawOrder().order.reset(); // kept on disk; read there again while the file is unchanged
     Copy& c = theCopy();
@@ -277,7 +277,7 @@ void agdTFileCopy::drop()
     c.stamp = Stamp();
 }
 
-std::shared_ptr<const agdTOrder> agdTFileCopy::order(const wxString& path, size_t start, char sep)
+std::shared_ptr<const agdTOrder> agdTFileCache::order(const wxString& path, size_t start, char sep)
 {
     RawOrder& r = theRawOrder();
     Stamp s;
@@ -308,7 +308,7 @@ std::shared_ptr<const agdTOrder> agdTFileCopy::order(const wxString& path, size_
     return order;
 }
 
-std::shared_ptr<const agdTOrder> agdTFileCopy::orderOf(const std::shared_ptr<const agdTBuf>& text,
+std::shared_ptr<const agdTOrder> agdTFileCache::orderOf(const std::shared_ptr<const agdTDecodedFile>& text,
                                                        char sep)
 {
     if (!text)

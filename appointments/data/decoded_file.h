@@ -1,6 +1,6 @@
-// agdTBuf: an appointment file in memory and the rules of its lines and fields.
-#ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_TEXT_H
-#define ZK_APPOINTMENTS_DATA_APPOINTMENT_TEXT_H
+// agdTDecodedFile: an appointment file in memory and the rules of its lines and fields.
+#ifndef ZK_APPOINTMENTS_DATA_DECODED_FILE_H
+#define ZK_APPOINTMENTS_DATA_DECODED_FILE_H
 
 #include "base/text_decoder.h"
 
@@ -8,9 +8,9 @@
 
 #include <cstddef>
 
-// agdTBuf: one appointment file in memory, decoded by the program's text decoder, and the
+// agdTDecodedFile: one appointment file in memory, decoded by the program's text decoder, and the
 // rules by which its lines and fields are read.
-class agdTBuf : public agdTextDecoder
+class agdTDecodedFile : public agdTextDecoder
 {
 public:
     // --- line helpers (UTF-8 in, code-point positions where texts count characters) ---

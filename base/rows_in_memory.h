@@ -1,17 +1,17 @@
-// agdRowTable: report rows kept in plain memory, the counterpart of a list control where
+// agdRowsInMemory: report rows kept in plain memory, the counterpart of a list control where
 // there is no window (queries whose rows no one sees, data tests, benchmarks).
-#ifndef ZK_BASE_ROW_TABLE_H
-#define ZK_BASE_ROW_TABLE_H
+#ifndef ZK_BASE_ROWS_IN_MEMORY_H
+#define ZK_BASE_ROWS_IN_MEMORY_H
 
-#include "base/report_rows.h"
+#include "base/rows.h"
 
 #include <vector>
 
 // A fixed number of columns; a cell outside them is not kept and reads as empty.
-class agdRowTable : public agdRows
+class agdRowsInMemory : public agdRows
 {
 public:
-    explicit agdRowTable(int columns);
+    explicit agdRowsInMemory(int columns);
 
     int columnCount() const override { return columns; }
     long rowCount() const override { return (long)rows.size(); }

@@ -1,5 +1,5 @@
 #include "base/app_context.h"
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/decoded_file.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@ namespace {
 TEST(TBuf, CharacterPositions)
 {
     const std::string t = "ab\xc3\xa4" "cd\xe2\x82\xac" "e";
-    const agdTBuf::Line l{t.data(), t.size()};
+    const agdTDecodedFile::Line l{t.data(), t.size()};
     const size_t offsets[] = {0, 1, 2, 4, 5, 6, 9, 10, 10};
     for (size_t chars = 0; chars < 9; ++chars)
-        EXPECT_EQ(agdTBuf::charOffset(l, chars), offsets[chars]) << chars;
-    EXPECT_EQ(agdTBuf::substrChars(l, 2, 3), wxString(L"\u00e4cd"));
-    EXPECT_EQ(agdTBuf::substrChars(l, 6, 16), wxString(L"e"));
+        EXPECT_EQ(agdTDecodedFile::charOffset(l, chars), offsets[chars]) << chars;
+    EXPECT_EQ(agdTDecodedFile::substrChars(l, 2, 3), wxString(L"\u00e4cd"));
+    EXPECT_EQ(agdTDecodedFile::substrChars(l, 6, 16), wxString(L"e"));
 }
 
 // The field scanner must split exactly as the program's own scanner does.
@@ -35,7 +35,7 @@ TEST(TBuf, ScannerMatchesProgramScanner)
         const wxString wline = wxString::FromUTF8(line.data(), line.size());
         for (int start = 0; start <= len; ++start) {
             const int expect = fu.scanString(wline, ';', start, len);
-            ASSERT_EQ((int)agdTBuf::scanField(line.data(), (size_t)start, (size_t)len, ';'), expect)
+            ASSERT_EQ((int)agdTDecodedFile::scanField(line.data(), (size_t)start, (size_t)len, ';'), expect)
                 << line << " from " << start;
         }
     }
@@ -60,7 +60,7 @@ TEST(TBuf, FieldTextDropsOnlyTheWritersQuotes)
     };
     for (const auto& c : cases) {
         const std::string f = c.field;
-        EXPECT_EQ(agdTBuf::fieldText(f.data(), 0, f.size(), ';'), wxString::FromUTF8(c.text)) << c.field;
+        EXPECT_EQ(agdTDecodedFile::fieldText(f.data(), 0, f.size(), ';'), wxString::FromUTF8(c.text)) << c.field;
     }
 }
 
@@ -80,8 +80,8 @@ TEST(TBuf, HeaderOrFirstAppointment)
         {"265640930", false},
     };
     for (const auto& c : cases) {
-        const agdTBuf::Line l{c.line, strlen(c.line)};
-        EXPECT_EQ(agdTBuf::isHeader(l, ';'), c.header) << c.line;
+        const agdTDecodedFile::Line l{c.line, strlen(c.line)};
+        EXPECT_EQ(agdTDecodedFile::isHeader(l, ';'), c.header) << c.line;
     }
 }
 

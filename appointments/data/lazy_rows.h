@@ -1,10 +1,10 @@
-// agdTLines, agdTLineRows: appointment rows that keep the file's text and cut a row's
+// agdTLazyRows, agdTLazyRowTarget: appointment rows that keep the file's text and cut a row's
 // cells out only when they are asked for (the rows of the list of all appointments and of
 // the day list), and the seam by which a query hands such rows its lines.
-#ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_LINES_H
-#define ZK_APPOINTMENTS_DATA_APPOINTMENT_LINES_H
+#ifndef ZK_APPOINTMENTS_DATA_LAZY_ROWS_H
+#define ZK_APPOINTMENTS_DATA_LAZY_ROWS_H
 
-#include "base/report_rows.h"
+#include "base/rows.h"
 
 #include <wx/string.h>
 
@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class agdTBuf;
+class agdTDecodedFile;
 
 // One row per line: its item data (the sort number of its start) and the place of its
 // fields in the text of the file, which the rows keep in memory as read (shared with
@@ -20,13 +20,13 @@ class agdTBuf;
 // edited appointment, a free interval) keeps its own texts instead. A whole file of
 // 1,000,000 appointments costs the file's bytes and 24 bytes a row, where a string per
 // cell costs ten times the file.
-class agdTLines
+class agdTLazyRows
 {
 public:
-    agdTLines();
-    ~agdTLines();
-    agdTLines(const agdTLines&) = delete;
-    agdTLines& operator=(const agdTLines&) = delete;
+    agdTLazyRows();
+    ~agdTLazyRows();
+    agdTLazyRows(const agdTLazyRows&) = delete;
+    agdTLazyRows& operator=(const agdTLazyRows&) = delete;
 
     long count() const { return (long)rows.size(); }
     long data(long row) const;
@@ -38,7 +38,7 @@ public:
 
     // Used by the queries: the text the rows point into, and one row of it. `offset`:
     // where its fields begin in the text.
-    void adopt(std::shared_ptr<const agdTBuf> text, char sep);
+    void adopt(std::shared_ptr<const agdTDecodedFile> text, char sep);
     void add(size_t offset, size_t length, long data);
     // Room for `rows` rows: the list grows once, not by doubling through fresh memory.
     void reserve(size_t n) { rows.reserve(n); }
@@ -66,19 +66,19 @@ private:
     // its row); false otherwise.
     bool placeOne(size_t c, long* follow);
 
-    std::shared_ptr<const agdTBuf> text;
+    std::shared_ptr<const agdTDecodedFile> text;
     std::vector<Row> rows;
     std::vector<std::vector<wxString>> own;
     char sep = ';';
 };
 
 // A report list whose rows can take the file's lines without a string per cell: a query
-// that fills such a list hands it its text and one place per line (agdTLines::adopt and
+// that fills such a list hands it its text and one place per line (agdTLazyRows::adopt and
 // add) instead of setting cells.
-class agdTLineRows : public agdRows
+class agdTLazyRowTarget : public agdRows
 {
 public:
-    virtual agdTLines& lineRows() = 0;
+    virtual agdTLazyRows& lineRows() = 0;
 };
 
 #endif

@@ -1,4 +1,4 @@
-#include "appointments/data/appointment_copies.h"
+#include "appointments/data/copy_steps.h"
 #include "support/appointment_file_fixture.h"
 
 #include <gtest/gtest.h>

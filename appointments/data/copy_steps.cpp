@@ -1,4 +1,4 @@
-#include "appointments/data/appointment_copies.h"
+#include "appointments/data/copy_steps.h"
 
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/date_text.h"

@@ -1,6 +1,6 @@
 // agdTakenBy: the appointments that storing under a start minute would replace.
-#ifndef ZK_APPOINTMENTS_DATA_TAKEN_MINUTE_H
-#define ZK_APPOINTMENTS_DATA_TAKEN_MINUTE_H
+#ifndef ZK_APPOINTMENTS_DATA_STORE_CONFLICTS_H
+#define ZK_APPOINTMENTS_DATA_STORE_CONFLICTS_H
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

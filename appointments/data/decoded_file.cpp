@@ -1,4 +1,4 @@
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/decoded_file.h"
 
 #include "base/field_escape.h"
 #include "base/field_scan.h"
@@ -16,25 +16,25 @@ bool isTrimmed(char c)
 
 } // namespace
 
-agdTBuf::Line agdTBuf::trimRight(Line l)
+agdTDecodedFile::Line agdTDecodedFile::trimRight(Line l)
 {
     while (l.n > 0 && isTrimmed(l.p[l.n - 1]))
         --l.n;
     return l;
 }
 
-long agdTBuf::findSep(Line l, char sep)
+long agdTDecodedFile::findSep(Line l, char sep)
 {
     const void* hit = std::memchr(l.p, sep, l.n);
     return hit ? (long)(static_cast<const char*>(hit) - l.p) : -1;
 }
 
-size_t agdTBuf::scanField(const char* s, size_t start, size_t bound, char sep)
+size_t agdTDecodedFile::scanField(const char* s, size_t start, size_t bound, char sep)
 {
     return agdScanField(s, start, bound, sep);
 }
 
-wxString agdTBuf::fieldText(const char* s, size_t begin, size_t end, char sep)
+wxString agdTDecodedFile::fieldText(const char* s, size_t begin, size_t end, char sep)
 {
     if (end - begin >= 2 && s[begin] == '"' && s[end - 1] == '"'
         && std::memchr(s + begin + 1, sep, end - begin - 2)) {
@@ -51,7 +51,7 @@ wxString agdTBuf::fieldText(const char* s, size_t begin, size_t end, char sep)
     return agdFieldEscape::marked(value) || plainFails(value, sep) ? value : text;
 }
 
-bool agdTBuf::plainFails(const wxString& value, char sep)
+bool agdTDecodedFile::plainFails(const wxString& value, char sep)
 {
     const std::string f(value.utf8_str());
     bool hasSep = false, hasQuote = false;
@@ -79,7 +79,7 @@ bool agdTBuf::plainFails(const wxString& value, char sep)
     return stripped != hasSep;
 }
 
-bool agdTBuf::needsEscape(const wxString& value, char sep)
+bool agdTDecodedFile::needsEscape(const wxString& value, char sep)
 {
     if (plainFails(value, sep))
         return true;
@@ -90,7 +90,7 @@ bool agdTBuf::needsEscape(const wxString& value, char sep)
     return agdFieldEscape::marked(as) || plainFails(as, sep);
 }
 
-size_t agdTBuf::charOffset(Line l, size_t chars)
+size_t agdTDecodedFile::charOffset(Line l, size_t chars)
 {
     // Keys, dates and times are ASCII: there a character is a byte.
     const size_t ascii = chars < l.n ? chars : l.n;
@@ -114,7 +114,7 @@ size_t agdTBuf::charOffset(Line l, size_t chars)
     return i;
 }
 
-wxString agdTBuf::substrChars(Line l, size_t first, size_t count)
+wxString agdTDecodedFile::substrChars(Line l, size_t first, size_t count)
 {
     const size_t b = charOffset(l, first);
     Line rest{l.p + b, l.n - b};
@@ -122,7 +122,7 @@ wxString agdTBuf::substrChars(Line l, size_t first, size_t count)
     return toWx(rest.p, e);
 }
 
-int agdTBuf::compare(const char* a, size_t an, const char* b, size_t bn)
+int agdTDecodedFile::compare(const char* a, size_t an, const char* b, size_t bn)
 {
     const size_t m = an < bn ? an : bn;
     const int c = m ? std::memcmp(a, b, m) : 0;
@@ -131,7 +131,7 @@ int agdTBuf::compare(const char* a, size_t an, const char* b, size_t bn)
     return an < bn ? -1 : (an > bn ? 1 : 0);
 }
 
-long agdTBuf::leadingNumber(const char* s, size_t n)
+long agdTDecodedFile::leadingNumber(const char* s, size_t n)
 {
     long v = 0;
     for (size_t i = 0; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
@@ -143,7 +143,7 @@ long agdTBuf::leadingNumber(const char* s, size_t n)
     return v;
 }
 
-bool agdTBuf::isHeader(Line first, char sep)
+bool agdTDecodedFile::isHeader(Line first, char sep)
 {
     size_t i = 0;
     while (i < first.n && first.p[i] >= '0' && first.p[i] <= '9')

@@ -1,13 +1,13 @@
-// agdTFileCopy: the one decoded copy of "Termine.csv" that the queries which need the
+// agdTFileCache: the one decoded copy of "Termine.csv" that the queries which need the
 // whole file share while the file is unchanged.
-#ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_FILE_COPY_H
-#define ZK_APPOINTMENTS_DATA_APPOINTMENT_FILE_COPY_H
+#ifndef ZK_APPOINTMENTS_DATA_FILE_CACHE_H
+#define ZK_APPOINTMENTS_DATA_FILE_CACHE_H
 
 #include <wx/string.h>
 
 #include <memory>
 
-class agdTBuf;
+class agdTDecodedFile;
 class agdTOrder;
 
 // A query that needs every line (the list of all appointments, a day list over years,
@@ -19,14 +19,14 @@ class agdTOrder;
 // last change lies before the moment the reading began, in a clock no coarser than the
 // file system's). Updates never write from it: they read the file afresh, and drop the
 // copy before and after they write.
-class agdTFileCopy
+class agdTFileCache
 {
 public:
     // The copy of `path` when it is still the file's content; null otherwise.
-    static std::shared_ptr<const agdTBuf> current(const wxString& path);
+    static std::shared_ptr<const agdTDecodedFile> current(const wxString& path);
     // The copy of `path`, read and decoded afresh where there is none or the file changed
     // since. Null when the file is missing or cannot be read.
-    static std::shared_ptr<const agdTBuf> whole(const wxString& path);
+    static std::shared_ptr<const agdTDecodedFile> whole(const wxString& path);
     // Forgets the copy and the order kept in memory (holders of them keep theirs).
     static void drop();
 
@@ -39,7 +39,7 @@ public:
     static std::shared_ptr<const agdTOrder> order(const wxString& path, size_t start, char sep);
     // The order of the lines of a text that whole() or current() gave (offsets in its
     // decoded text); kept with the copy.
-    static std::shared_ptr<const agdTOrder> orderOf(const std::shared_ptr<const agdTBuf>& text,
+    static std::shared_ptr<const agdTOrder> orderOf(const std::shared_ptr<const agdTDecodedFile>& text,
                                                     char sep);
 };
 

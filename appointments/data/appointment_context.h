@@ -1,6 +1,6 @@
 // agdTFu, tF: the appointment helper that owns the appointment file object.
-#ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_HELPER_H
-#define ZK_APPOINTMENTS_DATA_APPOINTMENT_HELPER_H
+#ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_CONTEXT_H
+#define ZK_APPOINTMENTS_DATA_APPOINTMENT_CONTEXT_H
 
 #include "appointments/data/appointment_columns.h"
 

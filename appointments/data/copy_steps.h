@@ -1,6 +1,6 @@
 // tsx, addTime, copyStrings: the repetition steps of a copied appointment and the lines of its copies.
-#ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_COPIES_H
-#define ZK_APPOINTMENTS_DATA_APPOINTMENT_COPIES_H
+#ifndef ZK_APPOINTMENTS_DATA_COPY_STEPS_H
+#define ZK_APPOINTMENTS_DATA_COPY_STEPS_H
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

@@ -1,4 +1,4 @@
-#include "appointments/data/taken_minute.h"
+#include "appointments/data/store_conflicts.h"
 
 #include "appointments/data/date_text.h"
 #include "support/appointment_file_fixture.h"

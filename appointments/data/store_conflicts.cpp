@@ -1,13 +1,13 @@
-#include "appointments/data/taken_minute.h"
+#include "appointments/data/store_conflicts.h"
 
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 #include "appointments/data/appointment_file.h"
-#include "appointments/data/appointment_helper.h"
+#include "appointments/data/appointment_context.h"
 
 namespace {
 
 // "14.12.2026 09:30 Zahnarzt (Meier)": how an appointment is named in the question.
-wxString shortName(const agdRowTable& table, long row)
+wxString shortName(const agdRowsInMemory& table, long row)
 {
     wxString text = table.getCell(row, 0);
     const wxString subject = table.getCell(row, 2);
@@ -22,7 +22,7 @@ wxString shortName(const agdRowTable& table, long row)
 // The short name, and where another appointment of the minute has the same one, every
 // further field that is not empty ("..., bis 14.12.2026 10:30, Raum 2"): the user must
 // be able to tell which of the two goes.
-wxString describe(const agdRowTable& table, long row)
+wxString describe(const agdRowsInMemory& table, long row)
 {
     const wxString text = shortName(table, row);
     bool alike = false;
@@ -48,7 +48,7 @@ void collect(const wxString& key, const wxArrayString* skip, bool firstOnly, wxA
 {
     if (key.empty() || !tF || !tF->file)
         return;
-    agdRowTable table(agdTFieldCount);
+    agdRowsInMemory table(agdTFieldCount);
     tF->file->readTeLi(key, key, &table, ';');
     bool skipped = false;
     for (long row = 0; row < table.rowCount(); ++row) {

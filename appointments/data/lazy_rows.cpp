@@ -1,20 +1,20 @@
-#include "appointments/data/appointment_lines.h"
+#include "appointments/data/lazy_rows.h"
 
-#include "appointments/data/appointment_text.h"
+#include "appointments/data/decoded_file.h"
 
 #include <algorithm>
 #include <climits>
 #include <numeric>
 
-agdTLines::agdTLines() = default;
-agdTLines::~agdTLines() = default;
+agdTLazyRows::agdTLazyRows() = default;
+agdTLazyRows::~agdTLazyRows() = default;
 
-long agdTLines::data(long row) const
+long agdTLazyRows::data(long row) const
 {
     return row >= 0 && row < count() ? rows[(size_t)row].data : 0;
 }
 
-wxString agdTLines::cell(long row, int column) const
+wxString agdTLazyRows::cell(long row, int column) const
 {
     if (row < 0 || row >= count() || column < 0)
         return wxString();
@@ -28,21 +28,21 @@ wxString agdTLines::cell(long row, int column) const
     const char* s = text->text() + r.offset;
     size_t pos = 0;
     for (int c = 0; pos < r.length; ++c) {
-        const size_t end = agdTBuf::scanField(s, pos, r.length, sep);
+        const size_t end = agdTDecodedFile::scanField(s, pos, r.length, sep);
         if (c == column)
-            return agdTBuf::fieldText(s, pos, end, sep);
+            return agdTDecodedFile::fieldText(s, pos, end, sep);
         pos = end + 1;
     }
     return wxString();
 }
 
-void agdTLines::erase(long row)
+void agdTLazyRows::erase(long row)
 {
     if (row >= 0 && row < count())
         rows.erase(rows.begin() + row);
 }
 
-void agdTLines::clear()
+void agdTLazyRows::clear()
 {
     rows.clear();
     rows.shrink_to_fit();
@@ -51,7 +51,7 @@ void agdTLines::clear()
     text.reset();
 }
 
-void agdTLines::adopt(std::shared_ptr<const agdTBuf> t, char separator)
+void agdTLazyRows::adopt(std::shared_ptr<const agdTDecodedFile> t, char separator)
 {
     rows.clear();
     own.clear();
@@ -59,19 +59,19 @@ void agdTLines::adopt(std::shared_ptr<const agdTBuf> t, char separator)
     sep = separator;
 }
 
-void agdTLines::add(size_t offset, size_t length, long data)
+void agdTLazyRows::add(size_t offset, size_t length, long data)
 {
     rows.push_back(Row{offset, length, data});
 }
 
-long agdTLines::addOwn(int columns)
+long agdTLazyRows::addOwn(int columns)
 {
     own.emplace_back(columns > 0 ? (size_t)columns : 0);
     rows.push_back(Row{own.size() - 1, ownRow, 0});
     return count() - 1;
 }
 
-void agdTLines::setCell(long row, int column, const wxString& value, int columns)
+void agdTLazyRows::setCell(long row, int column, const wxString& value, int columns)
 {
     if (row < 0 || row >= count() || column < 0 || column >= columns)
         return;
@@ -89,13 +89,13 @@ void agdTLines::setCell(long row, int column, const wxString& value, int columns
         cells[(size_t)column] = value;
 }
 
-void agdTLines::setData(long row, long d)
+void agdTLazyRows::setData(long row, long d)
 {
     if (row >= 0 && row < count())
         rows[(size_t)row].data = d;
 }
 
-long agdTLines::sortByData(long follow)
+long agdTLazyRows::sortByData(long follow)
 {
     // Rows entered one at a time leave at most one row out of place: it is moved to where
     // a stable sort puts it, in one pass instead of a sort of every row.
@@ -125,7 +125,7 @@ long agdTLines::sortByData(long follow)
     return place;
 }
 
-bool agdTLines::placeOne(size_t c, long* follow)
+bool agdTLazyRows::placeOne(size_t c, long* follow)
 {
     // The others must be in order already.
     const size_t n = rows.size();

@@ -1,7 +1,7 @@
 // agdStoreRequest, agdMayStore, agdStoreAppointment: the one way every appointment window
 // stores a typed appointment, and agdShowWriteFailed for what went wrong.
-#ifndef ZK_APPOINTMENTS_UI_APPOINTMENT_STORE_H
-#define ZK_APPOINTMENTS_UI_APPOINTMENT_STORE_H
+#ifndef ZK_APPOINTMENTS_UI_STORE_TYPED_H
+#define ZK_APPOINTMENTS_UI_STORE_TYPED_H
 
 #include <wx/arrstr.h>
 #include <wx/string.h>

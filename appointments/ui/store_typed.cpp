@@ -1,4 +1,4 @@
-#include "appointments/ui/appointment_store.h"
+#include "appointments/ui/store_typed.h"
 
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/date_text.h"

@@ -1,22 +1,22 @@
-#include "base/row_table.h"
+#include "base/rows_in_memory.h"
 
-agdRowTable::agdRowTable(int c)
+agdRowsInMemory::agdRowsInMemory(int c)
     : columns(c < 0 ? 0 : c)
 {
 }
 
-void agdRowTable::deleteAllRows()
+void agdRowsInMemory::deleteAllRows()
 {
     rows.clear();
 }
 
-long agdRowTable::appendRow()
+long agdRowsInMemory::appendRow()
 {
     rows.emplace_back();
     return (long)rows.size() - 1;
 }
 
-long agdRowTable::appendRow(const std::vector<wxString>& cells, long data)
+long agdRowsInMemory::appendRow(const std::vector<wxString>& cells, long data)
 {
     const long row = appendRow();
     for (int c = 0; c < columns && c < (int)cells.size(); ++c)
@@ -25,7 +25,7 @@ long agdRowTable::appendRow(const std::vector<wxString>& cells, long data)
     return row;
 }
 
-void agdRowTable::setCell(long row, int column, const wxString& text)
+void agdRowsInMemory::setCell(long row, int column, const wxString& text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columns)
         return;
@@ -36,7 +36,7 @@ void agdRowTable::setCell(long row, int column, const wxString& text)
     cells[(size_t)column] = text;
 }
 
-wxString agdRowTable::getCell(long row, int column) const
+wxString agdRowsInMemory::getCell(long row, int column) const
 {
     if (row < 0 || row >= rowCount() || column < 0)
         return wxString();
@@ -44,13 +44,13 @@ wxString agdRowTable::getCell(long row, int column) const
     return (size_t)column < cells.size() ? cells[(size_t)column] : wxString();
 }
 
-void agdRowTable::setRowData(long row, long data)
+void agdRowsInMemory::setRowData(long row, long data)
 {
     if (row >= 0 && row < rowCount())
         rows[(size_t)row].data = data;
 }
 
-long agdRowTable::getRowData(long row) const
+long agdRowsInMemory::getRowData(long row) const
 {
     return row >= 0 && row < rowCount() ? rows[(size_t)row].data : 0;
 }

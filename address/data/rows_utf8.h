@@ -1,7 +1,7 @@
 // agdUtf8Rows: address rows that take a whole row of cells as UTF-8 bytes, so that the
 // address file loads a large book without a wxString per line or per cell.
-#ifndef ZK_ADDRESS_DATA_UTF8_ROWS_H
-#define ZK_ADDRESS_DATA_UTF8_ROWS_H
+#ifndef ZK_ADDRESS_DATA_ROWS_UTF8_H
+#define ZK_ADDRESS_DATA_ROWS_UTF8_H
 
 #include <cstddef>
 
