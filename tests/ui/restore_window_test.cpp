@@ -12,6 +12,7 @@
 #include "restore/ui/restore_window.h"
 #include "ui/window_ids.h"
 #include "support/dialog_answers.h"
+#include "support/file_dialog_answers.h"
 #include "support/test_env.h"
 #include "support/window_helpers.h"
 #include "support/zip_reader.h"
@@ -328,6 +329,40 @@ TEST_F(RestoreWindowTest, EverythingAsksBacksUpAndReplaces)
     const std::map<std::string, std::string> inside(entries.begin(), entries.end());
     EXPECT_EQ(inside.at("daten/Adressen/Adressen.csv"), adrToday);
     EXPECT_EQ(inside.at("daten/Termine/Meine/Termine.csv"), terToday);
+}
+
+// "andere Datei...": an archive from elsewhere joins the list at the top and is compared;
+// a damaged one shows its reason, and nothing is compared or written.
+TEST_F(RestoreWindowTest, AnotherFileIsOpenedFromAnywhere)
+{
+    const wxString stick = env.at("stick");
+    wxFileName::Mkdir(stick, 0755, wxPATH_MKDIR_FULL);
+    wxCopyFile(archive, stick + "/kopie.zip");
+    const std::string good = zkReadBytes(archive);
+    zkWriteBytes(stick + "/kaputt.zip", good.substr(0, good.size() - 30));
+    start();
+    const std::string adrBefore = zkReadBytes(adrCsv), terBefore = zkReadBytes(terCsv);
+    wxTEST_DIALOG(command(ID_RESTORE),
+                  ZkAnswer<agdRestoreDia>([&](agdRestoreDia* d) {
+                      ASSERT_TRUE(zkPress(d, ID_RS_OTHER));
+                      EXPECT_EQ(d->backups()->GetItemCount(), 2);
+                      EXPECT_EQ(d->backups()->GetItemText(0, 0), "kaputt.zip");
+                      EXPECT_EQ(d->backups()->GetItemText(0, 6), d->stateText());
+                      EXPECT_NE(d->stateText().Find(L"unvollst\u00e4ndig"), wxNOT_FOUND) << d->stateText();
+                      EXPECT_EQ(d->addressGrid()->GetNumberRows(), 0);
+                      EXPECT_EQ(d->appointmentGrid()->GetNumberRows(), 0);
+                      // Nothing to take back from it: everything refuses quietly.
+                      ASSERT_TRUE(zkPress(d, ID_RS_RESTORE_ALL));
+                      ASSERT_TRUE(zkPress(d, ID_RS_OTHER));
+                      EXPECT_EQ(d->backups()->GetItemText(0, 0), "kopie.zip");
+                      EXPECT_EQ(d->backups()->GetFirstSelected(), 0);
+                      EXPECT_EQ(d->addressGrid()->GetNumberRows(), 2);
+                      EXPECT_EQ(d->appointmentGrid()->GetNumberRows(), 5);
+                  }, wxID_CANCEL),
+                  ZkExpectFile(stick + "/kaputt.zip"),
+                  ZkExpectFile(stick + "/kopie.zip"));
+    EXPECT_EQ(zkReadBytes(adrCsv), adrBefore);
+    EXPECT_EQ(zkReadBytes(terCsv), terBefore);
 }
 
 // The menu item stands after "Sicherungs Verzeichnis ändern"; every mnemonic of the menu
