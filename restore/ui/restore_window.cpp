@@ -95,6 +95,9 @@ wxGrid* makeGrid(wxWindow* parent, int id, const std::vector<wxString>& labels)
     g->SetColAttr(0, tick);
     g->SetColSize(0, 28);
     g->SetColSize(1, 100);
+    // The window decides the grid's size and the grid scrolls: its best size would be
+    // every column at its full width.
+    g->SetMinSize(wxSize(500, 220));
     return g;
 }
 
@@ -110,6 +113,7 @@ agdRestoreDia::agdRestoreDia(wxWindow* parent, const wxString& dir, std::functio
     box->Add(new wxStaticText(this, wxID_ANY, L"Sicherungen:"), 0, wxLEFT | wxTOP, 8);
     backupList = new wxListView(this, ID_RS_BACKUPS, wxDefaultPosition, wxSize(-1, 150),
                                 wxLC_REPORT | wxLC_SINGLE_SEL);
+    backupList->SetMinSize(wxSize(500, 150));
     const wchar_t* heads[] = {L"Sicherung", L"Datum", L"Uhrzeit", L"Gr\u00f6\u00dfe", L"Adressen", L"Termine",
                               L"Zustand"};
     const int widths[] = {190, 90, 70, 80, 80, 80, 380};
@@ -127,6 +131,8 @@ agdRestoreDia::agdRestoreDia(wxWindow* parent, const wxString& dir, std::functio
     grids[1] = makeGrid(tabs, ID_RS_APPOINTMENTS, appointmentLabels());
     tabs->AddPage(grids[0], "Adressen", true);
     tabs->AddPage(grids[1], "Termine", false);
+    // The book asks its pages for their full size, not for the least they take.
+    tabs->SetMinSize(wxSize(600, 280));
     box->Add(tabs, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
 
     wxBoxSizer* show = new wxBoxSizer(wxHORIZONTAL);
