@@ -1,8 +1,6 @@
 #include "restore/data/backup_reader.h"
 
 #include "restore/data/backup_records.h"
-#include "address/data/address_context.h"
-#include "address/data/address_file.h"
 
 #include <wx/dir.h>
 #include <wx/ffile.h>
@@ -228,10 +226,10 @@ agdBackupFile agdBackupReader::describe(const wxString& archive)
     }
     if (content.made.IsValid())
         f.made = content.made;
-    if (content.hasAddresses && agdAD && agdAD->file)
-        f.addresses = (long)agdBackupRecords::addresses(content.addresses, *agdAD->file).size();
+    if (content.hasAddresses)
+        f.addresses = agdBackupRecords::countAddresses(content.addresses);
     if (content.hasAppointments)
-        f.appointments = (long)agdBackupRecords::appointments(content.appointments, ';').size();
+        f.appointments = agdBackupRecords::countAppointments(content.appointments, ';');
     return f;
 }
 

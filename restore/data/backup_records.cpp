@@ -110,3 +110,56 @@ agdResult agdBackupRecords::appointments(const wxString& path, char sep, std::ve
         out = fromText(text, sep);
     return agdResult::success((int)out.size());
 }
+
+namespace {
+
+// Characters of valid UTF-8 (the decoder hands out nothing else).
+size_t codePoints(const char* s, size_t n)
+{
+    size_t c = 0;
+    for (size_t i = 0; i < n; ++i)
+        c += ((unsigned char)s[i] & 0xC0) != 0x80;
+    return c;
+}
+
+} // namespace
+
+long agdBackupRecords::countAddresses(const std::string& bytes)
+{
+    // As the address list loads: a line of 9 characters or fewer is none, and the first
+    // line is the header unless its first cell is a reference number (13 characters
+    // ending in a digit).
+    agdLineReader text(bytes);
+    agdTextDecoder::Line l;
+    long n = 0;
+    bool first = true;
+    while (text.next(l)) {
+        const size_t chars = codePoints(l.p, l.n);
+        const bool isFirst = first;
+        first = false;
+        if (chars <= 9)
+            continue;
+        if (isFirst) {
+            size_t cell = 0;
+            while (cell < l.n && l.p[cell] != ';' && l.p[cell] != ',')
+                ++cell;
+            if (cell == 0 || codePoints(l.p, cell) != agdRefLen || l.p[cell - 1] < '0' || l.p[cell - 1] > '9')
+                continue;
+        }
+        ++n;
+    }
+    return n;
+}
+
+long agdBackupRecords::countAppointments(const std::string& bytes, char sep)
+{
+    agdTDecodedFile text;
+    text.setBytes(bytes);
+    agdTDecodedFile::Line l;
+    long n = 0;
+    size_t keyLen;
+    while (text.next(l))
+        if (agdTOrder::keyOf(l.p, l.n, sep, &keyLen))
+            ++n;
+    return n;
+}

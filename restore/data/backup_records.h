@@ -44,6 +44,11 @@ public:
     // The appointments of the file at `path`: a missing file has none; one that is there
     // but cannot be read is a failure.
     static agdResult appointments(const wxString& path, char sep, std::vector<agdAppointmentRecord>& out);
+    // How many addresses and appointments the list of backups shows: what the readers above
+    // would give, counted without making the records.
+    static long countAddresses(const std::string& bytes);
+    static long countAppointments(const std::string& bytes, char sep);
+
     // One line of an appointment file as a record; false for a line without a key.
     static bool appointment(const char* p, size_t n, char sep, agdAppointmentRecord& out);
 };

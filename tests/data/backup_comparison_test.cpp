@@ -2,6 +2,7 @@
 // start minute, the changed fields named, and the filter over both sides.
 #include "restore/data/backup_comparison.h"
 #include "support/appointment_file_fixture.h"
+#include "address/data/address_context.h"
 
 #include <wx/tokenzr.h>
 
@@ -80,6 +81,36 @@ TEST(BackupComparison, FilterMatchesAsFindeDoesOverEveryField)
     };
     for (const Case& c : cases)
         EXPECT_EQ(agdBackupComparison::shows(c.pattern, fields), c.shows) << wxString(c.pattern);
+}
+
+} // namespace
+
+namespace {
+
+// The counts of the list of backups are what the records read from the same bytes give.
+TEST(BackupComparison, CountsAreTheRecordsRead)
+{
+    ZkTestEnv env;
+    agdAD->file = new agdFile(nullptr);
+    const std::string adr[] = {
+        "Ref.Nr.;M.;Typ;\r\nARN0000000001;;Kunde;\r\n\r\nkurz\r\nARN0000000002;X;M\xc3\xbcller;\r\n",
+        "ARN0000000001;;ohne Kopfzeile;\r\nARN0000000002;;zwei;\r\n",
+        "ARN\xe4" "000000001;;Latin-1;\r\nARN0000000002;;zwei;\r\n",
+        "",
+    };
+    for (const std::string& bytes : adr)
+        EXPECT_EQ(agdBackupRecords::countAddresses(bytes),
+                  (long)agdBackupRecords::addresses(bytes, *agdAD->file).size()) << bytes;
+    const std::string ter[] = {
+        "TNB;von;\r\n265640930;14.12.2026 09:30;x;\r\nvon Hand\r\n\r\n265641500;14.12.2026 15:00;y;\r\n",
+        "265640930;14.12.2026 09:30;ohne Kopfzeile;\r\n",
+        "",
+    };
+    for (const std::string& bytes : ter)
+        EXPECT_EQ(agdBackupRecords::countAppointments(bytes, ';'),
+                  (long)agdBackupRecords::appointments(bytes, ';').size()) << bytes;
+    delete agdAD->file;
+    agdAD->file = nullptr;
 }
 
 } // namespace
