@@ -4,10 +4,12 @@
 // archive, measured in the same run.
 //
 //   backup_reader_bench [--benchmark_min_time=...]
+#include "restore/data/backup_comparison.h"
 #include "restore/data/backup_reader.h"
 #include "address/data/address_context.h"
 #include "address/data/address_file.h"
 #include "base/backup_archive.h"
+#include "base/file_bytes.h"
 
 #include "support/best_run_reporter.h"
 
@@ -109,6 +111,28 @@ void listAll()
         abort();
 }
 
+// What the window does once a backup is chosen: the two files read, their records and
+// today's made, and compared.
+void compareAll()
+{
+    agdBackupContent content;
+    if (!agdBackupReader::read(wxString::FromUTF8(archive()), content).done())
+        abort();
+    std::string todayAdr;
+    if (agdFileBytes::read(wxString::FromUTF8(dataDir() + "/Adressen/Adressen.csv"), todayAdr) != agdFileBytes::Loaded)
+        abort();
+    std::vector<agdAppointmentRecord> todayTer;
+    if (!agdBackupRecords::appointments(wxString::FromUTF8(dataDir() + "/Termine/Meine/Termine.csv"), ';', todayTer)
+             .done())
+        abort();
+    const auto adr = agdBackupComparison::addresses(agdBackupRecords::addresses(content.addresses, *agdAD->file),
+                                                    agdBackupRecords::addresses(todayAdr, *agdAD->file));
+    const auto ter = agdBackupComparison::appointments(agdBackupRecords::appointments(content.appointments, ';'),
+                                                       todayTer);
+    if (adr.size() != (size_t)addresses || ter.size() != (size_t)appointments)
+        abort();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,7 +144,7 @@ int main(int argc, char** argv)
     generate();
 
     for (const auto& [name, work] : {std::make_pair("unzip -p", unzipTwo), std::make_pair("read", readTwo),
-                                     std::make_pair("list", listAll)})
+                                     std::make_pair("list", listAll), std::make_pair("compare", compareAll)})
         benchmark::RegisterBenchmark(name, [work = work](benchmark::State& s) {
             for (auto _ : s)
                 work();
@@ -139,6 +163,8 @@ int main(int argc, char** argv)
            rep.ms["read"] / rep.ms["unzip -p"]);
     printf("| the list of backups with counts (agdBackupReader::list) | %.0f | %.2f |\n", rep.ms["list"],
            rep.ms["list"] / rep.ms["unzip -p"]);
+    printf("| read, and compared with today (what choosing a backup does) | %.0f | %.2f |\n", rep.ms["compare"],
+           rep.ms["compare"] / rep.ms["unzip -p"]);
 
     delete agdAD->file;
     agdAD->file = nullptr;

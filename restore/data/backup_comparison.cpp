@@ -104,7 +104,7 @@ std::vector<agdDifference> agdBackupComparison::appointments(const std::vector<a
         // with another that stayed as it was.
         for (size_t a = 0; a < was.size(); ++a)
             for (size_t b = 0; b < is.size(); ++b)
-                if (!isMet[b] && backup[(size_t)was[a]].fields == current[(size_t)is[b]].fields) {
+                if (!isMet[b] && backup[(size_t)was[a]].alike(current[(size_t)is[b]])) {
                     wasMet[a] = isMet[b] = true;
                     agdDifference d;
                     d.backup = was[a];
@@ -124,8 +124,8 @@ std::vector<agdDifference> agdBackupComparison::appointments(const std::vector<a
                 isMet[b] = true;
                 d.current = is[b];
                 d.kind = agdDifference::Changed;
-                d.changed = differingCells(fieldsOf(backup[(size_t)was[a]].fields),
-                                           fieldsOf(current[(size_t)is[b]].fields));
+                d.changed = differingCells(fieldsOf(backup[(size_t)was[a]].fields()),
+                                           fieldsOf(current[(size_t)is[b]].fields()));
             } else {
                 d.kind = agdDifference::Deleted;
             }

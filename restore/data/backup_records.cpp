@@ -54,20 +54,31 @@ bool agdBackupRecords::appointment(const char* p, size_t n, char sep, agdAppoint
     size_t keyLen;
     if (l.empty() || !agdTOrder::keyOf(l.p, l.n, sep, &keyLen))
         return false;
+    out = agdAppointmentRecord();
     out.key.assign(l.p, keyLen);
     out.line.assign(l.p, l.n);
-    out.fields.clear();
-    size_t pos = keyLen + 1;
+    out.sep = sep;
+    return true;
+}
+
+const wxArrayString& agdAppointmentRecord::fields() const
+{
+    if (isCut)
+        return cut;
+    isCut = true;
+    const char* p = line.data();
+    const size_t n = line.size();
+    size_t pos = key.size() + 1;
     for (int i = 0; i < appointmentFields; ++i) {
-        if (pos >= l.n) {
-            out.fields.Add(wxString());
+        if (pos >= n) {
+            cut.Add(wxString());
             continue;
         }
-        const size_t end = agdTDecodedFile::scanField(l.p, pos, l.n, sep);
-        out.fields.Add(end > pos ? agdTDecodedFile::fieldText(l.p, pos, end, sep) : wxString());
+        const size_t end = agdTDecodedFile::scanField(p, pos, n, sep);
+        cut.Add(end > pos ? agdTDecodedFile::fieldText(p, pos, end, sep) : wxString());
         pos = end + 1;
     }
-    return true;
+    return cut;
 }
 
 namespace {

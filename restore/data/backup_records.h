@@ -22,12 +22,23 @@ struct agdAddressRecord
 
 // One appointment: its key (the digits before the first separator), its line as the file
 // holds it (decoded, without line end and trailing blanks) and its eleven fields as the
-// readers hand them on.
+// readers hand them on. The fields are cut out of the line when first asked for: most
+// lines of a backup are those of today, and equal lines need no fields.
 struct agdAppointmentRecord
 {
     std::string key;
     std::string line;
-    wxArrayString fields;
+    char sep = ';';
+    const wxArrayString& fields() const;
+    // Alike: the same line, or lines whose fields read the same.
+    bool alike(const agdAppointmentRecord& other) const
+    {
+        return line == other.line || fields() == other.fields();
+    }
+
+private:
+    mutable wxArrayString cut;
+    mutable bool isCut = false;
 };
 
 class agdBackupRecords

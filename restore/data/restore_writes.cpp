@@ -49,7 +49,7 @@ agdResult agdRestore::appointments(agdTFile& file, const std::vector<agdAppointm
     if (put.empty() || !file.strPfad(path))
         return agdResult::refusedQuietly();
     for (const agdAppointmentRecord& r : put) {
-        const agdResult start = file.checkStart(r.fields.empty() ? wxString() : r.fields[0]);
+        const agdResult start = file.checkStart(r.fields().empty() ? wxString() : r.fields()[0]);
         if (start.failed())
             return start;
     }
@@ -95,7 +95,7 @@ agdResult agdRestore::appointments(agdTFile& file, const std::vector<agdAppointm
                 continue;
             bool drop = false;
             for (size_t g = 0; g < gone.size() && !drop; ++g)
-                if (!taken[g] && gone[g].key == rec.key && gone[g].fields == rec.fields)
+                if (!taken[g] && gone[g].key == rec.key && gone[g].alike(rec))
                     taken[g] = drop = true;
             if (drop)
                 continue;

@@ -432,10 +432,10 @@ void agdRestoreDia::sides(int which, const agdDifference& d, std::vector<wxStrin
         return;
     }
     if (d.backup >= 0)
-        was.assign(backupAppointments[(size_t)d.backup].fields.begin(), backupAppointments[(size_t)d.backup].fields.end());
+        was.assign(backupAppointments[(size_t)d.backup].fields().begin(), backupAppointments[(size_t)d.backup].fields().end());
     if (d.current >= 0)
-        is.assign(currentAppointments[(size_t)d.current].fields.begin(),
-                  currentAppointments[(size_t)d.current].fields.end());
+        is.assign(currentAppointments[(size_t)d.current].fields().begin(),
+                  currentAppointments[(size_t)d.current].fields().end());
 }
 
 std::vector<long> agdRestoreDia::ticked(int which) const
@@ -493,11 +493,11 @@ int agdRestoreDia::restoreAppointments(const std::vector<long>& diffs)
         wxString others;
         for (const agdAppointmentRecord& c : currentAppointments)
             if (c.key == back.key)
-                others << L"\n\u2022 " << c.fields[0] << " - " << c.fields[1] << "  " << c.fields[2];
+                others << L"\n\u2022 " << c.fields()[0] << " - " << c.fields()[1] << "  " << c.fields()[2];
         if (!others.empty() && std::find(clear.begin(), clear.end(), back.key) == clear.end()) {
             wxMessageDialog ask(this,
-                                L"Um " + back.fields[0] + L" steht heute schon:" + others + L"\n\nDer Termin \u201e"
-                                    + back.fields[2] + L"\u201c der Sicherung soll diese ersetzen, neben ihnen "
+                                L"Um " + back.fields()[0] + L" steht heute schon:" + others + L"\n\nDer Termin \u201e"
+                                    + back.fields()[2] + L"\u201c der Sicherung soll diese ersetzen, neben ihnen "
                                     L"stehen oder ausgelassen werden?",
                                 "Termin", wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
             ask.SetYesNoCancelLabels(L"Ersetzen", L"Beide behalten", L"Auslassen");

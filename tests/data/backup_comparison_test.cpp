@@ -67,7 +67,7 @@ TEST(BackupComparison, AppointmentsByStartMinute)
         appointment("265650800;15.12.2026 08:00;15.12.2026 09:00;\"Team;Runde\";;;;;;;;;"),
         appointment("2656510000;15.12.2026 10:00;15.12.2026 11:00;Neu;;;;;;;;;"),
     };
-    EXPECT_EQ(current[2].fields[2], "Team;Runde");
+    EXPECT_EQ(current[2].fields()[2], "Team;Runde");
     EXPECT_EQ(shown(agdBackupComparison::appointments(backup, current)),
               "gelöscht 0/-1; unverändert 1/1; geändert 2/0 #3; unverändert 3/2; neu seitdem -1/3; ");
 }
