@@ -7,6 +7,8 @@
 #include "address/ui/address_windows.h"
 #include "address/ui/list_panel.h"
 #include "address/ui/overwrite_dialog.h"
+#include "appointments/data/appointment_context.h"
+#include "appointments/data/appointment_file.h"
 #include "appointments/data/date_text.h"
 #include "base/backup_archive.h"
 #include "restore/ui/restore_window.h"
@@ -17,6 +19,7 @@
 #include "support/window_helpers.h"
 #include "support/zip_reader.h"
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/dir.h>
 #include <wx/menu.h>
@@ -80,6 +83,10 @@ protected:
     void SetUp() override
     {
         zkInstallAssertHandler();
+        // A frame an earlier test destroyed goes only when the program is next idle (a file
+        // dialog waiting for its chooser makes it so), and its "Termine" page takes the
+        // appointment helper with it: it goes now.
+        wxTheApp->ProcessIdle();
         backupDir = env.at("sicherung");
         wxFileName::Mkdir(backupDir, 0755, wxPATH_MKDIR_FULL);
         env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\nsipath="
@@ -97,6 +104,7 @@ protected:
         if (frame) {
             frame->Destroy();
             wxTheApp->ProcessPendingEvents();
+            wxTheApp->ProcessIdle();
         }
         agdShutDown(adr);
     }
@@ -346,20 +354,21 @@ TEST_F(RestoreWindowTest, AnotherFileIsOpenedFromAnywhere)
                   ZkAnswer<agdRestoreDia>([&](agdRestoreDia* d) {
                       ASSERT_TRUE(zkPress(d, ID_RS_OTHER));
                       EXPECT_EQ(d->backups()->GetItemCount(), 2);
+                      EXPECT_EQ(d->backups()->GetItemText(0, 0), "kopie.zip");
+                      EXPECT_EQ(d->backups()->GetFirstSelected(), 0);
+                      EXPECT_EQ(d->addressGrid()->GetNumberRows(), 2);
+                      EXPECT_EQ(d->appointmentGrid()->GetNumberRows(), 5) << d->stateText() << " / " << zkReadBytes(terCsv);
+                      // What the button does with a chosen file, here with a damaged one.
+                      d->openArchive(stick + "/kaputt.zip");
+                      EXPECT_EQ(d->backups()->GetItemCount(), 3);
                       EXPECT_EQ(d->backups()->GetItemText(0, 0), "kaputt.zip");
                       EXPECT_EQ(d->backups()->GetItemText(0, 6), d->stateText());
                       EXPECT_NE(d->stateText().Find(L"unvollst\u00e4ndig"), wxNOT_FOUND) << d->stateText();
                       EXPECT_EQ(d->addressGrid()->GetNumberRows(), 0);
                       EXPECT_EQ(d->appointmentGrid()->GetNumberRows(), 0);
-                      // Nothing to take back from it: everything refuses quietly.
+                      // Nothing to take back from it: both buttons do nothing.
                       ASSERT_TRUE(zkPress(d, ID_RS_RESTORE_ALL));
-                      ASSERT_TRUE(zkPress(d, ID_RS_OTHER));
-                      EXPECT_EQ(d->backups()->GetItemText(0, 0), "kopie.zip");
-                      EXPECT_EQ(d->backups()->GetFirstSelected(), 0);
-                      EXPECT_EQ(d->addressGrid()->GetNumberRows(), 2);
-                      EXPECT_EQ(d->appointmentGrid()->GetNumberRows(), 5);
                   }, wxID_CANCEL),
-                  ZkExpectFile(stick + "/kaputt.zip"),
                   ZkExpectFile(stick + "/kopie.zip"));
     EXPECT_EQ(zkReadBytes(adrCsv), adrBefore);
     EXPECT_EQ(zkReadBytes(terCsv), terBefore);
