@@ -386,6 +386,15 @@ TEST_F(RestoreWindowTest, MenuItemAfterTheBackupDirectory)
     EXPECT_EQ(next->GetId(), ID_RESTORE);
     EXPECT_EQ(next->GetItemLabel(), "Aus Sicherung &wiederherstellen...");
     EXPECT_TRUE(next->IsEnabled());
+    // Its letter is no other item's: Alt+D, W opens it at once.
+    int sameLetter = 0;
+    for (wxMenuItem* item : file->GetMenuItems()) {
+        const wxString label = item->GetItemLabel();
+        const int amp = label.Find('&');
+        if (amp != wxNOT_FOUND && (size_t)amp + 1 < label.length())
+            sameLetter += wxTolower(label[(size_t)amp + 1]) == 'w';
+    }
+    EXPECT_EQ(sameLetter, 1);
 }
 
 } // namespace
