@@ -368,6 +368,11 @@ TEST_F(RestoreWindowTest, AnotherFileIsOpenedFromAnywhere)
                       EXPECT_EQ(d->appointmentGrid()->GetNumberRows(), 0);
                       // Nothing to take back from it: both buttons do nothing.
                       ASSERT_TRUE(zkPress(d, ID_RS_RESTORE_ALL));
+                      // A click on another backup compares that one.
+                      d->backups()->Select(2);
+                      EXPECT_EQ(d->backups()->GetItemText(2, 0), "T_01.12.2026.zip");
+                      EXPECT_TRUE(d->stateText().StartsWith(L"\u201eT_01.12.2026.zip\u201c verglichen")) << d->stateText();
+                      EXPECT_EQ(d->appointmentGrid()->GetNumberRows(), 5);
                   }, wxID_CANCEL),
                   ZkExpectFile(stick + "/kopie.zip"));
     EXPECT_EQ(zkReadBytes(adrCsv), adrBefore);
