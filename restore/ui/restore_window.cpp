@@ -413,8 +413,12 @@ void agdRestoreDia::fillGrid(int which)
         }
     }
     g->EndBatch();
-    g->AutoSizeColumns(false);
-    g->SetColSize(0, 28);
+    // Sizing to the texts measures every cell: with all of a large book shown, the
+    // columns keep the widths they have.
+    if (g->GetNumberRows() <= 2000) {
+        g->AutoSizeColumns(false);
+        g->SetColSize(0, 28);
+    }
     tabs->SetPageText(which, wxString::Format("%s (%zu)", which == 0 ? "Adressen" : "Termine",
                                               shownRows[which].size()));
 }
