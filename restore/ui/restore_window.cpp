@@ -58,6 +58,11 @@ wxString countText(long n)
     return n < 0 ? wxString(L"\u2014") : wxString::Format("%ld", n);
 }
 
+wxString counted(int n, const wchar_t* one, const wchar_t* many)
+{
+    return wxString::Format("%d ", n) + (n == 1 ? one : many);
+}
+
 bool restorable(const agdDifference& d)
 {
     return d.kind == agdDifference::Deleted || d.kind == agdDifference::Changed;
@@ -231,8 +236,8 @@ void agdRestoreDia::OnRestore(wxCommandEvent&)
     const int addresses = restoreAddresses(adr);
     const int appointments = restoreAppointments(ter);
     compare();
-    state->SetLabel(wxString::Format(L"%d Adressen und %d Termine aus der Sicherung zur\u00fcckgeholt. ", addresses,
-                                     appointments)
+    state->SetLabel(counted(addresses, L"Adresse", L"Adressen") + L" und " + counted(appointments, L"Termin", L"Termine")
+                    + L" aus der Sicherung zur\u00fcckgeholt. "
                     + (addresses > 0 ? L"Die Adressen sind ge\u00e4ndert, aber erst mit \u201espeichern\u201c gespeichert."
                                      : L""));
 }

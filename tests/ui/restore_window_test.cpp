@@ -201,7 +201,7 @@ TEST_F(RestoreWindowTest, OneOfEachComesBackExactly)
         EXPECT_EQ(rows(ag, 2), (std::vector<std::string>{"geändert|ARN0000000003|"}));
         EXPECT_EQ(rows(tg, 1), (std::vector<std::string>{"geändert|14.12.2026 09:30", "gelöscht|14.12.2026 15:00",
                                                           "gelöscht|17.12.2026 09:00"}));
-        EXPECT_NE(d->stateText().Find(L"1 Adressen und 2 Termine"), wxNOT_FOUND) << d->stateText();
+        EXPECT_NE(d->stateText().Find(L"1 Adresse und 2 Termine aus der Sicherung"), wxNOT_FOUND) << d->stateText();
         // The unchanged show on request, the filter narrows.
         wxCheckBox* same = wxDynamicCast(d->FindWindow(ID_RS_UNCHANGED), wxCheckBox);
         same->SetValue(true);
