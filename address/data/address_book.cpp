@@ -7,6 +7,7 @@
 #include "base/utf8.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -131,7 +132,9 @@ agdResult agdAddressBook::add(const agdAddressRecord& record)
 {
     const agdFile* file = agdAD->file;
     long number = record.number;
-    if (number <= 0 || findRow(number) >= 0 || !agdRefFits(number, (int)file->prefix.length())) {
+    // Without a next number (no data directory) no number is handed out, not even its own.
+    if (file->maxrow <= 0 || number <= 0 || number >= INT_MAX || findRow(number) >= 0
+        || !agdRefFits(number, (int)file->prefix.length())) {
         const wxString refused = agdRefRefusal(file->maxrow, file->prefix);
         if (!refused.empty())
             return agdResult::failure(refused);

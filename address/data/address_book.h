@@ -39,6 +39,7 @@ struct agdAddressRecord
 enum class agdStoreAs
 {
     typed,       // the number its reference text shows, the next number when it shows none
+                 // (a number a row carries is asked about first: takenRow)
     fresh,       // the next number ("neu anlegen")
     overwrite,   // into the given row, which keeps its place ("überschreiben")
 };
@@ -70,9 +71,11 @@ public:
     // Row of a reference number, or -1 when no row carries it.
     long findRow(long number) const;
     // Adds `record` as a new row, numbered as a typed address is: the number it carries
-    // when that fits and no row carries it, else the next number. Done with the number
-    // given; a failure with the reason when no number could be handed out, and then
-    // nothing is added. The changed flag is left to the caller (markChanged).
+    // when that fits after the prefix and no row carries it (the next number then moves
+    // past it), else the next number, which is then used up. Its "Ref.Nr." cell is the
+    // text of that number. Done with the number given; a failure with the reason when no
+    // number could be handed out, and then nothing is added. The changed flag is left to
+    // the caller (markChanged, once after a run of adds).
     agdResult add(const agdAddressRecord& record);
     // Writes `record`'s cells after "Ref.Nr." into the row of `number`, which keeps its
     // reference number. Done; quiet when no row carries the number.

@@ -205,6 +205,15 @@ TEST_F(AdrBook, AddAndOverwriteByNumber)
         EXPECT_FALSE(book.changed());   // the caller says when it is done
     }
 
+    // Without a data directory there is no next number: nothing is added.
+    loadNumbers({1, 2, 5});
+    agdAD->file->maxrow = 0;
+    agdAddressRecord own;
+    own.number = 3;
+    EXPECT_TRUE(zkFailed(book.add(own)));
+    EXPECT_EQ(book.count(), 3);
+    EXPECT_EQ(maxrow(), 0);
+
     loadNumbers({1, 2, 5});
     agdAddressRecord record = book.recordAt(1);
     record.cells[0] = "ARN0000000099";   // the row keeps its own reference
