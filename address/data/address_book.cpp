@@ -280,7 +280,10 @@ agdResult agdAddressBook::save()
     }
     // Every address deleted: the file becomes an empty address book. A book that is
     // empty for another reason (no file was there to load) leaves it alone.
-    return file->saveCSVFile(nullptr, rows.empty() && emptied);
+    const agdResult written = file->saveCSVFile(nullptr, rows.empty() && emptied);
+    if (!written.failed())
+        modified = false;
+    return written;
 }
 
 bool agdAddressBook::searches(const wxString& pattern, int column) const

@@ -116,7 +116,8 @@ public:
     // Writes the rows to the address file (the rows are not sorted here). Done with the
     // rows written (none when "löschen" took every row: then the file is written as an
     // empty address book); a quiet refusal when there was nothing to write; a failure
-    // when the rows could not be saved, also when there is no data directory.
+    // when the rows could not be saved, also when there is no data directory. Unless it
+    // failed, the book no longer counts as changed.
     agdResult save();
     // Whether find searches for `pattern` in `column` at all.
     bool searches(const wxString& pattern, int column) const;

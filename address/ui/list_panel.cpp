@@ -125,10 +125,8 @@ bool agdLVLi::mayLeave(Leaving why, bool mayAsk)
     if (!book.changed() || !file || file->list != &book)
         return true;
     const agdResult saved = lst->sort(false);
-    if (!saved.failed()) {
-        book.setChanged(false);
+    if (!saved.failed())
         return true;
-    }
     wxString reason = saved.reason();
     for (;;) {
         int answer = wxID_NO;
@@ -252,10 +250,8 @@ void agdLVLi::OnShow(wxCommandEvent& event)
 void agdLVLi::OnSort(wxCommandEvent&)
 {
     // A failure has been shown by the list; what could not be written stays pending.
-    if (!lst->sort().failed()) {
-        lst->book().setChanged(false);
+    if (!lst->sort().failed())
         showUnsaved(false);
-    }
 }
 
 void agdLVLi::OnMark(wxCommandEvent&)

@@ -378,6 +378,16 @@ TEST_F(AdrBook, ChangedFlagTellsTheWatcher)
     book.markChanged();
     EXPECT_TRUE(book.changed());
     EXPECT_EQ(told, 1);
+
+    // Saved: unchanged; a save that failed leaves it changed.
+    loadNumbers({1});
+    book.markChanged();
+    agdAD->file->path.clear();
+    EXPECT_TRUE(zkFailed(book.save()));
+    EXPECT_TRUE(book.changed());
+    agdAD->file->setDB(env.dataDir);
+    EXPECT_TRUE(zkDone(book.save(), 1));
+    EXPECT_FALSE(book.changed());
 }
 
 TEST_F(AdrBook, LoadThenSaveWritesTheSameBytes)
