@@ -24,10 +24,15 @@ std::vector<wxString> fieldsOf(const wxArrayString& a)
     return std::vector<wxString>(a.begin(), a.end());
 }
 
+std::vector<wxString> cellsOf(const agdAddressRecord& r)
+{
+    return std::vector<wxString>(r.cells.begin(), r.cells.end());
+}
+
 // The key an address is matched by.
 wxString addressKey(const agdAddressRecord& r)
 {
-    if (!r.cells.empty() && !r.cells[0].empty())
+    if (!r.cells[0].empty())
         return "R" + r.cells[0];
     wxString all = "C";
     for (const wxString& c : r.cells)
@@ -67,7 +72,7 @@ std::vector<agdDifference> agdBackupComparison::addresses(const std::vector<agdA
             d.current = it->second;
             met[(size_t)it->second] = true;
             today.erase(it);
-            d.changed = differingCells(backup[i].cells, current[(size_t)d.current].cells);
+            d.changed = differingCells(cellsOf(backup[i]), cellsOf(current[(size_t)d.current]));
             d.kind = d.changed.empty() ? agdDifference::Same : agdDifference::Changed;
         }
         out.push_back(std::move(d));

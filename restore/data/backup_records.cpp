@@ -18,13 +18,12 @@ std::vector<agdAddressRecord> fromRows(const agdRows& rows)
     std::vector<agdAddressRecord> out;
     const long count = rows.rowCount();
     const int cols = rows.columnCount();
-    out.reserve((size_t)count);
+    out.resize((size_t)count);
     for (long r = 0; r < count; ++r) {
-        agdAddressRecord rec;
-        rec.cells.reserve((size_t)agdAddressColumns);
-        for (int c = 0; c < agdAddressColumns; ++c)
-            rec.cells.push_back(c < cols ? rows.getCell(r, c) : wxString());
-        out.push_back(std::move(rec));
+        agdAddressRecord& rec = out[(size_t)r];
+        rec.number = rows.getRowData(r);
+        for (int c = 0; c < agdAddressColumns && c < cols; ++c)
+            rec.cells[(size_t)c] = rows.getCell(r, c);
     }
     return out;
 }
@@ -42,9 +41,13 @@ std::vector<agdAddressRecord> agdBackupRecords::addresses(const std::string& byt
     return fromRows(rows);
 }
 
-std::vector<agdAddressRecord> agdBackupRecords::addresses(const agdRows& rows)
+std::vector<agdAddressRecord> agdBackupRecords::addresses(const agdAddressBook& book)
 {
-    return fromRows(rows);
+    std::vector<agdAddressRecord> out;
+    out.reserve((size_t)book.count());
+    for (long r = 0; r < book.count(); ++r)
+        out.push_back(book.recordAt(r));
+    return out;
 }
 
 bool agdBackupRecords::appointment(const char* p, size_t n, char sep, agdAppointmentRecord& out)

@@ -3,6 +3,7 @@
 #ifndef ZK_RESTORE_DATA_BACKUP_RECORDS_H
 #define ZK_RESTORE_DATA_BACKUP_RECORDS_H
 
+#include "address/data/address_book.h"
 #include "base/result.h"
 
 #include <wx/arrstr.h>
@@ -13,12 +14,6 @@
 
 class agdFile;
 class agdRows;
-
-// One address: the cells of a row of the address list ("Ref.Nr.", "M.", the 18 fields).
-struct agdAddressRecord
-{
-    std::vector<wxString> cells;
-};
 
 // One appointment: its key (the digits before the first separator), its line as the file
 // holds it (decoded, without line end and trailing blanks) and its eleven fields as the
@@ -47,8 +42,8 @@ public:
     // The addresses of an address file's bytes, read as the address list reads its file
     // (`file` gives separator and reference prefix; its next number stays as it was).
     static std::vector<agdAddressRecord> addresses(const std::string& bytes, agdFile& file);
-    // The addresses in the rows of the address list.
-    static std::vector<agdAddressRecord> addresses(const agdRows& rows);
+    // The addresses of the book.
+    static std::vector<agdAddressRecord> addresses(const agdAddressBook& book);
 
     // The appointments of an appointment file's bytes; lines without a key are none.
     static std::vector<agdAppointmentRecord> appointments(const std::string& bytes, char sep);

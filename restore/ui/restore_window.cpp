@@ -5,16 +5,14 @@
 #include "address/data/address_exchange.h"
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
-#include "address/ui/address_list.h"
 #include "address/ui/address_windows.h"
-#include "address/ui/entry_window.h"
 #include "address/ui/list_panel.h"
+#include "address/ui/overwrite_dialog.h"
 #include "appointments/data/appointment_columns.h"
 #include "appointments/data/appointment_context.h"
 #include "appointments/data/appointment_file.h"
 #include "ui/fit.h"
 #include "ui/messages.h"
-#include "ui/window_ids.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -334,8 +332,8 @@ void agdRestoreDia::choose(long index)
 void agdRestoreDia::compare()
 {
     currentAddresses.clear();
-    if (agdAW && agdAW->listPanel && agdAW->listPanel->list())
-        currentAddresses = agdBackupRecords::addresses(static_cast<const agdRows&>(*agdAW->listPanel->list()));
+    if (agdAD && agdAD->book)
+        currentAddresses = agdBackupRecords::addresses(*agdAD->book);
     currentAppointments.clear();
     wxString path;
     if (tF && tF->file && tF->file->strPfad(path)) {
@@ -435,9 +433,10 @@ void agdRestoreDia::sides(int which, const agdDifference& d, std::vector<wxStrin
     is.clear();
     if (which == 0) {
         if (d.backup >= 0)
-            was = backupAddresses[(size_t)d.backup].cells;
+            was.assign(backupAddresses[(size_t)d.backup].cells.begin(), backupAddresses[(size_t)d.backup].cells.end());
         if (d.current >= 0)
-            is = currentAddresses[(size_t)d.current].cells;
+            is.assign(currentAddresses[(size_t)d.current].cells.begin(),
+                      currentAddresses[(size_t)d.current].cells.end());
         return;
     }
     if (d.backup >= 0)
@@ -458,27 +457,47 @@ std::vector<long> agdRestoreDia::ticked(int which) const
 
 int agdRestoreDia::restoreAddresses(const std::vector<long>& diffs)
 {
-    if (diffs.empty() || !agdAW || !agdAW->entryWin || !agdAW->listPanel)
+    agdAddressBook* book = agdAD ? agdAD->book : nullptr;
+    if (diffs.empty() || !book)
         return 0;
     int done = 0;
     for (long i : diffs) {
         const agdDifference& d = addressDiffs[(size_t)i];
         if (!restorable(d))
             continue;
-        const std::vector<wxString>& cells = backupAddresses[(size_t)d.backup].cells;
+        const agdAddressRecord& back = backupAddresses[(size_t)d.backup];
         agdExData record;
-        record.refText = cells[0];
-        record.markText = cells.size() > 1 ? cells[1] : wxString();
-        for (size_t c = 2; c < cells.size(); ++c)
-            record.line << cells[c] << '\t';
-        // As the user would: the address into the form, then "speichern" of the form; a
-        // number taken today asks "überschreiben" or "neu anlegen" there.
-        agdAW->entryWin->setAdrStr(&record);
-        wxCommandEvent store(wxEVT_BUTTON, ID_SAVETEXT);
-        agdAW->entryWin->OnSaveText(store);
-        if (agdAW->listPanel->lastStore() != agdAddressStored::nothing)
-            ++done;
+        record.refText = back.cells[0];
+        record.refNr = checkRefNr(record.refText);
+        record.markText = back.cells[1];
+        // The line of every value, as the entry form hands an address to the book.
+        for (const wxString& cell : back.cells)
+            record.line << cell << '\t';
+        const wxString refused = book->refTextRefusal(record);
+        if (!refused.empty()) {
+            agdShowFailure(refused);
+            continue;
+        }
+        // A number taken today asks as storing from the form does: "überschreiben" or
+        // "neu anlegen" (the default).
+        agdStoreAs how = agdStoreAs::typed;
+        const long taken = book->takenRow(record);
+        if (taken >= 0) {
+            agdSCDia ask(this);
+            if (ask.ShowModal() != wxID_OK)
+                continue;
+            how = ask.getOverWrite() ? agdStoreAs::overwrite : agdStoreAs::fresh;
+        }
+        const agdResult stored = book->store(record, how, taken);
+        if (stored.failed()) {
+            agdShowFailure(stored.reason());
+            continue;
+        }
+        ++done;
     }
+    // The list shows the rows and that they are not saved yet; "speichern" writes them.
+    if (done > 0)
+        book->markChanged();
     return done;
 }
 

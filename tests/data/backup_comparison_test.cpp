@@ -12,9 +12,8 @@ agdAddressRecord address(const wxString& tabbed)
 {
     agdAddressRecord r;
     wxStringTokenizer t(tabbed, "|", wxTOKEN_RET_EMPTY_ALL);
-    while (t.HasMoreTokens())
-        r.cells.push_back(t.GetNextToken());
-    r.cells.resize(20);
+    for (size_t i = 0; t.HasMoreTokens(); ++i)
+        r.cells[i] = t.GetNextToken();
     return r;
 }
 
