@@ -1,9 +1,9 @@
 #include "address/data/vcard_export.h"
 
-#include "address/data/address_uids.h"
 #include "address/data/vcard_format.h"
 #include "base/rows.h"
 #include "base/safe_write.h"
+#include "base/uid_map.h"
 #include "base/utf8.h"
 
 namespace {
@@ -91,7 +91,7 @@ void agdVcardExport::appendCard(std::string& out, const agdVcardCard::Texts& t, 
     out += "END:VCARD\r\n";
 }
 
-std::string agdVcardExport::text(const agdRows& rows, const std::vector<long>& which, agdAddressUids& uids)
+std::string agdVcardExport::text(const agdRows& rows, const std::vector<long>& which, agdUidMap& uids)
 {
     std::string out;
     out.reserve(which.size() * 420);
@@ -104,7 +104,7 @@ std::string agdVcardExport::text(const agdRows& rows, const std::vector<long>& w
                 agdUtf8::append(texts[c], rows.getCell(row, c));
         }
         // An address without a reference text cannot be found again: its UID is new each time.
-        appendCard(out, texts, texts[agdVcRef].empty() ? agdAddressUids::newUid() : uids.uidFor(texts[agdVcRef]));
+        appendCard(out, texts, texts[agdVcRef].empty() ? agdUidMap::freshUid() : uids.uidOf(texts[agdVcRef]));
     }
     return out;
 }
@@ -112,16 +112,14 @@ std::string agdVcardExport::text(const agdRows& rows, const std::vector<long>& w
 agdResult agdVcardExport::write(const wxString& target, const agdRows& rows, const std::vector<long>& which,
                                 const wxString& uidFile)
 {
-    agdAddressUids uids;
-    const agdResult loaded = uids.load(uidFile);
+    agdUidMap uids(uidFile);
+    const agdResult loaded = uids.load();
     if (loaded.failed())
         return loaded;
     const std::string cards = text(rows, which, uids);
-    if (uids.changed()) {
-        const agdResult kept = uids.save(uidFile);
-        if (kept.failed())
-            return kept;
-    }
+    const agdResult kept = uids.save();
+    if (kept.failed())
+        return kept;
     const agdResult written = agdSafeWrite(target, cards, false);
     if (written.failed())
         return written;

@@ -12,7 +12,7 @@
 #include <vector>
 
 class agdRows;
-class agdAddressUids;
+class agdUidMap;
 
 class agdVcardExport
 {
@@ -24,7 +24,7 @@ public:
     static void appendCard(std::string& out, const agdVcardCard::Texts& texts, const std::string& uid);
     // The cards of the rows `which` of `rows` (row indexes), each with the UID `uids` has
     // for its reference text; addresses without one get a new one in `uids`.
-    static std::string text(const agdRows& rows, const std::vector<long>& which, agdAddressUids& uids);
+    static std::string text(const agdRows& rows, const std::vector<long>& which, agdUidMap& uids);
     // Writes the cards of `which` to `target` (replacing it through the safe write). New
     // UIDs are kept in `uidFile` first: when that fails nothing is written, so no card ever
     // leaves with a UID the next export would not give it again. Done with the number of

@@ -1,11 +1,11 @@
 #include "address/data/vcard_import.h"
 
 #include "address/data/address_fields.h"
-#include "address/data/address_uids.h"
 #include "address/data/vcard_format.h"
 #include "address/data/vcard_reader.h"
 #include "base/rows.h"
 #include "base/text_decoder.h"
+#include "base/uid_map.h"
 #include "base/utf8.h"
 
 #include <wx/filename.h>
@@ -309,7 +309,7 @@ agdResult agdVcardImport::read(agdTextDecoder& text)
     return agdResult::success((int)cards.size());
 }
 
-void agdVcardImport::plan(const agdRows& rows, const agdAddressUids& uids)
+void agdVcardImport::plan(const agdRows& rows, const agdUidMap& uids)
 {
     std::unordered_map<std::string, long> byRef;
     std::unordered_map<std::string, long> byFields;
@@ -406,8 +406,7 @@ wxString agdVcardImport::summary(const wxString& fileName) const
     return s;
 }
 
-agdResult agdVcardImport::apply(agdRows& rows, agdAddressUids& uids, const wxString& uidFile,
-                                const wxString& prefix, int& maxrow)
+agdResult agdVcardImport::apply(agdRows& rows, agdUidMap& uids, const wxString& prefix, int& maxrow)
 {
     // Numbers first: every new address gets one before anything changes.
     std::unordered_set<long> taken;
@@ -448,18 +447,16 @@ agdResult agdVcardImport::apply(agdRows& rows, agdAddressUids& uids, const wxStr
         if (item.card.uid.empty())
             continue;
         if (item.kind == New) {
-            uids.move(item.card.uid, agdUtf8::of(numbers[i].first));
+            (void)uids.set(agdUtf8::of(numbers[i].first), item.card.uid);
         } else if (item.row >= 0) {
             const std::string key = agdUtf8::of(rows.getCell(item.row, agdVcRef));
-            if (!key.empty() && uids.keyOf(item.card.uid).empty() && uids.uidOf(key).empty())
-                uids.move(item.card.uid, key);
+            if (!key.empty() && uids.keyOf(item.card.uid).empty() && uids.find(key).empty())
+                (void)uids.set(key, item.card.uid);
         }
     }
-    if (uids.changed()) {
-        const agdResult kept = uids.save(uidFile);
-        if (kept.failed())
-            return kept;
-    }
+    const agdResult kept = uids.save();
+    if (kept.failed())
+        return kept;
     int done = 0;
     for (size_t i = 0; i < cards.size(); ++i) {
         const Item& item = cards[i];

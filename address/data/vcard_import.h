@@ -12,7 +12,7 @@
 #include <vector>
 
 class agdRows;
-class agdAddressUids;
+class agdUidMap;
 class agdTextDecoder;
 
 // Reads vCard 2.1 (quoted-printable, CHARSET), 3.0 and 4.0, one or many cards. A card is
@@ -37,7 +37,7 @@ public:
     agdResult readFile(const wxString& file);
 
     // Sorts the cards into new / same / changed against `rows` and `uids`.
-    void plan(const agdRows& rows, const agdAddressUids& uids);
+    void plan(const agdRows& rows, const agdUidMap& uids);
     long count(Kind kind) const;
     const std::vector<Item>& items() const { return cards; }
     // What the user is asked to confirm: how many are new, the same, changed (with some of
@@ -46,11 +46,10 @@ public:
 
     // Adds the new cards as rows (each with the next reference number, or the card's own
     // where it is free and made with the same prefix) and writes the changed ones into
-    // their rows; the UIDs are kept in `uids` and written to `uidFile` first. Fails, with
+    // their rows; the UIDs are kept in `uids` and written to its file first. Fails, with
     // nothing changed, when the UIDs cannot be written or the numbers would not fit after
     // the prefix. Done with the number of rows added or changed.
-    agdResult apply(agdRows& rows, agdAddressUids& uids, const wxString& uidFile, const wxString& prefix,
-                    int& maxrow);
+    agdResult apply(agdRows& rows, agdUidMap& uids, const wxString& prefix, int& maxrow);
 
     // The cards themselves (tests, the fuzz target).
     long incomplete() const { return cut; }

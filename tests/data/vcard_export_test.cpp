@@ -1,6 +1,6 @@
 // Addresses out as vCard and back in: the round trip gives the same address file, every
 // card keeps its UID from one export to the next, and the text follows the format's rules.
-#include "address/data/address_uids.h"
+#include "base/uid_map.h"
 #include "address/data/vcard_export.h"
 #include "address/data/vcard_import.h"
 #include "support/address_file_fixture.h"
@@ -31,10 +31,10 @@ protected:
         agdResult r = in.readFile(vcf);
         if (r.failed())
             return r;
-        agdAddressUids uids;
-        (void)uids.load(dir + "/Adressen-UIDs.csv");
+        agdUidMap uids(dir + "/Adressen-UIDs.csv");
+        (void)uids.load();
         in.plan(into, uids);
-        return in.apply(into, uids, dir + "/Adressen-UIDs.csv", "ARN", maxrow);
+        return in.apply(into, uids, "ARN", maxrow);
     }
 };
 

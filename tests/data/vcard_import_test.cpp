@@ -1,6 +1,6 @@
 // vCard files from other programs (2.1 with quoted-printable, 3.0, 4.0), the plan that
 // tells new from known cards, and files that are no address book at all.
-#include "address/data/address_uids.h"
+#include "base/uid_map.h"
 #include "address/data/vcard_export.h"
 #include "address/data/vcard_import.h"
 #include "base/text_decoder.h"
@@ -164,11 +164,11 @@ protected:
         decoder.setBytes(text);
         agdVcardImport in;
         EXPECT_TRUE(in.read(decoder).done());
-        agdAddressUids uids;
-        EXPECT_TRUE(uids.load(uidFile()).done());
+        agdUidMap uids(uidFile());
+        EXPECT_TRUE(uids.load().done());
         in.plan(rows, uids);
         if (apply) {
-            const agdResult r = in.apply(rows, uids, uidFile(), "ARN", file.maxrow);
+            const agdResult r = in.apply(rows, uids, "ARN", file.maxrow);
             EXPECT_TRUE(r.done()) << r.reason();
         }
         return in;
@@ -246,14 +246,14 @@ TEST_F(VcardImportPlan, NumbersThatDoNotFitOrAnUnwritableUidFileChangeNothing)
     decoder.setBytes(card);
     agdVcardImport in;
     ASSERT_TRUE(in.read(decoder).done());
-    agdAddressUids uids;
+    agdUidMap uids(uidFile());
     in.plan(rows, uids);
     int maxrow = 1;
-    const agdResult tooLong = in.apply(rows, uids, uidFile(), "ZWOELFZEICHEN", maxrow);
+    const agdResult tooLong = in.apply(rows, uids, "ZWOELFZEICHEN", maxrow);
     EXPECT_TRUE(tooLong.failed());
     EXPECT_FALSE(wxFileName::Exists(uidFile()));
     wxFileName::Mkdir(uidFile(), 0700);
-    const agdResult blocked = in.apply(rows, uids, uidFile(), "ARN", maxrow);
+    const agdResult blocked = in.apply(rows, uids, "ARN", maxrow);
     EXPECT_TRUE(blocked.failed());
     EXPECT_EQ(rows.rowCount(), 0);
     EXPECT_EQ(maxrow, 1);
