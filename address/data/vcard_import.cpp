@@ -371,30 +371,12 @@ wxString agdVcardImport::summary(const wxString& fileName) const
     const long same = count(Same);
     const long changed = count(Changed);
     const long all = (long)cards.size();
-    wxString s = wxString::Format(all == 1 ? L"%s enth\u00e4lt 1 Adresse:\n\n" : L"%s enth\u00e4lt %ld Adressen:\n\n",
-                                  quotedName(fileName), all);
+    wxString s = all == 1 ? wxString::Format(L"%s enth\u00e4lt 1 Adresse:\n\n", quotedName(fileName))
+                          : wxString::Format(L"%s enth\u00e4lt %ld Adressen:\n\n", quotedName(fileName), all);
     s += wxString::Format(L"neu: %ld\n", fresh);
     s += wxString::Format(L"schon im Adressbuch, unver\u00e4ndert: %ld (werden \u00fcbersprungen)\n", same);
-    s += wxString::Format(L"ge\u00e4ndert: %ld (ersetzen die Adresse im Adressbuch)\n", changed);
-    const long shown = 10;
-    long listed = 0;
-    agdVcardCard::Texts t;
-    for (const Item& item : cards) {
-        if (item.kind != Changed)
-            continue;
-        if (listed++ == shown)
-            break;
-        item.card.unpack(t);
-        std::string name = t[agdVcFirstName];
-        if (!name.empty() && !t[agdVcName].empty())
-            name += ' ';
-        name += t[agdVcName];
-        if (blank(name))
-            name = t[agdVcCompany];
-        s += L"  \u2013 " + wxString::FromUTF8(name.data(), name.size()) + "\n";
-    }
-    if (changed > shown)
-        s += wxString::Format(L"  \u2026 und %ld weitere\n", changed - shown);
+    s += wxString::Format(L"ge\u00e4ndert: %ld (nur die angehakten ersetzen ihre Adresse im Adressbuch)\n",
+                          changed);
     if (cut > 0)
         s += L"\nDie letzte Karte endet nicht vor dem Ende der Datei und wird nicht \u00fcbernommen.\n";
     if (tooMany)
@@ -404,6 +386,37 @@ wxString agdVcardImport::summary(const wxString& fileName) const
     else
         s += L"\n\u201eOk\u201c \u00fcbernimmt die neuen und ge\u00e4nderten Adressen in die Liste.";
     return s;
+}
+
+std::vector<wxString> agdVcardImport::changedNames() const
+{
+    std::vector<wxString> names;
+    agdVcardCard::Texts t;
+    for (const Item& item : cards) {
+        if (item.kind != Changed)
+            continue;
+        item.card.unpack(t);
+        std::string name = t[agdVcFirstName];
+        if (!name.empty() && !t[agdVcName].empty())
+            name += ' ';
+        name += t[agdVcName];
+        if (blank(name))
+            name = t[agdVcCompany];
+        names.push_back(wxString::FromUTF8(name.data(), name.size()));
+    }
+    return names;
+}
+
+void agdVcardImport::keepChanged(const std::vector<bool>& replace)
+{
+    size_t i = 0;
+    for (Item& item : cards) {
+        if (item.kind != Changed)
+            continue;
+        if (i >= replace.size() || !replace[i])
+            item.kind = Same;
+        ++i;
+    }
 }
 
 agdResult agdVcardImport::apply(agdRows& rows, agdUidMap& uids, const wxString& prefix, int& maxrow)

@@ -40,9 +40,14 @@ public:
     void plan(const agdRows& rows, const agdUidMap& uids);
     long count(Kind kind) const;
     const std::vector<Item>& items() const { return cards; }
-    // What the user is asked to confirm: how many are new, the same, changed (with some of
-    // the changed names), and what was left out of the file.
+    // What the user is asked to confirm: how many are new, the same, changed, and what was
+    // left out of the file.
     wxString summary(const wxString& fileName) const;
+    // The name of each changed card ("Vorname Name", else "Firma"), in file order.
+    std::vector<wxString> changedNames() const;
+    // Changed cards whose entry in `replace` (one per changed card, in file order) is false
+    // leave their address as it is.
+    void keepChanged(const std::vector<bool>& replace);
 
     // Adds the new cards as rows (each with the next reference number, or the card's own
     // where it is free and made with the same prefix) and writes the changed ones into

@@ -158,7 +158,7 @@ class VcardImportPlan : public ZkAdrFileTest
 protected:
     wxString uidFile() const { return env.at("Adressen-UIDs.csv"); }
     // Reads `text`, plans against the rows and, with `apply`, applies; returns the plan.
-    agdVcardImport run(const std::string& text, bool apply)
+    agdVcardImport run(const std::string& text, bool apply, const std::vector<bool>* replace = nullptr)
     {
         agdTextDecoder decoder;
         decoder.setBytes(text);
@@ -167,6 +167,8 @@ protected:
         agdUidMap uids(uidFile());
         EXPECT_TRUE(uids.load().done());
         in.plan(rows, uids);
+        if (replace)
+            in.keepChanged(*replace);
         if (apply) {
             const agdResult r = in.apply(rows, uids, "ARN", file.maxrow);
             EXPECT_TRUE(r.done()) << r.reason();
@@ -205,8 +207,11 @@ TEST_F(VcardImportPlan, ReimportingAForeignFileAddsNothingAndAChangeReplacesInPl
     const std::string marked = file.csvText(rows);
     const agdVcardImport plan = run(changed, false);
     EXPECT_EQ(counts(plan), (std::vector<long>{0, 3, 1}));
-    EXPECT_NE(plan.summary("x.vcf").Find("Erika Mustermann"), wxNOT_FOUND);
+    EXPECT_EQ(plan.changedNames(), (std::vector<wxString>{"Erika Mustermann"}));
     EXPECT_EQ(file.csvText(rows), marked);   // planning changes nothing
+    const std::vector<bool> keep = {false};
+    run(changed, true, &keep);
+    EXPECT_EQ(file.csvText(rows), marked);   // not ticked: kept
     run(changed, true);
     EXPECT_EQ(rows.rowCount(), 5);
     EXPECT_EQ(cell(3, 0), "ARN0000000004");
