@@ -272,7 +272,9 @@ void agdFrame::OnVcardExport(wxCommandEvent&)
 
 void agdFrame::OnVcardImport(wxCommandEvent&)
 {
-    agdImportAddresses(this);
+    // The new and changed rows are what the user looks at next.
+    if (agdImportAddresses(this))
+        book->SetSelection((size_t)book->FindPage(page));
 }
 
 void agdFrame::OnInfo(wxCommandEvent&)

@@ -1,11 +1,14 @@
 #include "address/ui/vcard_dialogs.h"
 
 #include "address/data/address_context.h"
+#include "address/data/address_fields.h"
 #include "address/data/address_file.h"
 #include "address/data/vcard_export.h"
 #include "address/data/vcard_import.h"
 #include "address/ui/address_list.h"
 #include "address/ui/address_windows.h"
+#include "address/ui/entry_form.h"
+#include "address/ui/entry_window.h"
 #include "address/ui/list_panel.h"
 #include "base/uid_map.h"
 #include "ui/dialog_buttons.h"
@@ -66,6 +69,7 @@ agdVcardExportDial::agdVcardExportDial(wxWindow* parent, long all, long marked, 
     box->AddSpacer(10);
     SetSizer(box);
     agdFitAtLeast(this, wxSize(280, 200));
+    agdFitTitle(this);
 }
 
 agdVcardExportDial::Which agdVcardExportDial::which() const
@@ -98,6 +102,7 @@ agdVcardImportDial::agdVcardImportDial(wxWindow* parent, const agdVcardImport& p
     box->AddSpacer(10);
     SetSizer(box);
     agdFitAtLeast(this, wxSize(380, 200));
+    agdFitTitle(this);
 }
 
 std::vector<bool> agdVcardImportDial::replaceChoice() const
@@ -190,6 +195,7 @@ bool agdImportAddresses(wxWindow* parent)
     if (added + changed == 0)
         return false;
     const long firstNew = list->rowCount();
+    const wxString shownNext = agdRefText(file->maxrow, file->prefix);
     int maxrow = file->maxrow;
     const agdResult applied = plan.apply(*list, uids, file->prefix, maxrow);
     if (applied.failed()) {
@@ -198,6 +204,10 @@ bool agdImportAddresses(wxWindow* parent)
     }
     file->maxrow = maxrow;
     panel->markChanged();
+    // A form that offered the next number offers the one after the imported addresses.
+    agdAEWin* entry = agdAW->entryWin;
+    if (entry && entry->form()->field(ID_AE_REFNR)->GetValue() == shownNext)
+        entry->setRefNr();
     list->Refresh();
     if (added > 0)
         list->EnsureVisible(firstNew);

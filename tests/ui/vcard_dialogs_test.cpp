@@ -9,6 +9,7 @@
 #include "ui/window_ids.h"
 
 #include <wx/checklst.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/statusbr.h>
 
@@ -106,9 +107,11 @@ TEST_F(VcardMenuTest, ImportShowsThePlanAndOkTakesNewAndTickedChangedRows)
     EXPECT_EQ(cell(3, 7), "Neumann");
     EXPECT_EQ(cell(3, 16), "0171 7");
     EXPECT_EQ(agdAD->file->maxrow, 5);
+    EXPECT_EQ(value(ID_AE_REFNR), "ARN0000000005");   // the form offers the next free number
     EXPECT_TRUE(panel->isModified());
     EXPECT_TRUE(panel->showsUnsaved());
     EXPECT_EQ(zkReadBytes(csvPath()), csvBefore);   // on disk with "speichern", as every change
+    EXPECT_EQ(frame->notebook()->GetCurrentPage(), page);   // the rows are shown
 
     // "speichern" writes it; the same file again then adds nothing.
     zkPress(panel, ID_LV_SORT);
