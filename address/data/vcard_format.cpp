@@ -142,7 +142,10 @@ std::string agdVcardFormat::toUtf8(const std::string& bytes, const std::string& 
         agdTextDecoder::appendWindows1252(out, bytes.data(), bytes.size());
         return out;
     }
-    if (!cs.empty() && cs != "UTF-8" && cs != "UTF8") {
+    // A name as character sets are named (a file may give anything): only then is it asked about.
+    const bool plainName = !cs.empty() && cs.size() <= 40
+                           && cs.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.:") == std::string::npos;
+    if (plainName && cs != "UTF-8" && cs != "UTF8") {
         wxCSConv conv(wxString::FromAscii(cs.c_str()));
         if (conv.IsOk()) {
             const wxWCharBuffer wide = conv.cMB2WC(bytes.data(), bytes.size(), nullptr);

@@ -133,6 +133,8 @@ TEST(VcardImportRead, BadInputGivesAReasonOrABoundedResult)
         {"one long line", std::string(8 << 20, 'x'), 0},
         {"a 10 MB photo, folded in one line", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Foto;Fritz;;;\r\n" + photo +
                                                   "EMAIL:f@example.org\r\nEND:VCARD\r\n", 1},
+        {"character sets nobody knows", "BEGIN:VCARD\r\nN;CHARSET=\xc3\x9cnbekannt;ENCODING=QUOTED-PRINTABLE:A=FC;;;;\r\n"
+                                        "NOTE;CHARSET=X-NIRGENDS;ENCODING=QUOTED-PRINTABLE:=C3=A4\r\nEND:VCARD\r\n", 1},
         {"a card nested in a card", "BEGIN:VCARD\r\nN:Au\xc3\x9f" "en;;;;\r\nAGENT:\r\nBEGIN:VCARD\r\nN:Innen;;;;\r\n"
                                     "END:VCARD\r\nEND:VCARD\r\n", 1},
     };
@@ -150,7 +152,10 @@ TEST(VcardImportRead, BadInputGivesAReasonOrABoundedResult)
     const auto photoCard = cardsOf(cases[6].text);
     EXPECT_EQ(photoCard[0].card.text(agdVcName), "Foto");
     EXPECT_EQ(photoCard[0].card.text(agdVcEmail), "f@example.org");
-    EXPECT_EQ(cardsOf(cases[7].text)[0].card.text(agdVcName), "Au\xc3\x9f" "en");
+    const auto unknown = cardsOf(cases[7].text);
+    EXPECT_EQ(unknown[0].card.text(agdVcName), "A\xc3\xbc");   // not UTF-8: Windows-1252
+    EXPECT_EQ(unknown[0].card.text(agdVcNote), "\xc3\xa4");    // UTF-8 stays
+    EXPECT_EQ(cardsOf(cases[8].text)[0].card.text(agdVcName), "Au\xc3\x9f" "en");
 }
 
 class VcardImportPlan : public ZkAdrFileTest
