@@ -208,6 +208,13 @@ void makeCard(const CardProps& c, agdVcardCard& card)
             }
         }
     }
+    // The address file keeps no blanks at the end of a value: neither does a card from
+    // elsewhere, or it would no longer be recognised once the list has been saved and read.
+    if (!card.ours)
+        for (std::string& s : t) {
+            const size_t end = s.find_last_not_of(" \t\r\n\v\f");
+            s.erase(end == std::string::npos ? 0 : end + 1);
+        }
     card.uid.clear();
     if (uid) {
         std::string u = text(*uid);

@@ -3,6 +3,7 @@
 #include "base/uid_map.h"
 #include "address/data/vcard_export.h"
 #include "address/data/vcard_import.h"
+#include "address/data/line_reader.h"
 #include "base/text_decoder.h"
 #include "support/address_file_fixture.h"
 
@@ -64,8 +65,8 @@ const std::vector<Foreign>& foreignCards()
           {agdVcStreet, "Heidestra\xc3\x9f" "e 17"}, {agdVcCity, "K\xc3\xb6ln"}, {agdVcPostcode, "51147"},
           {agdVcCountry, "Deutschland"}, {agdVcEmail, "erika@example.com"}, {agdVcPhone, "0221 2"},
           {agdVcNote, "Komma, Semikolon; Zeile\nneu und eine lange Zeile, die gefaltet ist"}, {agdVcType, "Kunde"}}},
-        {"4.0, name only as FN, tel: addresses, groups, lower case",
-         "begin:vcard\r\nversion:4.0\r\nuid:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1\r\nfn:Jane Doe\r\n"
+        {"4.0, name only as FN (blanks at its end dropped), tel: addresses, groups, lower case",
+         "begin:vcard\r\nversion:4.0\r\nuid:urn:uuid:4fbe8971-0bc3-424c-9c26-36c3e1eff6b1\r\nfn:Jane Doe \\n\r\n"
          "tel;value=uri;type=\"voice,work\":tel:+1-555-555-5555\r\nTEL;VALUE=uri;TYPE=cell:tel:+1-555-000\r\n"
          "item1.EMAIL;PREF=1:jane@example.com\r\nitem2.EMAIL:other@example.com\r\nend:vcard\r\n",
          {{agdVcName, "Jane Doe"}, {agdVcPhone, "+1-555-555-5555"}, {agdVcMobile, "+1-555-000"},
@@ -200,7 +201,11 @@ TEST_F(VcardImportPlan, ReimportingAForeignFileAddsNothingAndAChangeReplacesInPl
     EXPECT_EQ(file.maxrow, 6);
     const std::string before = file.csvText(rows);
 
-    // The same file again (two of its cards have no UID): nothing new, nothing changed.
+    // The same file again (two of its cards have no UID), after the list was saved and
+    // read back: nothing new, nothing changed.
+    agdLineReader saved(before);
+    file.loadRows(saved, rows);
+    EXPECT_EQ(file.csvText(rows), before);
     EXPECT_EQ(counts(run(foreign, true)), (std::vector<long>{0, 4, 0}));
     EXPECT_EQ(file.csvText(rows), before);
 
