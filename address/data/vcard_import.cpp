@@ -1,6 +1,9 @@
 #include "address/data/vcard_import.h"
 
+#include "address/data/address_book.h"
+#include "address/data/address_context.h"
 #include "address/data/address_fields.h"
+#include "address/data/address_file.h"
 #include "address/data/vcard_format.h"
 #include "address/data/vcard_reader.h"
 #include "base/rows.h"
@@ -426,57 +429,51 @@ void agdVcardImport::keepChanged(const std::vector<bool>& replace)
     }
 }
 
-agdResult agdVcardImport::apply(agdRows& rows, agdUidMap& uids, const wxString& prefix, int& maxrow)
+agdResult agdVcardImport::apply(agdAddressBook& book, agdUidMap& uids)
 {
-    // Numbers first: every new address gets one before anything changes.
-    std::unordered_set<long> taken;
-    std::unordered_map<std::string, long> byRef;
-    const long count = rows.rowCount();
-    for (long r = 0; r < count; ++r) {
-        taken.insert(rows.getRowData(r));
-        byRef.emplace(agdUtf8::of(rows.getCell(r, agdVcRef)), r);
-    }
+    agdFile* file = agdAD->file;
+    const wxString prefix = file->prefix;
     const int prefixLen = (int)prefix.length();
-    long next = maxrow;
-    std::vector<std::pair<wxString, long>> numbers(cards.size());
-    agdVcardCard::Texts t;
+    // All or nothing: the numbers the new cards may need must fit after the prefix. A card
+    // of our own keeps its number where the book lets it (same prefix, free), and the next
+    // numbers then run on behind it.
+    std::vector<long> own(cards.size(), 0);
+    long top = file->maxrow;
+    long fresh = 0;
     for (size_t i = 0; i < cards.size(); ++i) {
         if (cards[i].kind != New)
             continue;
-        const std::string own = cards[i].card.text(agdVcRef);
-        const wxString ownText = wxString::FromUTF8(own.data(), own.size());
+        ++fresh;
+        const std::string text = cards[i].card.text(agdVcRef);
+        const wxString ownText = wxString::FromUTF8(text.data(), text.size());
         const long n = cards[i].card.ours ? agdRefNumber(ownText, prefixLen) : 0;
-        long number;
-        if (n > 0 && !taken.count(n) && agdRefText(n, prefix) == ownText && agdRefFits(n, prefixLen)) {
-            number = n;
-        } else {
-            while (taken.count(next))
-                ++next;
-            number = next++;
+        if (n > 0 && agdRefText(n, prefix) == ownText && agdRefFits(n, prefixLen)) {
+            own[i] = n;
+            top = std::max(top, n + 1);
         }
-        const wxString refusal = agdRefRefusal(number, prefix);
+    }
+    if (fresh > 0) {
+        const wxString refusal = agdRefRefusal(top + fresh - 1, prefix);
         if (!refusal.empty())
             return agdResult::failure(refusal);
-        taken.insert(number);
-        if (number >= next)
-            next = number + 1;
-        numbers[i] = {agdRefText(number, prefix), number};
     }
-    for (size_t i = 0; i < cards.size(); ++i) {
-        const Item& item = cards[i];
-        if (item.card.uid.empty())
-            continue;
-        if (item.kind == New) {
-            (void)uids.set(agdUtf8::of(numbers[i].first), item.card.uid);
-        } else if (item.row >= 0) {
-            const std::string key = agdUtf8::of(rows.getCell(item.row, agdVcRef));
-            if (!key.empty() && uids.keyOf(item.card.uid).empty() && uids.find(key).empty())
-                (void)uids.set(key, item.card.uid);
-        }
-    }
-    const agdResult kept = uids.save();
-    if (kept.failed())
-        return kept;
+
+    // What the rows were, to go back to when the UIDs cannot be kept.
+    const int oldMaxrow = file->maxrow;
+    const long oldCount = book.count();
+    std::vector<std::pair<long, std::vector<wxString>>> before;
+    auto undo = [&] {
+        std::vector<long> added;
+        for (long r = oldCount; r < book.count(); ++r)
+            added.push_back(r);
+        book.dropRows(added);
+        for (const auto& row : before)
+            for (int c = 0; c < agdAddressColumns; ++c)
+                book.setCell(row.first, c, row.second[(size_t)c]);
+        file->maxrow = oldMaxrow;
+    };
+    std::vector<long> numbers(cards.size(), 0);
+    agdVcardCard::Texts t;
     int done = 0;
     for (size_t i = 0; i < cards.size(); ++i) {
         const Item& item = cards[i];
@@ -484,20 +481,45 @@ agdResult agdVcardImport::apply(agdRows& rows, agdUidMap& uids, const wxString& 
             continue;
         item.card.unpack(t);
         if (item.kind == New) {
-            const long row = rows.appendRow();
-            rows.setCell(row, agdVcRef, numbers[i].first);
-            rows.setRowData(row, numbers[i].second);
+            // Numbered as a typed address is.
+            agdAddressRecord record;
+            record.number = own[i];
             for (int c = agdVcMark; c < agdAddressColumns; ++c)
-                if (!t[c].empty())
-                    rows.setCell(row, c, wxString::FromUTF8(t[c].data(), t[c].size()));
+                record.cells[(size_t)c] = wxString::FromUTF8(t[c].data(), t[c].size());
+            const agdResult added = book.add(record);
+            if (added.failed()) {
+                undo();
+                return added;
+            }
+            numbers[i] = added.count();
         } else {
+            std::vector<wxString> old((size_t)agdAddressColumns);
+            for (int c = 0; c < agdAddressColumns; ++c)
+                old[(size_t)c] = book.getCell(item.row, c);
+            before.emplace_back(item.row, std::move(old));
+            // A card from elsewhere knows nothing of the mark: the row keeps it.
             const int from = item.card.ours ? agdVcMark : agdVcType;
             for (int c = from; c < agdAddressColumns; ++c)
-                rows.setCell(item.row, c, wxString::FromUTF8(t[c].data(), t[c].size()));
+                book.setCell(item.row, c, wxString::FromUTF8(t[c].data(), t[c].size()));
         }
         ++done;
     }
-    maxrow = (int)std::max<long>(maxrow, next);
-    rows.refresh();
+    for (size_t i = 0; i < cards.size(); ++i) {
+        const Item& item = cards[i];
+        if (item.card.uid.empty())
+            continue;
+        if (item.kind == New) {
+            (void)uids.set(agdUtf8::of(agdRefText(numbers[i], prefix)), item.card.uid);
+        } else if (item.row >= 0) {
+            const std::string key = agdUtf8::of(book.getCell(item.row, agdVcRef));
+            if (!key.empty() && uids.keyOf(item.card.uid).empty() && uids.find(key).empty())
+                (void)uids.set(key, item.card.uid);
+        }
+    }
+    const agdResult kept = uids.save();
+    if (kept.failed()) {
+        undo();
+        return kept;
+    }
     return agdResult::success(done);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class agdAddressBook;
 class agdRows;
 class agdUidMap;
 class agdTextDecoder;
@@ -49,12 +50,13 @@ public:
     // leave their address as it is.
     void keepChanged(const std::vector<bool>& replace);
 
-    // Adds the new cards as rows (each with the next reference number, or the card's own
-    // where it is free and made with the same prefix) and writes the changed ones into
-    // their rows; the UIDs are kept in `uids` and written to its file first. Fails, with
-    // nothing changed, when the UIDs cannot be written or the numbers would not fit after
-    // the prefix. Done with the number of rows added or changed.
-    agdResult apply(agdRows& rows, agdUidMap& uids, const wxString& prefix, int& maxrow);
+    // Adds the new cards to `book` as a typed address is added (the next reference number,
+    // or the card's own where it is free and made with the same prefix) and writes the
+    // changed ones into their rows; the UIDs are kept in `uids` and written to its file.
+    // Fails, with the book as it was, when the numbers would not fit after the prefix or
+    // the UIDs cannot be written. Done with the number of rows added or changed. The
+    // changed flag is the caller's (agdAddressBook::markChanged).
+    agdResult apply(agdAddressBook& book, agdUidMap& uids);
 
     // The cards themselves (tests, the fuzz target).
     long incomplete() const { return cut; }

@@ -204,13 +204,11 @@ bool agdImportAddresses(wxWindow* parent)
         return false;
     const long firstNew = book->count();
     const wxString shownNext = agdRefText(file->maxrow, file->prefix);
-    int maxrow = file->maxrow;
-    const agdResult applied = plan.apply(*book, uids, file->prefix, maxrow);
+    const agdResult applied = plan.apply(*book, uids);
     if (applied.failed()) {
         agdShowFailure(L"Die Adressen wurden nicht importiert.\n" + applied.reason());
         return false;
     }
-    file->maxrow = maxrow;
     book->markChanged();   // the list shows the rows, the status bar that they are not saved
     // A form that offered the next number offers the one after the imported addresses.
     agdAEWin* entry = agdAW->entryWin;

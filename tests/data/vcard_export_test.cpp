@@ -1,6 +1,8 @@
 // Addresses out as vCard and back in: the round trip gives the same address file, every
 // card keeps its UID from one export to the next, and the text follows the format's rules.
 #include "base/uid_map.h"
+#include "address/data/address_book.h"
+#include "address/data/address_context.h"
 #include "address/data/vcard_export.h"
 #include "address/data/vcard_import.h"
 #include "support/address_file_fixture.h"
@@ -25,8 +27,9 @@ protected:
             which.push_back(i);
         return which;
     }
-    // Imports `vcf` into `into` with the UID file of directory `dir`.
-    agdResult import(const wxString& vcf, agdRows& into, const wxString& dir, int& maxrow)
+    // Imports `vcf` into the book `into` of this test's address file, with the UID file of
+    // directory `dir`.
+    agdResult import(const wxString& vcf, agdAddressBook& into, const wxString& dir)
     {
         agdVcardImport in;
         agdResult r = in.readFile(vcf);
@@ -35,7 +38,7 @@ protected:
         agdUidMap uids(dir + "/Adressen-UIDs.csv");
         (void)uids.load();
         in.plan(into, uids);
-        return in.apply(into, uids, "ARN", maxrow);
+        return in.apply(into, uids);
     }
 };
 
@@ -49,14 +52,16 @@ TEST_F(VcardExportTest, RoundTripIntoAnEmptyDataDirectoryGivesTheSameAddressFile
     ASSERT_TRUE(written.done()) << written.reason();
     EXPECT_EQ(written.count(), (int)cases.size());
 
-    agdRowsInMemory back(agdAddressColumns);
-    int maxrow = 1;
-    const agdResult imported = import(vcf, back, env.at("b"), maxrow);
+    agdAD->file = &file;
+    agdAddressBook back;
+    file.maxrow = 1;
+    const agdResult imported = import(vcf, back, env.at("b"));
+    agdAD->file = nullptr;
     ASSERT_TRUE(imported.done()) << imported.reason();
     EXPECT_EQ(file.csvText(back), file.csvText(rows));
     for (long r = 0; r < back.rowCount(); ++r)
         EXPECT_EQ(back.getRowData(r), rows.getRowData(r));
-    EXPECT_EQ(maxrow, 43);
+    EXPECT_EQ(file.maxrow, 43);
 
     // Each line within 75 octets, CR LF only, no UTF-8 sequence cut by a fold.
     const std::string text = zkReadBytes(vcf);

@@ -5,6 +5,10 @@
 #include "address/data/vcard_import.h"
 #include "address/data/line_reader.h"
 #include "base/text_decoder.h"
+#include "address/data/address_book.h"
+#include "address/data/address_context.h"
+#include "base/app_context.h"
+#include "base/settings.h"
 #include "support/address_file_fixture.h"
 
 #include <wx/filename.h>
@@ -159,9 +163,35 @@ TEST(VcardImportRead, BadInputGivesAReasonOrABoundedResult)
     EXPECT_EQ(cardsOf(cases[8].text)[0].card.text(agdVcName), "Au\xc3\x9f" "en");
 }
 
-class VcardImportPlan : public ZkAdrFileTest
+// An open address book in a data directory, as the address page has it, without a window.
+class VcardImportPlan : public ZkTest
 {
 protected:
+    void SetUp() override
+    {
+        agdAD->file = new agdFile(new agdConf);
+        agdF->conf = agdAD->file->conf;
+        ASSERT_TRUE(agdAD->file->newDB(env.dataDir).done());
+        rows.open();
+    }
+    void TearDown() override
+    {
+        delete agdAD->file;
+        agdAD->file = nullptr;
+        agdF->conf = nullptr;
+    }
+    long appendRow(std::vector<wxString> cells, long data)
+    {
+        const long row = rows.appendRow();
+        cells.resize(agdAddressColumns);
+        for (int c = 0; c < agdAddressColumns; ++c)
+            rows.setCell(row, c, cells[(size_t)c]);
+        rows.setRowData(row, data);
+        return row;
+    }
+    wxString cell(long row, int col) const { return rows.getCell(row, col); }
+    std::string csvText() const { return agdAD->file->csvText(rows); }
+    int& maxrow() { return agdAD->file->maxrow; }
     wxString uidFile() const { return env.at("Adressen-UIDs.csv"); }
     // Reads `text`, plans against the rows and, with `apply`, applies; returns the plan.
     agdVcardImport run(const std::string& text, bool apply, const std::vector<bool>* replace = nullptr)
@@ -176,7 +206,7 @@ protected:
         if (replace)
             in.keepChanged(*replace);
         if (apply) {
-            const agdResult r = in.apply(rows, uids, "ARN", file.maxrow);
+            const agdResult r = in.apply(rows, uids);
             EXPECT_TRUE(r.done()) << r.reason();
         }
         return in;
@@ -185,12 +215,13 @@ protected:
     {
         return {in.count(agdVcardImport::New), in.count(agdVcardImport::Same), in.count(agdVcardImport::Changed)};
     }
+    agdAddressBook rows;
 };
 
 TEST_F(VcardImportPlan, ReimportingAForeignFileAddsNothingAndAChangeReplacesInPlace)
 {
     appendRow({"ARN0000000001", "M", "Kunde", "Da GmbH"}, 1);
-    file.maxrow = 2;
+    maxrow() = 2;
     std::string foreign;
     for (const Foreign& c : foreignCards())
         foreign += c.text;
@@ -198,30 +229,30 @@ TEST_F(VcardImportPlan, ReimportingAForeignFileAddsNothingAndAChangeReplacesInPl
     ASSERT_EQ(rows.rowCount(), 5);
     EXPECT_EQ(cell(1, 0), "ARN0000000002");
     EXPECT_EQ(rows.getRowData(4), 5);
-    EXPECT_EQ(file.maxrow, 6);
-    const std::string before = file.csvText(rows);
+    EXPECT_EQ(maxrow(), 6);
+    const std::string before = csvText();
 
     // The same file again (two of its cards have no UID), after the list was saved and
     // read back: nothing new, nothing changed.
     agdLineReader saved(before);
-    file.loadRows(saved, rows);
-    EXPECT_EQ(file.csvText(rows), before);
+    agdAD->file->loadRows(saved, rows);
+    EXPECT_EQ(csvText(), before);
     EXPECT_EQ(counts(run(foreign, true)), (std::vector<long>{0, 4, 0}));
-    EXPECT_EQ(file.csvText(rows), before);
+    EXPECT_EQ(csvText(), before);
 
     // Another program changed Erika's phone: her row changes where it is, number and
     // mark stay; the plan names her.
     std::string changed = foreign;
     changed.replace(changed.find("0221 2"), 6, "0221 99");
     rows.setCell(3, 1, "M");
-    const std::string marked = file.csvText(rows);
+    const std::string marked = csvText();
     const agdVcardImport plan = run(changed, false);
     EXPECT_EQ(counts(plan), (std::vector<long>{0, 3, 1}));
     EXPECT_EQ(plan.changedNames(), (std::vector<wxString>{"Erika Mustermann"}));
-    EXPECT_EQ(file.csvText(rows), marked);   // planning changes nothing
+    EXPECT_EQ(csvText(), marked);   // planning changes nothing
     const std::vector<bool> keep = {false};
     run(changed, true, &keep);
-    EXPECT_EQ(file.csvText(rows), marked);   // not ticked: kept
+    EXPECT_EQ(csvText(), marked);   // not ticked: kept
     run(changed, true);
     EXPECT_EQ(rows.rowCount(), 5);
     EXPECT_EQ(cell(3, 0), "ARN0000000004");
@@ -233,7 +264,7 @@ TEST_F(VcardImportPlan, OwnExportReimportedAddsNothingAndKeepsFreeNumbers)
 {
     appendRow({"ARN0000000003", "M", "Kunde", "Drei"}, 3);
     appendRow({"ARN0000000009", "", "extern", "Neun"}, 9);
-    file.maxrow = 10;
+    maxrow() = 10;
     const wxString vcf = env.at("eigene.vcf");
     ASSERT_TRUE(agdVcardExport::write(vcf, rows, {0, 1}, uidFile()).done());
     const std::string text = zkReadBytes(vcf);
@@ -243,35 +274,51 @@ TEST_F(VcardImportPlan, OwnExportReimportedAddsNothingAndKeepsFreeNumbers)
     // Into another book whose number 3 is taken: that card gets the next number, 9 keeps its own.
     rows.deleteAllRows();
     appendRow({"ARN0000000003", "", "Kunde", "Andere"}, 3);
-    file.maxrow = 4;
+    maxrow() = 4;
     wxRemoveFile(uidFile());
     EXPECT_EQ(counts(run(text, true)), (std::vector<long>{2, 0, 0}));
     ASSERT_EQ(rows.rowCount(), 3);
     EXPECT_EQ(cell(1, 0), "ARN0000000004");
     EXPECT_EQ(cell(1, 3), "Drei");
     EXPECT_EQ(cell(2, 0), "ARN0000000009");
-    EXPECT_EQ(file.maxrow, 10);
+    EXPECT_EQ(maxrow(), 10);
     EXPECT_EQ(counts(run(text, false)), (std::vector<long>{0, 2, 0}));
 }
 
 TEST_F(VcardImportPlan, NumbersThatDoNotFitOrAnUnwritableUidFileChangeNothing)
 {
-    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u1\r\nN:A;B;;;\r\nEND:VCARD\r\n";
+    appendRow({"ARN0000000001", "M", "Kunde", "Alt"}, 1);
+    maxrow() = 2;
+    {
+        agdUidMap known(uidFile());
+        ASSERT_TRUE(known.set("ARN0000000001", "u-alt"));
+        ASSERT_TRUE(known.save().done());
+    }
+    const std::string cards = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u1\r\nN:A;B;;;\r\nEND:VCARD\r\n"
+                              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u-alt\r\nN:;;;;\r\nORG:Alt\r\n"
+                              "CATEGORIES:Kunde\r\nNOTE:neu\r\nEND:VCARD\r\n";   // the known address, changed
+    const std::string before = csvText();
+    const std::string uidsBefore = zkReadBytes(uidFile());
     agdTextDecoder decoder;
-    decoder.setBytes(card);
+    decoder.setBytes(cards);
     agdVcardImport in;
     ASSERT_TRUE(in.read(decoder).done());
     agdUidMap uids(uidFile());
+    ASSERT_TRUE(uids.load().done());
     in.plan(rows, uids);
-    int maxrow = 1;
-    const agdResult tooLong = in.apply(rows, uids, "ZWOELFZEICHEN", maxrow);
-    EXPECT_TRUE(tooLong.failed());
-    EXPECT_FALSE(wxFileName::Exists(uidFile()));
+    ASSERT_EQ(counts(in), (std::vector<long>{1, 0, 1}));
+    agdAD->file->prefix = "ZWOELFZEICHEN";
+    EXPECT_TRUE(in.apply(rows, uids).failed());
+    EXPECT_EQ(csvText(), before);
+    EXPECT_EQ(zkReadBytes(uidFile()), uidsBefore);
+    agdAD->file->prefix = "ARN";
+    // The UID file cannot be written: the new row goes again, the changed one is as it was.
+    wxRemoveFile(uidFile());
     wxFileName::Mkdir(uidFile(), 0700);
-    const agdResult blocked = in.apply(rows, uids, "ARN", maxrow);
+    const agdResult blocked = in.apply(rows, uids);
     EXPECT_TRUE(blocked.failed());
-    EXPECT_EQ(rows.rowCount(), 0);
-    EXPECT_EQ(maxrow, 1);
+    EXPECT_EQ(csvText(), before);
+    EXPECT_EQ(maxrow(), 2);
 }
 
 } // namespace
