@@ -10,6 +10,7 @@
 #include "address/ui/address_windows.h"
 #include "address/ui/list_panel.h"
 #include "address/ui/address_page.h"
+#include "address/ui/vcard_dialogs.h"
 #include "base/backup_archive.h"
 #include "base/settings.h"
 #include "base/app_context.h"
@@ -46,6 +47,8 @@ wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
     EVT_MENU(ID_COPYADR,  agdFrame::OnCopy)
     EVT_MENU(ID_COPYANS,  agdFrame::OnCopy)
     EVT_MENU(ID_ECALL,    agdFrame::OnECall)
+    EVT_MENU(ID_VCARDEXPORT, agdFrame::OnVcardExport)
+    EVT_MENU(ID_VCARDIMPORT, agdFrame::OnVcardImport)
     EVT_MENU(wxID_ABOUT,  agdFrame::OnInfo)
     EVT_CLOSE(            agdFrame::OnClose)
 wxEND_EVENT_TABLE()
@@ -272,6 +275,18 @@ void agdFrame::OnRestore(wxCommandEvent&)
     agdF->conf->agdReadSi(backupDir);
     agdRestoreDia dlg(this, backupDir, [this] { tePage->dataDirChanged(); });
     dlg.ShowModal();
+}
+
+void agdFrame::OnVcardExport(wxCommandEvent&)
+{
+    agdExportAddresses(this);
+}
+
+void agdFrame::OnVcardImport(wxCommandEvent&)
+{
+    // The new and changed rows are what the user looks at next.
+    if (agdImportAddresses(this))
+        book->SetSelection((size_t)book->FindPage(page));
 }
 
 void agdFrame::OnInfo(wxCommandEvent&)
