@@ -4,6 +4,7 @@
 #include "ui/dialog_buttons.h"
 #include "ui/fit.h"
 #include "appointments/ui/date_limits.h"
+#include "appointments/data/appointment_changes.h"
 #include "appointments/data/date_text.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_context.h"
@@ -152,6 +153,7 @@ bool agdDeleteAt(const wxString& text, bool all)
         agdShowWriteFailed(L"Es wurde nichts gel\u00f6scht.", deleted);
         return false;
     }
+    agdAppointmentsChanged();
     return true;
 }
 

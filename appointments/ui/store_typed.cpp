@@ -1,5 +1,6 @@
 #include "appointments/ui/store_typed.h"
 
+#include "appointments/data/appointment_changes.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/date_text.h"
 #include "appointments/ui/replace_question.h"
@@ -53,6 +54,7 @@ agdStored agdStoreAppointment(agdTFile* file, const agdStoreRequest& request)
         agdShowWriteFailed(L"Der Termin wurde nicht gespeichert.", stored);
         return agdStored::no;
     }
+    agdAppointmentsChanged();
     if (request.change && key != request.oldKey) {
         const agdResult deleted = file->delTeM(request.oldKey, false, ';');
         if (deleted.failed()) {
