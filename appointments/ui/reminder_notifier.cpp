@@ -147,7 +147,11 @@ void agdRemindNotifier::show(const agdRemindPlan::Result& result)
 bool agdRemindNotifier::showOnDesktop(const wxString& title, const wxString& body)
 {
     note.reset(new wxNotificationMessage(title, body, owner));
+    // Where the desktop passes a click on the notification itself on, it shows the day;
+    // everywhere the button "Tag zeigen" does.
     note->Bind(wxEVT_NOTIFICATION_MESSAGE_CLICK, [this](wxCommandEvent&) { showLastDay(); });
+    note->Bind(wxEVT_NOTIFICATION_MESSAGE_ACTION, [this](wxCommandEvent&) { showLastDay(); });
+    note->AddAction(wxID_ANY, "Tag zeigen");
     bool shown;
     {
         // Without a notification service wx would log an error, which the program shows

@@ -54,7 +54,7 @@ public:
     void showLastDay();
 
     // The longest the timer sleeps, in milliseconds.
-    static const int longestSleep = 5 * 60 * 1000;
+    static constexpr int longestSleep = 5 * 60 * 1000;
 
 private:
     void OnTimer(wxTimerEvent& event);
