@@ -11,7 +11,9 @@ packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbench
           # the install and package check: launcher, icons, man page, .deb
           desktop-file-utils librsvg2-bin file man-db dpkg-dev
           # the fuzz targets
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev
+          # the reminder test: a session bus of its own and a stand-in notification service
+          dbus-daemon python3-dbus python3-gi)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

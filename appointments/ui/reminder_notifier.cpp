@@ -181,6 +181,9 @@ void agdRemindNotifier::showInOwnWindow(const wxString& title, const wxString& b
         row->Add(close);
         sizer->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 10);
         panel->SetSizer(sizer);
+        wxBoxSizer* whole = new wxBoxSizer(wxVERTICAL);
+        whole->Add(panel, 1, wxEXPAND);
+        fallback->SetSizer(whole);
         dayButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
             showLastDay();
             fallback->Close();
@@ -195,7 +198,7 @@ void agdRemindNotifier::showInOwnWindow(const wxString& title, const wxString& b
         fallback->SetTitle(title);
         fallbackText->SetLabel(body);
     }
-    fallback->GetChildren().front()->GetSizer()->SetSizeHints(fallback);
+    fallback->GetSizer()->SetSizeHints(fallback);
     fallback->Show();
     fallback->Raise();
 }
