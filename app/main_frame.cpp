@@ -19,6 +19,7 @@
 #include "appointments/ui/reminder_dialog.h"
 #include "appointments/ui/reminder_notifier.h"
 #include "resources/app_icon.h"
+#include "restore/ui/restore_window.h"
 #include "ui/fit.h"
 #include "ui/messages.h"
 #include "ui/save_file_choice.h"
@@ -39,6 +40,7 @@ wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
     EVT_MENU(ID_DELBASE,  agdFrame::OnDelBase)
     EVT_MENU(ID_SAVEDATA, agdFrame::OnSaveD)
     EVT_MENU(ID_SAVEDIR,  agdFrame::OnSaveD)
+    EVT_MENU(ID_RESTORE,  agdFrame::OnRestore)
     EVT_MENU(ID_IMPORT,   agdFrame::OnImport)
     EVT_MENU(ID_SAVEAS,   agdFrame::OnSave)
     EVT_MENU(wxID_EXIT,   agdFrame::OnQuit)
@@ -291,6 +293,16 @@ void agdFrame::OnSaveD(wxCommandEvent& event)
     SetStatusText(L"Sicherung \u201e" + written.GetFullName() + L"\u201c in \u201e" + written.GetPath() +
                   L"\u201c geschrieben.");
     agdShowNotice(L"Sicherung bet\u00e4tigt\n", "OK");
+}
+
+void agdFrame::OnRestore(wxCommandEvent&)
+{
+    if (!agdAD->file || agdAD->file->getDB().empty() || !agdF->conf)
+        return;
+    wxString backupDir;
+    agdF->conf->agdReadSi(backupDir);
+    agdRestoreDia dlg(this, backupDir, [this] { tePage->dataDirChanged(); });
+    dlg.ShowModal();
 }
 
 void agdFrame::OnInfo(wxCommandEvent&)

@@ -38,6 +38,7 @@ public:
     void OnCopy(wxCommandEvent& event);
     void OnECall(wxCommandEvent& event);
     void OnSaveD(wxCommandEvent& event);
+    void OnRestore(wxCommandEvent& event);
     void OnInfo(wxCommandEvent& event);
     void OnRemind(wxCommandEvent& event);
 

@@ -13,6 +13,7 @@ agdMenuBar::agdMenuBar(wxFrame* f)
     file->AppendSeparator();
     file->Append(ID_SAVEDATA, L"&Daten sichern", wxEmptyString);
     file->Append(ID_SAVEDIR, L"&Sicherungs Verzeichnis \u00e4ndern", wxEmptyString);
+    file->Append(ID_RESTORE, L"Aus Sicherung &wiederherstellen...", wxEmptyString);
     file->AppendSeparator();
     file->Append(ID_IMPORT, L"&Adressen importieren", wxEmptyString);
     file->Append(ID_SAVEAS, L"&Adressen speichern als..", wxEmptyString);
@@ -44,4 +45,5 @@ void agdMenuBar::enaDelB(bool inUse)
     file->Enable(ID_NEWBASE, !inUse);
     file->Enable(ID_DELBASE, inUse);
     file->Enable(ID_IMPORT, inUse);
+    file->Enable(ID_RESTORE, inUse);
 }

@@ -17,6 +17,7 @@ enum agdSharedId
     ID_ECALL = 905,       // "&Email aufrufen"
     ID_SAVEDATA = 907,    // "&Daten sichern"
     ID_SAVEDIR = 908,     // "&Sicherungs Verzeichnis ändern"
+    ID_RESTORE = 909,     // "Aus Sicherung &wiederherstellen..."
     ID_REMIND = 915,      // "Extras → &Erinnerungen..."
 };
 

@@ -154,6 +154,7 @@ TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
         {ID_DELBASE, L"&Verzeichnis-Eintrag l\u00f6schen"},
         {ID_SAVEDATA, L"&Daten sichern"},
         {ID_SAVEDIR, L"&Sicherungs Verzeichnis \u00e4ndern"},
+        {ID_RESTORE, L"Aus Sicherung &wiederherstellen..."},
         {ID_IMPORT, L"&Adressen importieren"},
         {ID_SAVEAS, L"&Adressen speichern als.."},
         {wxID_EXIT, L"&Beenden"},
@@ -166,7 +167,7 @@ TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
     };
     for (const auto& item : items)
         EXPECT_EQ(bar->GetLabel(item.id), wxString(item.label)) << item.id;
-    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 10u);   // seven items, three separators
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 11u);   // eight items, three separators
 }
 
 TEST_F(AppTest, VanishedDataDirectoryIsReportedBeforeTheFrame)
