@@ -66,6 +66,16 @@ protected:
     }
     void TearDown() override
     {
+        stop();
+        if (busSet) {
+            if (hadBus)
+                wxSetEnv("DBUS_SESSION_BUS_ADDRESS", busBefore);
+            else
+                wxUnsetEnv("DBUS_SESSION_BUS_ADDRESS");
+        }
+    }
+    void stop()
+    {
         if (frame) {
             frame->Destroy();
             frame = nullptr;
@@ -76,6 +86,17 @@ protected:
         }
         agdShutDown(adr);
     }
+    // No notification service: no session bus at all, unless this program's own is up
+    // already (GLib keeps the first one), which has none once its stand-in has gone.
+    void withoutNotificationService()
+    {
+        busSet = true;
+        hadBus = wxGetEnv("DBUS_SESSION_BUS_ADDRESS", &busBefore);
+        if (busBefore.Find("zk-bus") == wxNOT_FOUND)
+            wxSetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + env.at("no-bus"));
+    }
+    bool busSet = false, hadBus = false;
+    wxString busBefore;
 
     wxString csvPath() const { return env.dataDir + "/Termine/Meine/Termine.csv"; }
     agdRemindNotifier* notifier() const { return frame->reminders(); }
@@ -130,10 +151,7 @@ wxButton* buttonOf(wxWindow* w, const wxString& label)
 // box; a file changed by another program reminds once the window is activated again.
 TEST_F(Reminders, WithoutNotificationServiceOwnWindowShowsThem)
 {
-    wxString busBefore;
-    const bool hadBus = wxGetEnv("DBUS_SESSION_BUS_ADDRESS", &busBefore);
-    if (busBefore.empty() || busBefore.Find("zk-bus") == wxNOT_FOUND)
-        wxSetEnv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + env.at("no-bus"));
+    withoutNotificationService();
     setClock(14, 1, 2031, 9, 57);
     start(zahnarzt, "remindlead=2\n");
     EXPECT_EQ(notifier()->fallbackWindow(), nullptr);
@@ -174,11 +192,29 @@ TEST_F(Reminders, WithoutNotificationServiceOwnWindowShowsThem)
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(notifier()->fallbackWindow(), nullptr);
     EXPECT_TRUE(showsDay(wxDateTime(14, wxDateTime::Jan, 2031)));
+}
 
-    if (hadBus)
-        wxSetEnv("DBUS_SESSION_BUS_ADDRESS", busBefore);
-    else
-        wxUnsetEnv("DBUS_SESSION_BUS_ADDRESS");
+// What came due while the program was not running is shown once at start, and not again
+// at the next start.
+TEST_F(Reminders, MissedWhileNotRunningShownOnceAtStart)
+{
+    withoutNotificationService();
+    const std::string post = placed("14.01.2031 10:10", "Post", "", "");
+    setClock(14, 1, 2031, 10, 0);
+    start(zahnarzt + post, "");
+    wxFrame* own = notifier()->fallbackWindow();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetTitle(), "10:00 Termin");
+    EXPECT_EQ(textOf(own)->GetLabel(), wxString(L"10:00 ") + zahnarztText + "\n10:10 Post");
+    EXPECT_NE(env.readStore("ZKP").find("remindlast=203101141000\n"), std::string::npos) << env.readStore("ZKP");
+
+    stop();
+    setClock(14, 1, 2031, 10, 5);
+    frame = agdStartUp(adr);
+    ASSERT_NE(frame, nullptr);
+    notifier()->setClock([this] { return now; });
+    notifier()->start();
+    EXPECT_EQ(notifier()->fallbackWindow(), nullptr);
 }
 
 // With a notification service on a session bus of the test's own: exactly the expected
