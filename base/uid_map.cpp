@@ -197,6 +197,19 @@ void agdUidMap::dropUpTo(const std::string& key, bool sameLength)
     }
 }
 
+void agdUidMap::keepOnly(const std::unordered_set<std::string>& kept)
+{
+    for (auto it = byKey.begin(); it != byKey.end();) {
+        if (kept.count(it->first)) {
+            ++it;
+            continue;
+        }
+        byUid.erase(it->second);
+        it = byKey.erase(it);
+        dirty = true;
+    }
+}
+
 void agdUidMap::erase(const std::string& key)
 {
     auto it = byKey.find(key);

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 // Other calendar and address programs tell a record they already hold by its UID; the
 // record files have no room for one, and their format stays as it is. So the UIDs live in
@@ -53,6 +54,10 @@ public:
     // Drops every key that compares (as text) less than or equal to `key`, and with
     // `sameLength` only keys of its length (the nine-digit keys of appointments).
     void dropUpTo(const std::string& key, bool sameLength);
+
+    // Drops every key that `kept` does not name (the records that are gone, so that a
+    // reference number handed out again later does not inherit a UID).
+    void keepOnly(const std::unordered_set<std::string>& kept);
 
     size_t size() const { return byKey.size(); }
     bool changed() const { return dirty; }

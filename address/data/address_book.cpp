@@ -4,11 +4,15 @@
 #include "address/data/address_exchange.h"
 #include "address/data/address_file.h"
 #include "base/app_context.h"
+#include "base/uid_map.h"
 #include "base/utf8.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <unordered_set>
+
+#include <wx/filename.h>
 
 namespace {
 
@@ -281,9 +285,34 @@ agdResult agdAddressBook::save()
     // Every address deleted: the file becomes an empty address book. A book that is
     // empty for another reason (no file was there to load) leaves it alone.
     const agdResult written = file->saveCSVFile(nullptr, rows.empty() && emptied);
-    if (!written.failed())
+    if (!written.failed()) {
         modified = false;
+        forgetUidsOfDeleted(file->path);
+    }
     return written;
+}
+
+void agdAddressBook::forgetUidsOfDeleted(const wxString& addressFile) const
+{
+    // The UIDs of exported and imported addresses are kept by reference number. Once the
+    // file no longer holds an address, its UID goes too: a number handed out again after
+    // the next start must not make a new address the old one's twin in other programs.
+    // Where the UID file cannot be read or written, it stays as it is.
+    const wxString uidFile = agdUidMap::fileBeside(addressFile);
+    if (!wxFileName::FileExists(uidFile))
+        return;
+    agdUidMap uids(uidFile);
+    if (uids.load().failed())
+        return;
+    std::unordered_set<std::string> kept;
+    kept.reserve(rows.size());
+    for (long row = 0; row < (long)rows.size(); ++row) {
+        std::string ref;
+        agdUtf8::append(ref, getCell(row, 0));
+        kept.insert(ref);
+    }
+    uids.keepOnly(kept);
+    (void)uids.save();
 }
 
 bool agdAddressBook::searches(const wxString& pattern, int column) const

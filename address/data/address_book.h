@@ -161,6 +161,8 @@ public:
     void rowsAppended() override {}
 
 private:
+    // After a save: the UIDs of addresses the file no longer holds are forgotten.
+    void forgetUidsOfDeleted(const wxString& addressFile) const;
     // One address: its cells as UTF-8 texts, each preceded by its length; cells after
     // the first `count` ones are empty.
     struct Row

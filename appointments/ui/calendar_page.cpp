@@ -16,6 +16,11 @@
 #include <wx/gdicmn.h>
 #include <wx/sizer.h>
 
+namespace {
+// The page whose helper and date range the globals hold.
+const agdTePan* globalsOwner = nullptr;
+} // namespace
+
 agdTePan::agdTePan(wxWindow* parent)
     : wxScrolledWindow(parent, wxID_ANY)
 {
@@ -23,6 +28,7 @@ agdTePan::agdTePan(wxWindow* parent)
     wxString db = agdDir.known() ? agdDir.get() : wxString();
     delete tF;
     tF = new agdTFu(db);
+    globalsOwner = this;
 
     SetBackgroundColour(agdPageColour);
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -77,6 +83,11 @@ agdTePan::~agdTePan()
 {
     // The windows of the book go with the page; the range and the helper go with them.
     DestroyChildren();
+    // A page built after this one (a new frame while this one waits to be destroyed)
+    // holds the globals now; they are not this page's to take away.
+    if (globalsOwner != this)
+        return;
+    globalsOwner = nullptr;
     delete agdDD;
     agdDD = nullptr;
     delete tF;

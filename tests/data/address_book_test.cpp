@@ -1,4 +1,5 @@
 #include "address/data/address_book.h"
+#include "base/uid_map.h"
 #include "address/data/address_context.h"
 #include "address/data/address_exchange.h"
 #include "address/data/address_file.h"
@@ -270,6 +271,37 @@ TEST_F(AdrBook, DeletingEveryRowSavesAnEmptyBookAnEmptyLoadDoesNot)
     book.deleteSelected(focus);
     EXPECT_TRUE(zkDone(book.save(), 0));
     EXPECT_EQ(zkReadBytes(csv()), header);
+}
+
+// A deleted address's UID goes with the save that takes it out of the file, so that its
+// number, handed out again after a start, does not make a new address its twin in other
+// programs; the UIDs of the others stay.
+TEST_F(AdrBook, SavingForgetsTheUidsOfDeletedAddresses)
+{
+    loadNumbers({1, 2, 3});
+    const wxString uidFile = agdUidMap::fileBeside(csv());
+    std::string kept;
+    {
+        agdUidMap uids(uidFile);
+        ASSERT_TRUE(uids.load().done());
+        for (long n : {1, 2, 3})
+            uids.uidOf(ref(n));
+        kept = uids.find(ref(3));
+        ASSERT_TRUE(uids.save().done());
+    }
+    select({1});
+    long focus = -1;
+    book.deleteSelected(focus);
+    agdUidMap before(uidFile);
+    ASSERT_TRUE(before.load().done());
+    EXPECT_FALSE(before.find(ref(2)).empty());   // not saved yet: the file still holds it
+
+    EXPECT_TRUE(zkDone(book.save(), 2));
+    agdUidMap after(uidFile);
+    ASSERT_TRUE(after.load().done());
+    EXPECT_EQ(after.size(), 2u);
+    EXPECT_TRUE(after.find(ref(2)).empty());
+    EXPECT_EQ(after.find(ref(3)), kept);
 }
 
 TEST_F(AdrBook, SaveWithoutADataDirectoryFails)

@@ -3,6 +3,7 @@
 
 #include "base/settings.h"
 #include "base/app_context.h"
+#include "appointments/ui/calendar_page.h"
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/navigation_panel.h"
 #include "appointments/data/appointment_context.h"
@@ -154,6 +155,35 @@ TEST(CalDateData, MondayAndNames)
     EXPECT_EQ(dd.agdGetDStr(1, dtYear), wxString::Format("%d", wxDateTime::GetCurrentYear() + 1));
     // 3 lies in the range of the type (the cast is defined) but names no kind.
     EXPECT_EQ(dd.agdGetDStr(0, static_cast<dtTyp>(3)), "");
+}
+
+} // namespace
+
+namespace {
+
+// A page built while an earlier one still waits to be destroyed (a new frame, as in a
+// switch of the window, or a test after a test) takes over the helper and the date
+// range; the earlier page's end must not take them from it.
+TEST_F(CalPage, ALaterPageKeepsTheGlobalsWhenTheEarlierOneGoes)
+{
+    start();
+    wxFrame* other = new wxFrame(nullptr, wxID_ANY, "zweite");
+    agdTePan* second = new agdTePan(other);
+    agdTFu* helper = tF;
+    agdDateData* range = agdDD;
+    ASSERT_NE(helper, nullptr);
+    frame->Destroy();
+    frame = nullptr;
+    page = nullptr;
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(tF, helper);
+    EXPECT_EQ(agdDD, range);
+    EXPECT_EQ(tF->file, helper->file);
+    (void)second;
+    other->Destroy();
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(tF, nullptr);
+    EXPECT_EQ(agdDD, nullptr);
 }
 
 } // namespace
