@@ -393,9 +393,16 @@ int agdTextDecoder::map(const wxString& path)
     return read(path, true);
 }
 
-int agdTextDecoder::read(const wxString& path, bool mapped)
+int agdTextDecoder::mapPassing(const wxString& path)
+{
+    return read(path, true, true);
+}
+
+int agdTextDecoder::read(const wxString& path, bool mapped, bool pass)
 {
     viewed.reset();
+    passing = pass;
+    given = 0;
     rawLen = 0;
     converted.clear();
     txt = "";
@@ -412,6 +419,7 @@ int agdTextDecoder::read(const wxString& path, bool mapped)
 void agdTextDecoder::setBytes(const std::string& bytes)
 {
     viewed.reset();
+    passing = false;
     raw.assign(bytes.data(), bytes.size());
     rawLen = bytes.size();
     converted.clear();
@@ -422,6 +430,7 @@ void agdTextDecoder::setBytes(const std::string& bytes)
 void agdTextDecoder::view(std::shared_ptr<const agdTextDecoder> whole, size_t begin, size_t end)
 {
     raw.clear();
+    passing = false;
     converted.clear();
     viewed = std::move(whole);
     const size_t n = viewed ? viewed->len : 0;
@@ -438,6 +447,7 @@ void agdTextDecoder::adopt(std::string text)
 {
     converted = std::move(text);
     raw.clear();
+    passing = false;
     txt = converted.c_str();
     len = converted.size();
     loneCR = hasLoneCR(converted);
@@ -460,7 +470,7 @@ void agdTextDecoder::decode()
         adopt(fromUtf16(s + 2, n - 2, true));
     else {
         const size_t bom = n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF ? 3 : 0;
-        if (validUtf8Bytes(s + bom, n - bom, &loneCR)) {
+        if (passing ? validPassing(s + bom, n - bom) : validUtf8Bytes(s + bom, n - bom, &loneCR)) {
             txt += bom;
             len -= bom;
         } else {
@@ -469,10 +479,46 @@ void agdTextDecoder::decode()
     }
 }
 
+// Pages go back in steps of this many bytes.
+static const size_t kPassStep = 8u << 20;
+
+// validUtf8Bytes over the whole text, in pieces that end after a line feed (no character
+// and no CR LF spans two), each piece's pages given back once it is checked.
+bool agdTextDecoder::validPassing(const unsigned char* s, size_t n)
+{
+    const size_t offset = (size_t)(reinterpret_cast<const char*>(s) - raw.data());
+    loneCR = false;
+    for (size_t at = 0; at < n;) {
+        size_t end = at + kPassStep < n ? at + kPassStep : n;
+        if (end < n) {
+            const void* lf = std::memchr(s + end, '\n', n - end);
+            end = lf ? (size_t)(static_cast<const unsigned char*>(lf) - s) + 1 : n;
+        }
+        bool lone = false;
+        const bool valid = validUtf8Bytes(s + at, end - at, &lone);
+        loneCR = loneCR || lone;
+        raw.release(offset + at, offset + end);
+        if (!valid)
+            return false;
+        at = end;
+    }
+    return true;
+}
+
+void agdTextDecoder::passOn()
+{
+    const size_t offset = (size_t)(txt - raw.data());
+    raw.release(offset + given, offset + pos);
+    given = pos;
+}
+
 bool agdTextDecoder::next(Line& line)
 {
     if (pos >= len)
         return false;
+    // The reading is past the lines handed out before the last one.
+    if (passing && pos - given >= kPassStep)
+        passOn();
     const char* start = txt + pos;
     const size_t rest = len - pos;
     line.p = start;

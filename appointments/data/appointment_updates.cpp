@@ -316,10 +316,10 @@ wxString agdTFile::recordText(const wxArrayString& fields, char sep)
 agdResult agdTFile::loadForUpdate(agdTDecodedFile& buf, const wxString& path, bool* exists)
 {
     // An update reads the file as it is now, never the copy the queries share; the copy
-    // goes first. The file's pages are mapped, not read into fresh memory: the new file
-    // is written as a stream beside them (the old name keeps its pages until the rename).
+    // goes first. The file's pages are mapped, not read into fresh memory, and given back
+    // as the reading passes them: the new file is written as a stream beside them.
     agdTFileCache::drop();
-    const int state = buf.map(path);
+    const int state = buf.mapPassing(path);
     *exists = state == agdTDecodedFile::Loaded;
     // Taken for missing, it would be replaced by a file of the one new appointment.
     return state == agdTDecodedFile::Unreadable ? agdResult::unreadable(path) : agdResult::success();
