@@ -15,6 +15,7 @@
 #include "base/utf8.h"
 #include "support/compact_rows.h"
 #include "support/data_set.h"
+#include "support/read_floor.h"
 #include "support/run_figures.h"
 
 #include <benchmark/benchmark.h>
@@ -93,7 +94,7 @@ void BM_ReadFloor(benchmark::State& state)
 // A scan of the file for the names that "finde" looks for (column 8, "Name").
 void BM_AwkFloor(benchmark::State& state)
 {
-    const std::string cmd = "awk -F';' '$8 ~ /M.ller/' '" + std::string(filePath((int)state.range(0)).fn_str()) + "' > /dev/null";
+    const std::string cmd = zkAwkNamesShell(std::string(filePath((int)state.range(0)).fn_str())) + " > /dev/null";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0)
             state.SkipWithError("awk failed");

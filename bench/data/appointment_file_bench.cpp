@@ -23,6 +23,7 @@
 #include "support/best_run_reporter.h"
 #include "support/data_set.h"
 #include "support/read_floor.h"
+#include "support/run_figures.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
@@ -364,6 +365,10 @@ int main(int argc, char** argv)
     // libraries, settings): the memory the operation itself needed.
     // "repeated": the best loop time (the file unchanged between queries); "first": the
     // operation once in a fresh process, as the first query after start.
+    printf("\nLoad average after the run: %s. Floors: floorRead reads the file from the system's cache "
+           "(warm, as cat); floorDayLines / floorMonthLines halve the file to the lines and read them (as "
+           "look); floorWriteFsync writes as many bytes with fsync on a synced file system.\n",
+           zkLoadAverage().c_str());
     printf("\n| appointments | file MB | operation | repeated ms | first ms | floor | ratio repeated | ratio first | peak RSS MB | extra / file |\n");
     printf("|---:|---:|---|---:|---:|---|---:|---:|---:|---:|\n");
     auto row = [&](int n, const std::string& name, const std::string& floorName) {

@@ -11,6 +11,7 @@
 #include "base/app_context.h"
 #include "base/settings.h"
 #include "support/data_set.h"
+#include "support/read_floor.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -42,7 +43,6 @@ public:
 };
 
 wxString scratch;
-const char* const awkNames = "awk -F';' '$8 ~ /M.ller/'";
 const char* const findPattern = "M?ller";   // "finde" over "Name", as the awk scan
 const short nameColumn = 7;
 
@@ -215,7 +215,7 @@ void BM_Floor_ReadBytes(benchmark::State& state)
 
 void BM_Floor_Awk(benchmark::State& state)
 {
-    const std::string cmd = std::string(awkNames) + " '" + pathOf(state.range(0)) + "' > /dev/null";
+    const std::string cmd = zkAwkNamesShell(pathOf(state.range(0))) + " > /dev/null";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0)
             state.SkipWithError("awk failed");

@@ -13,6 +13,7 @@
 //   ./build-bench/bench/user_actions_bench --benchmark_filter='finde|speichern'
 #include "support/program_runs.h"
 #include "support/read_floor.h"
+#include "support/run_figures.h"
 #include "support/window_helpers.h"
 
 #include "address/ui/address_list.h"
@@ -44,6 +45,7 @@
 #include <wx/textctrl.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -372,7 +374,37 @@ int main(int argc, char** argv)
     sets = &data;
     for (const Action& a : actions())
         benchmark::RegisterBenchmark(a.name, BM_Action, std::string(a.name))->Apply(sizes);
-    benchmark::RunSpecifiedBenchmarks();
+    const std::string loadBefore = zkLoadAverage();
+    ZkMedians medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
+    // The table of the README and docs/performance.md: per action and data set the median
+    // time, its ratio to the floor of the same repetition, the floor and the peak memory.
+    std::printf("\nFirst actions after start, medians of five; load average %s before, %s after\n\n",
+                loadBefore.c_str(), zkLoadAverage().c_str());
+    std::printf("| action | floor | 10,000 / 1,000 | 200,000 / 100,000 | 1,000,000 / 300,000 |\n");
+    std::printf("|---|---|---|---|---|\n");
+    const char* const argsOf[] = {"appointments:10000/addresses:1000", "appointments:200000/addresses:100000",
+                                  "appointments:1000000/addresses:300000"};
+    for (const Action& a : actions()) {
+        const auto& runs = medians.byName[a.name];
+        std::string floorName;
+        for (const auto& run : runs)
+            for (const auto& c : run.second.counters)
+                if (c.first.size() > 3 && c.first.compare(c.first.size() - 3, 3, "_ms") == 0)
+                    floorName = c.first;
+        std::printf("| %s | %s |", a.name, floorName.c_str());
+        for (const char* args : argsOf) {
+            const auto it = runs.find(args);
+            if (it == runs.end()) {
+                std::printf(" – |");
+                continue;
+            }
+            auto c = it->second.counters;
+            std::printf(" %.1f ms = %.2f × %.1f ms; peak %.0f MB; paints %.0f |", it->second.ms, c["x_floor"],
+                        c[floorName], c["peak_MB"], c["paints"]);
+        }
+        std::printf("\n");
+    }
     return 0;
 }
