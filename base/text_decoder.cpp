@@ -540,6 +540,30 @@ bool agdTextDecoder::next(Line& line)
     return true;
 }
 
+size_t agdTextDecoder::linesLeft() const
+{
+    if (pos >= len)
+        return 0;
+    const char* end = txt + len;
+    size_t n = 0;
+    if (!loneCR) {
+        // Every line but a last one without its line end ends at a line feed.
+        for (const char* at = txt + pos; (at = static_cast<const char*>(std::memchr(at, '\n', (size_t)(end - at))));
+             ++at)
+            ++n;
+        return n + (end[-1] != '\n' ? 1 : 0);
+    }
+    for (size_t i = pos; i < len; ++n) {
+        while (i < len && txt[i] != '\n' && txt[i] != '\r')
+            ++i;
+        if (i < len && txt[i] == '\r' && i + 1 < len && txt[i + 1] == '\n')
+            ++i;
+        if (i < len)
+            ++i;
+    }
+    return n;
+}
+
 void agdTextDecoder::toWx(const char* s, size_t n, wxString& out)
 {
     if (n > reusedWideMax) {

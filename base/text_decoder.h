@@ -57,6 +57,8 @@ public:
     // The next line without its line end; false at the end of the text.
     bool next(Line& line);
     void rewind() { pos = given = 0; }
+    // The number of lines that next() still hands out, without handing them out.
+    size_t linesLeft() const;
     bool atEnd() const { return pos >= len; }
 
     // The decoded text (UTF-8) and the number of bytes that were read.
