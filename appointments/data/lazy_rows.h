@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,7 @@ public:
     void reserve(size_t n) { rows.reserve(n); }
 
     // Takes one line of `rest` and adds its row (addLine); false at the end of `rest`.
-    typedef bool (*TakeLine)(agdTLazyRows& rows, agdTDecodedFile& rest);
+    typedef std::function<bool(agdTLazyRows& rows, agdTDecodedFile& rest)> TakeLine;
     // Rows still to come: the lines of `rest` (a view of the adopted text behind the rows
     // added so far) become rows through `take` only when a row at or after them is first
     // asked for, so a list of a whole file shows its first screen without going through
