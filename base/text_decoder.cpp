@@ -540,6 +540,26 @@ bool agdTextDecoder::next(Line& line)
     return true;
 }
 
+// The number of line feeds in n bytes: 16 bytes a step where the processor has SSE2.
+static size_t countLineFeeds(const char* s, size_t n)
+{
+    size_t count = 0, i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        unsigned mask = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf));
+        while (mask) {
+            mask &= mask - 1;
+            ++count;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        count += s[i] == '\n';
+    return count;
+}
+
 size_t agdTextDecoder::linesLeft() const
 {
     if (pos >= len)
@@ -548,10 +568,7 @@ size_t agdTextDecoder::linesLeft() const
     size_t n = 0;
     if (!loneCR) {
         // Every line but a last one without its line end ends at a line feed.
-        for (const char* at = txt + pos; (at = static_cast<const char*>(std::memchr(at, '\n', (size_t)(end - at))));
-             ++at)
-            ++n;
-        return n + (end[-1] != '\n' ? 1 : 0);
+        return countLineFeeds(txt + pos, len - pos) + (end[-1] != '\n' ? 1 : 0);
     }
     for (size_t i = pos; i < len; ++n) {
         while (i < len && txt[i] != '\n' && txt[i] != '\r')
