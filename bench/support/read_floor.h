@@ -1,6 +1,7 @@
 // The floors of the benchmark figures, each the cheapest way a plain tool does the same
 // work, so that a ratio says how far the program is from it:
 //   zkReadAll        the bytes of a file in memory (for the benchmarks' own use)
+//   zkCat, zkReadInto the file read from the system's cache into memory in use
 //   zkCatMs          reading a file from the system's cache into a buffer in use, as `cat`
 //                    does after a first reading
 //   zkLookMs         a range of lines of a sorted file: halving the file to its first line,
@@ -57,6 +58,27 @@ inline size_t zkCat(const std::string& path)
         total += (size_t)n;
     ::close(fd);
     return total;
+}
+
+// The whole file read into `into`, a buffer kept from call to call (the memory in use
+// already, as a reader's buffer is): the floor of "read the bytes" where they are wanted
+// in one piece. Returns the bytes read.
+inline size_t zkReadInto(const std::string& path, std::string& into)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return 0;
+    struct stat st;
+    size_t got = 0;
+    if (::fstat(fd, &st) == 0) {
+        if (into.size() < (size_t)st.st_size)
+            into.resize((size_t)st.st_size);
+        ssize_t n;
+        while (got < (size_t)st.st_size && (n = ::read(fd, &into[got], (size_t)st.st_size - got)) > 0)
+            got += (size_t)n;
+    }
+    ::close(fd);
+    return got;
 }
 
 // The warm read: once to have the file in the system's cache, then the time of a second.
