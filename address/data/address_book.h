@@ -159,6 +159,7 @@ public:
     long getRowData(long row) const override;
     long appendUtf8Row(const agdUtf8Cell* cells, int count, long data) override;
     void rowsAppended() override {}
+    bool utf8Cells(long row, agdUtf8Cell* cells, int count) const override;
 
 private:
     // One address: its cells as UTF-8 texts, each preceded by its length; cells after
