@@ -10,6 +10,7 @@
 #include "address/ui/address_windows.h"
 #include "address/ui/list_panel.h"
 #include "address/ui/address_page.h"
+#include "address/ui/vcard_dialogs.h"
 #include "base/backup_archive.h"
 #include "base/settings.h"
 #include "base/app_context.h"
@@ -17,6 +18,7 @@
 #include "app/main_menu.h"
 #include "appointments/ui/calendar_page.h"
 #include "resources/app_icon.h"
+#include "restore/ui/restore_window.h"
 #include "ui/fit.h"
 #include "ui/messages.h"
 #include "ui/save_file_choice.h"
@@ -37,6 +39,7 @@ wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
     EVT_MENU(ID_DELBASE,  agdFrame::OnDelBase)
     EVT_MENU(ID_SAVEDATA, agdFrame::OnSaveD)
     EVT_MENU(ID_SAVEDIR,  agdFrame::OnSaveD)
+    EVT_MENU(ID_RESTORE,  agdFrame::OnRestore)
     EVT_MENU(ID_IMPORT,   agdFrame::OnImport)
     EVT_MENU(ID_SAVEAS,   agdFrame::OnSave)
     EVT_MENU(wxID_EXIT,   agdFrame::OnQuit)
@@ -44,6 +47,8 @@ wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
     EVT_MENU(ID_COPYADR,  agdFrame::OnCopy)
     EVT_MENU(ID_COPYANS,  agdFrame::OnCopy)
     EVT_MENU(ID_ECALL,    agdFrame::OnECall)
+    EVT_MENU(ID_VCARDEXPORT, agdFrame::OnVcardExport)
+    EVT_MENU(ID_VCARDIMPORT, agdFrame::OnVcardImport)
     EVT_MENU(wxID_ABOUT,  agdFrame::OnInfo)
     EVT_CLOSE(            agdFrame::OnClose)
 wxEND_EVENT_TABLE()
@@ -260,6 +265,28 @@ void agdFrame::OnSaveD(wxCommandEvent& event)
     SetStatusText(L"Sicherung \u201e" + written.GetFullName() + L"\u201c in \u201e" + written.GetPath() +
                   L"\u201c geschrieben.");
     agdShowNotice(L"Sicherung bet\u00e4tigt\n", "OK");
+}
+
+void agdFrame::OnRestore(wxCommandEvent&)
+{
+    if (!agdAD->file || agdAD->file->getDB().empty() || !agdF->conf)
+        return;
+    wxString backupDir;
+    agdF->conf->agdReadSi(backupDir);
+    agdRestoreDia dlg(this, backupDir, [this] { tePage->dataDirChanged(); });
+    dlg.ShowModal();
+}
+
+void agdFrame::OnVcardExport(wxCommandEvent&)
+{
+    agdExportAddresses(this);
+}
+
+void agdFrame::OnVcardImport(wxCommandEvent&)
+{
+    // The new and changed rows are what the user looks at next.
+    if (agdImportAddresses(this))
+        book->SetSelection((size_t)book->FindPage(page));
 }
 
 void agdFrame::OnInfo(wxCommandEvent&)

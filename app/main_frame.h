@@ -34,6 +34,9 @@ public:
     void OnCopy(wxCommandEvent& event);
     void OnECall(wxCommandEvent& event);
     void OnSaveD(wxCommandEvent& event);
+    void OnRestore(wxCommandEvent& event);
+    void OnVcardExport(wxCommandEvent& event);
+    void OnVcardImport(wxCommandEvent& event);
     void OnInfo(wxCommandEvent& event);
 
     // Adopts `dir` as data directory (creating its layout) and updates title and menu;

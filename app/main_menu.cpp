@@ -13,6 +13,7 @@ agdMenuBar::agdMenuBar(wxFrame* f)
     file->AppendSeparator();
     file->Append(ID_SAVEDATA, L"&Daten sichern", wxEmptyString);
     file->Append(ID_SAVEDIR, L"&Sicherungs Verzeichnis \u00e4ndern", wxEmptyString);
+    file->Append(ID_RESTORE, L"Aus Sicherung &wiederherstellen...", wxEmptyString);
     file->AppendSeparator();
     file->Append(ID_IMPORT, L"&Adressen importieren", wxEmptyString);
     file->Append(ID_SAVEAS, L"&Adressen speichern als..", wxEmptyString);
@@ -25,11 +26,17 @@ agdMenuBar::agdMenuBar(wxFrame* f)
     edit->Append(ID_COPYANS, L"&Anschrift kopieren", wxEmptyString);
     edit->Append(ID_ECALL, L"&Email aufrufen", wxEmptyString);
 
+    // Exchange with other programs; its own menu, so that every item above keeps its place.
+    wxMenu* extras = new wxMenu;
+    extras->Append(ID_VCARDEXPORT, L"Adressen e&xportieren (vCard)...", wxEmptyString);
+    extras->Append(ID_VCARDIMPORT, L"Adressen im&portieren (vCard)...", wxEmptyString);
+
     wxMenu* info = new wxMenu;
     info->Append(wxID_ABOUT, L"&\u00dcber...", wxEmptyString);
 
     Append(file, L"&Datei");
     Append(edit, L"&Bearbeiten");
+    Append(extras, L"&Extras");
     Append(info, L"&Info");
     frame->SetMenuBar(this);
 }
@@ -40,4 +47,5 @@ void agdMenuBar::enaDelB(bool inUse)
     file->Enable(ID_NEWBASE, !inUse);
     file->Enable(ID_DELBASE, inUse);
     file->Enable(ID_IMPORT, inUse);
+    file->Enable(ID_RESTORE, inUse);
 }

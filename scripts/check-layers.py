@@ -5,8 +5,10 @@ Layers, lowest first; a file may include its own folder and any lower layer:
   base/                                   settings, safe write, text decoding (wxBase)
   address/data/                           address record and file (wxBase)
   appointments/data/                      appointment file, keys, queries (wxBase)
+  restore/data/                           backups read and compared with both files (wxBase)
   ui/  resources/                         window helpers, icon
   address/ui/  appointments/ui/           the two pages (never each other)
+  restore/ui/                             the window that takes records back from a backup
   app/                                    application, frame, menu
 The folders of the first three layers must not include window headers either.
 A forward declaration (`class X;`, `struct X;`) counts as an include of the file that defines X:
@@ -21,13 +23,15 @@ LAYERS = {
     "base": 0,
     "address/data": 1,
     "appointments/data": 2,
-    "ui": 3,
-    "resources": 3,
-    "address/ui": 4,
-    "appointments/ui": 4,
-    "app": 5,
+    "restore/data": 3,
+    "ui": 4,
+    "resources": 4,
+    "address/ui": 5,
+    "appointments/ui": 5,
+    "restore/ui": 6,
+    "app": 7,
 }
-DATA_RANK = 2
+DATA_RANK = 3
 # wx headers that need the window library; the data layers link wxBase alone.
 WINDOW_HEADERS = re.compile(
     r"wx/(wx|window|frame|dialog|panel|button|sizer|gbsizer|msgdlg|listctrl|grid|textctrl|choice|"

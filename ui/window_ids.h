@@ -17,6 +17,9 @@ enum agdSharedId
     ID_ECALL = 905,       // "&Email aufrufen"
     ID_SAVEDATA = 907,    // "&Daten sichern"
     ID_SAVEDIR = 908,     // "&Sicherungs Verzeichnis ändern"
+    ID_RESTORE = 909,     // "Aus Sicherung &wiederherstellen..."
+    ID_VCARDEXPORT = 922, // "Adressen e&xportieren (vCard)..."
+    ID_VCARDIMPORT = 923, // "Adressen im&portieren (vCard)..."
 };
 
 #endif

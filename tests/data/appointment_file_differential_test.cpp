@@ -212,12 +212,6 @@ void compareAll(agdTFile* file, const std::string& bytes, std::mt19937& rng)
     }
 }
 
-// Waits until the file's last change lies a tick of the file system's clock back, so that
-// the order of its lines and the copy of it are kept for the next queries.
-void letSettle()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
 
 // Thousands of small files (a few halving steps), then larger ones (many steps, the search
 // by doubling steps, reading in pages); each read in pieces, and some also from the kept

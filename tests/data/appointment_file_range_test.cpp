@@ -73,12 +73,6 @@ wxString dayKey(int day, bool end)
     return key;
 }
 
-// Waits until a change of the file is sure to give it a new stamp, so that the copy of
-// it is kept.
-void letSettle()
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-}
 
 // Every day, the first and the last of the file, days without appointments and days
 // before and after the file, in every shape of file the program reads: each day read by

@@ -6,6 +6,8 @@
 #include "base/backup_archive.h"
 #include "base/rows_in_memory.h"
 #include "base/safe_write.h"
+#include "restore/data/backup_reader.h"
+#include "restore/data/restore_writes.h"
 #include "support/syscall_faults.h"
 #include "support/appointment_file_fixture.h"
 #include "support/zip_reader.h"
@@ -201,6 +203,20 @@ protected:
                  return tfile->saveCopyLi(&copies, ';');
              }},
             {"delTeM", csv, [this] { return tfile->delTeM("265640930", false, ';'); }},
+            {"Termine aus Sicherung", csv,
+             [this] {
+                 std::vector<agdAppointmentRecord> put(2), gone(1);
+                 const std::string back = "265640930;14.12.2026 09:30;14.12.2026 11:00;Damals;;;;;;;;;";
+                 const std::string old = "265640930;14.12.2026 09:30;14.12.2026 10:00;Alt;;;;;;;;;";
+                 const std::string lost = "265620800;12.12.2026 08:00;12.12.2026 09:00;Verloren;;;;;;;;;";
+                 agdBackupRecords::appointment(back.data(), back.size(), ';', put[0]);
+                 agdBackupRecords::appointment(lost.data(), lost.size(), ';', put[1]);
+                 agdBackupRecords::appointment(old.data(), old.size(), ';', gone[0]);
+                 return agdRestore::appointments(*tfile, put, gone, {}, ';');
+             }},
+            // Both files of a backup; the kills look at each of the two.
+            {"Alles aus Sicherung: Termine", csv, [this] { return restoreEverything(); }},
+            {"Alles aus Sicherung: Adressen", adrCsv, [this] { return restoreEverything(); }},
             {"agdWritePath", adrConf, [conf] { return conf->agdWritePath("/neu/Adressen.csv"); }},
             {"agdWriteVors", adrConf, [conf] { return conf->agdWriteVors("AB"); }},
             {"agdSetMaxr", adrConf, [conf] { return conf->agdSetMaxr(4711); }},
@@ -224,6 +240,15 @@ protected:
                  return archiver.DoCreate(&files, target, base);
              }},
         };
+    }
+
+    agdResult restoreEverything()
+    {
+        agdBackupContent content;
+        content.hasAddresses = content.hasAppointments = true;
+        content.addresses = "Ref.Nr.;M.;\r\nARN0000000001;;aus der Sicherung;\r\n";
+        content.appointments = withHeader("265620800;12.12.2026 08:00;12.12.2026 09:00;Damals;;;;;;;;;\r\n");
+        return agdRestore::everything(content, env.dataDir, wxFileName(archive).GetPath());
     }
 
     wxString xmlFile = env.at("adresse.xml");

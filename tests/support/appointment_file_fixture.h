@@ -4,6 +4,7 @@
 #include "address/data/address_file.h"
 #include "base/settings.h"
 #include "base/app_context.h"
+#include "base/file_stamp.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_context.h"
 #include "support/result_checks.h"
@@ -12,7 +13,12 @@
 #include <wx/arrstr.h>
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
+
+#include <time.h>
 
 // An eleven-field record with start, end and subject; the rest empty.
 inline wxArrayString zkRecord(const wxString& von, const wxString& bis, const wxString& termin)
@@ -62,6 +68,27 @@ protected:
         zkWriteBytes(csv, bytes);
     }
     std::string readCsv() const { return zkReadBytes(csv); }
+    // Waits until the clock the file system stamps with has passed the file's last change,
+    // so that a change after it is sure to give the file a new stamp and what the next read
+    // learns of the file is kept. A fixed pause is not enough on a loaded virtual machine,
+    // where that clock can lag behind by several of its steps.
+    void letSettle() const
+    {
+        const agdFileStamp s = agdFileStamp::of(csv);
+        const long long last = std::max(s.changed, s.statusChanged);
+        for (int waited = 0; waited < 5000; ++waited) {
+#if defined(__linux__)
+            timespec now;
+            clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            if ((long long)now.tv_sec * 1000000000LL + now.tv_nsec > last + 1000000LL)
+                return;
+#else
+            if ((long long)time(nullptr) * 1000000000LL > last + 2000000000LL)
+                return;
+#endif
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 
     static wxArrayString record(const wxString& von, const wxString& bis, const wxString& termin)
     {

@@ -144,15 +144,17 @@ TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
 {
     start();
     wxMenuBar* bar = frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&Datei");
     EXPECT_EQ(bar->GetMenuLabel(1), "&Bearbeiten");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Info");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Extras");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Info");
     const struct { int id; const wchar_t* label; } items[] = {
         {ID_NEWBASE, L"&Verzeichnis w\u00e4hlen"},
         {ID_DELBASE, L"&Verzeichnis-Eintrag l\u00f6schen"},
         {ID_SAVEDATA, L"&Daten sichern"},
         {ID_SAVEDIR, L"&Sicherungs Verzeichnis \u00e4ndern"},
+        {ID_RESTORE, L"Aus Sicherung &wiederherstellen..."},
         {ID_IMPORT, L"&Adressen importieren"},
         {ID_SAVEAS, L"&Adressen speichern als.."},
         {wxID_EXIT, L"&Beenden"},
@@ -161,10 +163,12 @@ TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
         {ID_COPYANS, L"&Anschrift kopieren"},
         {ID_ECALL, L"&Email aufrufen"},
         {wxID_ABOUT, L"&\u00dcber..."},
+        {ID_VCARDEXPORT, L"Adressen e&xportieren (vCard)..."},
+        {ID_VCARDIMPORT, L"Adressen im&portieren (vCard)..."},
     };
     for (const auto& item : items)
         EXPECT_EQ(bar->GetLabel(item.id), wxString(item.label)) << item.id;
-    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 10u);   // seven items, three separators
+    EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 11u);   // eight items, three separators
 }
 
 TEST_F(AppTest, VanishedDataDirectoryIsReportedBeforeTheFrame)
