@@ -105,6 +105,7 @@ agdFrame* agdStartUp(agdAdr*& adr)
     agdFrame* frame = new agdFrame(agdTitle);
     frame->Show();
     frame->enableDelBa(!dir.empty());
+    frame->startReminders();
     return frame;
 }
 

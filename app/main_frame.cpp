@@ -17,6 +17,8 @@
 #include "ui/window_ids.h"
 #include "app/main_menu.h"
 #include "appointments/ui/calendar_page.h"
+#include "appointments/ui/reminder_dialog.h"
+#include "appointments/ui/reminder_notifier.h"
 #include "resources/app_icon.h"
 #include "restore/ui/restore_window.h"
 #include "ui/fit.h"
@@ -49,6 +51,7 @@ wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
     EVT_MENU(ID_ECALL,    agdFrame::OnECall)
     EVT_MENU(ID_VCARDEXPORT, agdFrame::OnVcardExport)
     EVT_MENU(ID_VCARDIMPORT, agdFrame::OnVcardImport)
+    EVT_MENU(ID_REMIND,   agdFrame::OnRemind)
     EVT_MENU(wxID_ABOUT,  agdFrame::OnInfo)
     EVT_CLOSE(            agdFrame::OnClose)
 wxEND_EVENT_TABLE()
@@ -79,6 +82,34 @@ agdFrame::agdFrame(const wxString& title)
     SetMinClientSize(wxSize(600, 400));
     SetIcons(agdMainIcons());
     setFileName(agdAD->file ? agdAD->file->getDB() : wxString());
+}
+
+agdFrame::~agdFrame() = default;
+
+void agdFrame::startReminders()
+{
+    notifier.reset(new agdRemindNotifier(this, [this](const wxDateTime& day) {
+        book->SetSelection(0);
+        tePage->showDay(day);
+    }));
+    notifier->start();
+}
+
+void agdFrame::OnRemind(wxCommandEvent&)
+{
+    if (!agdF->conf)
+        return;
+    agdRemindSettings settings;
+    agdF->conf->agdReadRemind(settings.lead, settings.off, settings.showMissed);
+    agdRemindDia dlg(this, settings);
+    if (dlg.ShowModal() != wxID_OK)
+        return;
+    settings = dlg.settings();
+    const agdResult stored = agdF->conf->agdWriteRemind(settings.lead, settings.off, settings.showMissed);
+    if (stored.failed())
+        agdShowFailure(agdConf::writeFailText(stored.reason()));
+    if (notifier)
+        notifier->replan();
 }
 
 void agdFrame::setFileName(const wxString& dir)

@@ -6,7 +6,10 @@
 
 #include <wx/frame.h>
 
+#include <memory>
+
 class agdMenuBar;
+class agdRemindNotifier;
 class agdPanel;
 class agdTePan;
 class wxNotebook;
@@ -16,6 +19,7 @@ class agdFrame : public wxFrame
 {
 public:
     explicit agdFrame(const wxString& title);
+    ~agdFrame() override;
 
     void setFileName(const wxString& dir);
     void enableDelBa(bool inUse);
@@ -38,6 +42,12 @@ public:
     void OnVcardExport(wxCommandEvent& event);
     void OnVcardImport(wxCommandEvent& event);
     void OnInfo(wxCommandEvent& event);
+    void OnRemind(wxCommandEvent& event);
+
+    // Starts the reminders: names what was missed while the program was not running and
+    // sets the timer for the next one. Called once the window is shown.
+    void startReminders();
+    agdRemindNotifier* reminders() const { return notifier.get(); }
 
     // Adopts `dir` as data directory (creating its layout) and updates title and menu;
     // what "Verzeichnis wählen" does once the user has picked a directory. Refuses, with a
@@ -51,6 +61,7 @@ private:
     agdPanel* page;
     agdTePan* tePage;
     agdMz archiver;
+    std::unique_ptr<agdRemindNotifier> notifier;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -30,6 +30,8 @@ agdMenuBar::agdMenuBar(wxFrame* f)
     wxMenu* extras = new wxMenu;
     extras->Append(ID_VCARDEXPORT, L"Adressen e&xportieren (vCard)...", wxEmptyString);
     extras->Append(ID_VCARDIMPORT, L"Adressen im&portieren (vCard)...", wxEmptyString);
+    extras->AppendSeparator();
+    extras->Append(ID_REMIND, L"&Erinnerungen...", wxEmptyString);
 
     wxMenu* info = new wxMenu;
     info->Append(wxID_ABOUT, L"&\u00dcber...", wxEmptyString);

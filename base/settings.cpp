@@ -124,3 +124,34 @@ agdResult agdConf::agdWriteSi(const wxString& path)
 {
     return zkpStore.write({{"sipath", path}});
 }
+
+void agdConf::agdReadRemind(int& lead, bool& off, bool& missed)
+{
+    // A damaged value counts as absent.
+    long value = 15;
+    if (!readText(zkpStore, "remindlead", "15").ToLong(&value) || value < 0 || value > 1440)
+        value = 15;
+    lead = (int)value;
+    off = readText(zkpStore, "remindoff", "0") == "1";
+    missed = readText(zkpStore, "remindmissed", "1") != "0";
+}
+
+agdResult agdConf::agdWriteRemind(int lead, bool off, bool missed)
+{
+    return zkpStore.write({{"remindlead", wxString::Format("%d", lead)},
+                           {"remindoff", off ? "1" : "0"},
+                           {"remindmissed", missed ? "1" : "0"}});
+}
+
+long long agdConf::agdReadRemindLast()
+{
+    long long value = 0;
+    if (!readText(zkpStore, "remindlast", "0").ToLongLong(&value) || value < 0)
+        value = 0;
+    return value;
+}
+
+agdResult agdConf::agdWriteRemindLast(long long stamp)
+{
+    return zkpStore.write({{"remindlast", wxString::Format("%lld", stamp)}});
+}

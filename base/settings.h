@@ -1,6 +1,6 @@
 // agdConf: the program's persistent settings, the store "Adressen" (reference numbers,
 // last address file) and the store "ZKP" (data directory, working day, week grid,
-// backup). Every key has one reader and one writer; nothing else touches the stores.
+// backup, reminders). Every key has one reader and one writer; nothing else touches the stores.
 #ifndef ZK_BASE_SETTINGS_H
 #define ZK_BASE_SETTINGS_H
 
@@ -32,6 +32,13 @@ public:
     agdResult agdWriteTWUnit(const wxString& unit);
     void agdReadSi(wxString& path);
     agdResult agdWriteSi(const wxString& path);
+    // Reminders: minutes before the start (0 ... 1440, default 15), "Erinnerungen aus",
+    // "beim Start verpasste Erinnerungen zeigen" (default on); all three in one write.
+    void agdReadRemind(int& lead, bool& off, bool& missed);
+    agdResult agdWriteRemind(int lead, bool off, bool missed);
+    // The last wall-clock minute (yyyymmddhhmm) whose reminders were shown, 0 when none.
+    long long agdReadRemindLast();
+    agdResult agdWriteRemindLast(long long stamp);
 
     // The message that tells the user a setting was not stored, with the writer's reason.
     static wxString writeFailText(const wxString& reason);

@@ -13,7 +13,9 @@ packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbench
           # the fuzz targets
           clang libclang-rt-14-dev
           # the vCard checks: other programs read what the export writes
-          python3-vobject khard)
+          python3-vobject khard
+          # the reminder test: a session bus of its own and a stand-in notification service
+          dbus-daemon python3-dbus python3-gi)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

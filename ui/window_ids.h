@@ -18,6 +18,7 @@ enum agdSharedId
     ID_SAVEDATA = 907,    // "&Daten sichern"
     ID_SAVEDIR = 908,     // "&Sicherungs Verzeichnis ändern"
     ID_RESTORE = 909,     // "Aus Sicherung &wiederherstellen..."
+    ID_REMIND = 915,      // "Extras → &Erinnerungen..."
     ID_VCARDEXPORT = 922, // "Adressen e&xportieren (vCard)..."
     ID_VCARDIMPORT = 923, // "Adressen im&portieren (vCard)..."
 };

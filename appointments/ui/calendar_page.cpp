@@ -4,6 +4,7 @@
 #include "appointments/ui/window_book.h"
 #include "appointments/ui/date_range.h"
 #include "appointments/ui/navigation_panel.h"
+#include "appointments/data/appointment_changes.h"
 #include "appointments/data/appointment_context.h"
 #include "appointments/ui/day_list.h"
 #include "appointments/ui/week_window.h"
@@ -56,6 +57,20 @@ agdTePan::agdTePan(wxWindow* parent)
 void agdTePan::dataDirChanged()
 {
     pages->reloadAll();
+    agdAppointmentsChanged();
+}
+
+void agdTePan::showDay(const wxDateTime& day)
+{
+    if (!day.IsValid())
+        return;
+    leftPanel->calendar()->SetDate(day);
+    wxDateTime d = day;
+    wxDateTime e = day;
+    if (agdDD) {
+        agdDD->setDate(d, e);
+        agdDD->showDate(swinTe);
+    }
 }
 
 agdTePan::~agdTePan()

@@ -5,6 +5,7 @@
 #include <wx/scrolwin.h>
 
 class agdBook;
+class wxDateTime;
 class agdLeft;
 
 // The "Termine" page of the main window: the navigation panel on the left, the book of
@@ -19,6 +20,8 @@ public:
     // The data directory was chosen or forgotten: every window shows what the one now in
     // use holds (nothing without one).
     void dataDirChanged();
+    // The day list of `day`, the calendar on it (a reminder's way back to its day).
+    void showDay(const wxDateTime& day);
 
     agdLeft* left() const { return leftPanel; }
     agdBook* book() const { return pages; }

@@ -5,6 +5,7 @@
 #include "ui/fit.h"
 #include "appointments/ui/date_limits.h"
 #include "appointments/ui/entry_dialog.h"
+#include "appointments/data/appointment_changes.h"
 #include "appointments/data/date_text.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_context.h"
@@ -221,6 +222,7 @@ bool agdTeWin::storeCopies(const wxArrayString& copies)
         agdShowWriteFailed(L"Es wurden keine Kopien gespeichert.", saved);
         return false;
     }
+    agdAppointmentsChanged();
     // Every copy that falls into the range shows, and none outside it; the selection
     // goes to the first copy where it is shown, else stays on the appointment copied.
     wxArrayString copied;

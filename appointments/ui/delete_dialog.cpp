@@ -4,6 +4,7 @@
 #include "ui/dialog_buttons.h"
 #include "ui/fit.h"
 #include "appointments/ui/date_limits.h"
+#include "appointments/data/appointment_changes.h"
 #include "appointments/data/date_text.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_context.h"
@@ -156,6 +157,7 @@ bool agdDeleteAt(const wxString& text, bool all)
     }
     // A deleted appointment's UID goes with it: one typed later at the same minute is new.
     (void)agdTUids::deleted(tF->file, key, all);
+    agdAppointmentsChanged();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "appointments/ui/store_typed.h"
 
+#include "appointments/data/appointment_changes.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_uids.h"
 #include "appointments/data/date_text.h"
@@ -57,6 +58,7 @@ agdStored agdStoreAppointment(agdTFile* file, const agdStoreRequest& request)
     // A new appointment in place of others of its minute is not theirs: their UID goes.
     if (!request.change && !request.lost.IsEmpty())
         (void)agdTUids::deleted(file, key, false);
+    agdAppointmentsChanged();
     if (request.change && key != request.oldKey) {
         const agdResult deleted = file->delTeM(request.oldKey, false, ';');
         if (deleted.failed()) {

@@ -155,3 +155,43 @@ TEST_F(ConfTest, MissingConfigDirectoryIsCreated)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConfTest, ReminderKeysDefaultRoundTripAndSurviveDamage)
+{
+    {
+        agdConf conf;
+        int lead = -1;
+        bool off = true, missed = false;
+        conf.agdReadRemind(lead, off, missed);
+        EXPECT_EQ(lead, 15);
+        EXPECT_FALSE(off);
+        EXPECT_TRUE(missed);
+        EXPECT_EQ(conf.agdReadRemindLast(), 0);
+        EXPECT_TRUE(zkDone(conf.agdWriteRemind(1440, true, false)));
+        EXPECT_TRUE(zkDone(conf.agdWriteRemindLast(202612140945LL)));
+    }
+    EXPECT_EQ(env.readStore("ZKP"), "remindlead=1440\nremindoff=1\nremindmissed=0\nremindlast=202612140945\n");
+    {
+        agdConf conf;
+        int lead = 0;
+        bool off = false, missed = true;
+        conf.agdReadRemind(lead, off, missed);
+        EXPECT_EQ(lead, 1440);
+        EXPECT_TRUE(off);
+        EXPECT_FALSE(missed);
+        EXPECT_EQ(conf.agdReadRemindLast(), 202612140945LL);
+    }
+    // A lead time out of range or no number reads as the default.
+    for (const char* damaged : {"remindlead=1441\n", "remindlead=-5\n", "remindlead=zehn\n"}) {
+        env.writeStore("ZKP", damaged);
+        agdConf conf;
+        int lead = 0;
+        bool off, missed;
+        conf.agdReadRemind(lead, off, missed);
+        EXPECT_EQ(lead, 15) << damaged;
+    }
+}
+
+} // namespace

@@ -162,6 +162,7 @@ TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
         {ID_COPYADR, L"&Adresse kopieren"},
         {ID_COPYANS, L"&Anschrift kopieren"},
         {ID_ECALL, L"&Email aufrufen"},
+        {ID_REMIND, L"&Erinnerungen..."},
         {wxID_ABOUT, L"&\u00dcber..."},
         {ID_VCARDEXPORT, L"Adressen e&xportieren (vCard)..."},
         {ID_VCARDIMPORT, L"Adressen im&portieren (vCard)..."},
