@@ -183,6 +183,21 @@ int agdFileBytes::map(const wxString& path)
 #endif
 }
 
+void agdFileBytes::release(size_t begin, size_t end)
+{
+#if defined(AGD_MAP_FILES)
+    if (!mapped || end > len || begin >= end)
+        return;
+    const uintptr_t b = ((uintptr_t)mapped + begin + pageSize - 1) & ~(pageSize - 1);
+    const uintptr_t e = ((uintptr_t)mapped + end) & ~(pageSize - 1);
+    if (e > b)
+        (void)madvise((void*)b, e - b, MADV_DONTNEED);
+#else
+    (void)begin;
+    (void)end;
+#endif
+}
+
 int agdFileBytes::read(const wxString& path, std::string& out)
 {
     agdFileBytes bytes;

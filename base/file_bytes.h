@@ -34,6 +34,11 @@ public:
     // anyway. Should another program cut the file short while it is mapped, the pages
     // beyond its new end read as zero bytes instead of stopping the program.
     int map(const wxString& path);
+    // Gives the pages of mapped bytes that lie wholly within [begin, end) back to the
+    // system: they are read again from the file's pages when touched. Does nothing to bytes
+    // that were read into memory.
+    void release(size_t begin, size_t end);
+    bool isMapped() const { return mapped != nullptr; }
     // Takes bytes from elsewhere (tests, text that did not come from a file).
     void assign(const char* p, size_t n);
     // Gives the memory back.

@@ -4,6 +4,8 @@
 
 #include "base/data_dir_lock.h"
 
+#include <cstring>
+
 agdSafeFile::agdSafeFile(const wxString& path)
     : target(path)
 {
@@ -27,7 +29,38 @@ agdSafeFile::~agdSafeFile()
         agdSafeFileSys::remove(neu);
 }
 
+agdSafeStream::agdSafeStream(const Put& to)
+    : put(to), buf(new char[kBufferSize])
+{
+}
+
+void agdSafeStream::append(const char* p, size_t n)
+{
+    if (n > kBufferSize - used) {
+        flush();
+        if (n >= kBufferSize) {
+            broken = broken || !put(p, n);
+            return;
+        }
+    }
+    std::memcpy(buf.get() + used, p, n);
+    used += n;
+}
+
+bool agdSafeStream::flush()
+{
+    if (used > 0 && !broken)
+        broken = !put(buf.get(), used);
+    used = 0;
+    return !broken;
+}
+
 agdResult agdSafeFile::write(const std::string& content)
+{
+    return write([&content](agdSafeStream& out) { out += content; });
+}
+
+agdResult agdSafeFile::write(const std::function<void(agdSafeStream& out)>& produce)
 {
     if (real.empty())
         return agdResult::failure(refusal);
@@ -40,7 +73,11 @@ agdResult agdSafeFile::write(const std::string& content)
         agdSafeFileSys::remove(neu);
         written = false;
     }
-    const agdResult r = agdSafeFileSys::writeNew(real, neu, content);
+    const agdResult r = agdSafeFileSys::writeNew(real, neu, [&produce](const agdSafeStream::Put& put) {
+        agdSafeStream out(put);
+        produce(out);
+        return out.flush();
+    });
     written = r.done();
     return r;
 }
@@ -60,6 +97,14 @@ agdResult agdSafeWrite(const wxString& target, const std::string& content, bool 
 {
     agdSafeFile out(target);
     const agdResult r = out.write(content);
+    return r.done() ? out.commit(backup) : r;
+}
+
+agdResult agdSafeWrite(const wxString& target,
+                       const std::function<void(agdSafeStream& out)>& produce, bool backup)
+{
+    agdSafeFile out(target);
+    const agdResult r = out.write(produce);
     return r.done() ? out.commit(backup) : r;
 }
 

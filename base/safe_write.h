@@ -6,8 +6,48 @@
 
 #include "base/result.h"
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <wx/string.h>
+
+// agdSafeStream: the new content of a file as it is produced, piece by piece, through a
+// buffer of fixed size (agdSafeFile::write with a producer): a file of any size is written
+// without its whole new content in memory. After a failed write further pieces are dropped.
+class agdSafeStream
+{
+public:
+    typedef std::function<bool(const char* data, size_t size)> Put;
+    explicit agdSafeStream(const Put& put);
+    agdSafeStream(const agdSafeStream&) = delete;
+    agdSafeStream& operator=(const agdSafeStream&) = delete;
+
+    void append(const char* p, size_t n);
+    agdSafeStream& operator+=(const std::string& s)
+    {
+        append(s.data(), s.size());
+        return *this;
+    }
+    agdSafeStream& operator+=(char c)
+    {
+        if (used == kBufferSize)
+            flush();
+        buf[used++] = c;
+        return *this;
+    }
+    // Writes what the buffer holds; false once any write failed.
+    bool flush();
+    bool failed() const { return broken; }
+
+    static constexpr size_t kBufferSize = 1 << 20;
+
+private:
+    Put put;
+    std::unique_ptr<char[]> buf; // not cleared: only what is used is touched
+    size_t used = 0;
+    bool broken = false;
+};
 
 // The new content goes to `<file>.neu` beside the file, is flushed to disk, and then takes
 // the file's place in one step. A target that is a symbolic link stays a link: the file it
@@ -34,6 +74,8 @@ public:
     // when it lies in a data directory that is used read-only.
     // A failure's reason is a short German text naming the file.
     agdResult write(const std::string& content);
+    // The same with the content produced by `produce` into a stream (see agdSafeStream).
+    agdResult write(const std::function<void(agdSafeStream& out)>& produce);
     // With `backup`, keeps the present file as ".bak" (replacing an older one); then puts
     // the new file in its place.
     agdResult commit(bool backup);
@@ -53,6 +95,9 @@ private:
 // Replaces `target` by `content` (see agdSafeFile); with `backup` an existing target is
 // kept as ".bak". Fails, with the reason, when the target was not replaced.
 agdResult agdSafeWrite(const wxString& target, const std::string& content, bool backup);
+// The same with the content produced into a stream (see agdSafeStream).
+agdResult agdSafeWrite(const wxString& target,
+                       const std::function<void(agdSafeStream& out)>& produce, bool backup);
 
 // Removes the ".neu" that a save of `target` left beside it when it was cut off by a crash
 // or a kill, provided that file is older than the lock of the data directory this program

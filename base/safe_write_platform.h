@@ -6,19 +6,26 @@
 
 #include "base/result.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <wx/string.h>
 
 namespace agdSafeFileSys {
 
+// Puts bytes at the end of the ".neu" file; false when the write failed.
+typedef std::function<bool(const char* data, size_t size)> Put;
+// Produces the new content through `put`, piece by piece; false when a put failed.
+typedef std::function<bool(const Put& put)> Content;
+
 // The file that a write to `path` reaches: symbolic links at its end followed (a link to
 // a file that does not exist yet gives that file). Fails for a loop of links.
 agdResult resolve(const wxString& path, wxString& file);
 
-// Writes `content` to `neu` and flushes it to disk; `neu` gets the mode of `file` where
-// that exists. Refuses when `file` exists and is no plain file or may not be written.
-// On failure nothing of `neu` is left.
-agdResult writeNew(const wxString& file, const wxString& neu, const std::string& content);
+// Writes what `content` produces to `neu` and flushes it to disk; `neu` gets the mode of
+// `file` where that exists. Refuses when `file` exists and is no plain file or may not be
+// written. On failure nothing of `neu` is left.
+agdResult writeNew(const wxString& file, const wxString& neu, const Content& content);
 
 // Replaces `bak` by the present content of `file` (a hard link where the file system has
 // them, else a copy). Does nothing when `file` does not exist; a failure only costs the

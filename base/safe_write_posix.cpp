@@ -137,7 +137,7 @@ agdResult resolve(const wxString& path, wxString& file)
     return agdResult::failure(reason(path, ELOOP));
 }
 
-agdResult writeNew(const wxString& file, const wxString& neu, const std::string& content)
+agdResult writeNew(const wxString& file, const wxString& neu, const Content& content)
 {
     const std::string target = native(file);
     const std::string tmp = native(neu);
@@ -162,8 +162,15 @@ agdResult writeNew(const wxString& file, const wxString& neu, const std::string&
     if (fd < 0) {
         return agdResult::failure(reason(neu, errno));
     }
-    bool ok = writeAll(fd, content.data(), content.size());
-    int err = errno;
+    int err = 0;
+    bool ok = content([fd, &err](const char* data, size_t size) {
+        if (writeAll(fd, data, size))
+            return true;
+        err = errno;
+        return false;
+    });
+    if (!ok && err == 0)
+        err = EIO;
     if (ok) {
         // The new file takes the old one's owner (where allowed) and mode; the mode last,
         // since a change of owner clears set-id bits.

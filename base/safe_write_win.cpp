@@ -65,7 +65,7 @@ agdResult resolve(const wxString& path, wxString& file)
     return agdResult::success();
 }
 
-agdResult writeNew(const wxString& file, const wxString& neu, const std::string& content)
+agdResult writeNew(const wxString& file, const wxString& neu, const Content& content)
 {
     DWORD a = 0;
     const bool there = exists(file, &a);
@@ -81,14 +81,17 @@ agdResult writeNew(const wxString& file, const wxString& neu, const std::string&
     if (h == INVALID_HANDLE_VALUE) {
         return agdResult::failure(reason(neu, ::GetLastError()));
     }
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < content.size()) {
-        const DWORD chunk = (DWORD)std::min<size_t>(content.size() - done, 1u << 30);
-        DWORD written = 0;
-        ok = ::WriteFile(h, content.data() + done, chunk, &written, nullptr) && written > 0;
-        done += written;
-    }
+    bool ok = content([h](const char* data, size_t size) {
+        size_t done = 0;
+        while (done < size) {
+            const DWORD chunk = (DWORD)std::min<size_t>(size - done, 1u << 30);
+            DWORD written = 0;
+            if (!::WriteFile(h, data + done, chunk, &written, nullptr) || written == 0)
+                return false;
+            done += written;
+        }
+        return true;
+    });
     ok = ok && ::FlushFileBuffers(h);
     DWORD err = ok ? 0 : ::GetLastError();
     if (!::CloseHandle(h) && ok) {

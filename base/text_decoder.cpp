@@ -393,9 +393,16 @@ int agdTextDecoder::map(const wxString& path)
     return read(path, true);
 }
 
-int agdTextDecoder::read(const wxString& path, bool mapped)
+int agdTextDecoder::mapPassing(const wxString& path)
+{
+    return read(path, true, true);
+}
+
+int agdTextDecoder::read(const wxString& path, bool mapped, bool pass)
 {
     viewed.reset();
+    passing = pass;
+    given = 0;
     rawLen = 0;
     converted.clear();
     txt = "";
@@ -412,6 +419,7 @@ int agdTextDecoder::read(const wxString& path, bool mapped)
 void agdTextDecoder::setBytes(const std::string& bytes)
 {
     viewed.reset();
+    passing = false;
     raw.assign(bytes.data(), bytes.size());
     rawLen = bytes.size();
     converted.clear();
@@ -422,6 +430,7 @@ void agdTextDecoder::setBytes(const std::string& bytes)
 void agdTextDecoder::view(std::shared_ptr<const agdTextDecoder> whole, size_t begin, size_t end)
 {
     raw.clear();
+    passing = false;
     converted.clear();
     viewed = std::move(whole);
     const size_t n = viewed ? viewed->len : 0;
@@ -438,6 +447,7 @@ void agdTextDecoder::adopt(std::string text)
 {
     converted = std::move(text);
     raw.clear();
+    passing = false;
     txt = converted.c_str();
     len = converted.size();
     loneCR = hasLoneCR(converted);
@@ -460,7 +470,7 @@ void agdTextDecoder::decode()
         adopt(fromUtf16(s + 2, n - 2, true));
     else {
         const size_t bom = n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF ? 3 : 0;
-        if (validUtf8Bytes(s + bom, n - bom, &loneCR)) {
+        if (passing ? validPassing(s + bom, n - bom) : validUtf8Bytes(s + bom, n - bom, &loneCR)) {
             txt += bom;
             len -= bom;
         } else {
@@ -469,10 +479,46 @@ void agdTextDecoder::decode()
     }
 }
 
+// Pages go back in steps of this many bytes.
+static const size_t kPassStep = 8u << 20;
+
+// validUtf8Bytes over the whole text, in pieces that end after a line feed (no character
+// and no CR LF spans two), each piece's pages given back once it is checked.
+bool agdTextDecoder::validPassing(const unsigned char* s, size_t n)
+{
+    const size_t offset = (size_t)(reinterpret_cast<const char*>(s) - raw.data());
+    loneCR = false;
+    for (size_t at = 0; at < n;) {
+        size_t end = at + kPassStep < n ? at + kPassStep : n;
+        if (end < n) {
+            const void* lf = std::memchr(s + end, '\n', n - end);
+            end = lf ? (size_t)(static_cast<const unsigned char*>(lf) - s) + 1 : n;
+        }
+        bool lone = false;
+        const bool valid = validUtf8Bytes(s + at, end - at, &lone);
+        loneCR = loneCR || lone;
+        raw.release(offset + at, offset + end);
+        if (!valid)
+            return false;
+        at = end;
+    }
+    return true;
+}
+
+void agdTextDecoder::passOn()
+{
+    const size_t offset = (size_t)(txt - raw.data());
+    raw.release(offset + given, offset + pos);
+    given = pos;
+}
+
 bool agdTextDecoder::next(Line& line)
 {
     if (pos >= len)
         return false;
+    // The reading is past the lines handed out before the last one.
+    if (passing && pos - given >= kPassStep)
+        passOn();
     const char* start = txt + pos;
     const size_t rest = len - pos;
     line.p = start;
@@ -492,6 +538,47 @@ bool agdTextDecoder::next(Line& line)
         ++i;
     pos += i < rest ? i + 1 : i;
     return true;
+}
+
+// The number of line feeds in n bytes: 16 bytes a step where the processor has SSE2.
+static size_t countLineFeeds(const char* s, size_t n)
+{
+    size_t count = 0, i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        unsigned mask = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf));
+        while (mask) {
+            mask &= mask - 1;
+            ++count;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        count += s[i] == '\n';
+    return count;
+}
+
+size_t agdTextDecoder::linesLeft() const
+{
+    if (pos >= len)
+        return 0;
+    const char* end = txt + len;
+    size_t n = 0;
+    if (!loneCR) {
+        // Every line but a last one without its line end ends at a line feed.
+        return countLineFeeds(txt + pos, len - pos) + (end[-1] != '\n' ? 1 : 0);
+    }
+    for (size_t i = pos; i < len; ++n) {
+        while (i < len && txt[i] != '\n' && txt[i] != '\r')
+            ++i;
+        if (i < len && txt[i] == '\r' && i + 1 < len && txt[i + 1] == '\n')
+            ++i;
+        if (i < len)
+            ++i;
+    }
+    return n;
 }
 
 void agdTextDecoder::toWx(const char* s, size_t n, wxString& out)

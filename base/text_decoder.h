@@ -42,6 +42,11 @@ public:
     // The same with the file's pages mapped (agdFileBytes::map): for a text kept while
     // the file stays unchanged.
     int map(const wxString& path);
+    // The same mapped, for a reading from the front to the end (once or a few times,
+    // rewind between): the pages behind the reading are given back to the system as it
+    // goes on, so a file of any size costs a few MiB of memory at a time. For the reading
+    // of a whole file that is then let go (an update writing the new file beside it).
+    int mapPassing(const wxString& path);
     // Takes the bytes of a file directly (tests, benchmarks, text from elsewhere).
     void setBytes(const std::string& bytes);
     // Lines `begin` ... `end` (byte offsets of its decoded text, at line starts) of a text
@@ -51,7 +56,9 @@ public:
 
     // The next line without its line end; false at the end of the text.
     bool next(Line& line);
-    void rewind() { pos = 0; }
+    void rewind() { pos = given = 0; }
+    // The number of lines that next() still hands out, without handing them out.
+    size_t linesLeft() const;
     bool atEnd() const { return pos >= len; }
 
     // The decoded text (UTF-8) and the number of bytes that were read.
@@ -72,8 +79,10 @@ public:
     static void toWx(const char* s, size_t n, wxString& out);
 
 private:
-    int read(const wxString& path, bool mapped);
+    int read(const wxString& path, bool mapped, bool pass = false);
     void decode();
+    bool validPassing(const unsigned char* s, size_t n);
+    void passOn();
     void adopt(std::string text);
 
     std::shared_ptr<const agdTextDecoder> viewed; // the text this one views, if any
@@ -84,6 +93,8 @@ private:
     size_t len = 0;
     size_t pos = 0;
     bool loneCR = false;         // some CR is not followed by LF: lines may end at a CR
+    bool passing = false;        // pages behind the reading go back (mapPassing)
+    size_t given = 0;            // text offset up to which pages went back
 };
 
 #endif

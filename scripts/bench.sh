@@ -11,12 +11,14 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do names+=("$1"); shift; done
 if [ "${1:-}" = "--" ]; then shift; fi
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZK_BENCH=ON -DZK_TESTS=OFF >/dev/null
 cmake --build build-bench -j2
+# The figures hold for an otherwise idle machine: the load average goes beside them.
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 wanted() { [ ${#names[@]} -eq 0 ] || [[ " ${names[*]} " == *" $1 "* ]]; }
 for src in bench/data/*.cpp; do
   [ -e "$src" ] || continue
   name=$(basename "$src" .cpp)
   wanted "$name" || continue
-  echo "== $name"
+  echo "== $name (load average $(cut -d' ' -f1-3 /proc/loadavg))"
   "build-bench/bench/$name" "$@"
 done
 # Programs from bench/ui build windows: under Xvfb when there is no display.
@@ -24,10 +26,11 @@ for src in bench/ui/*.cpp; do
   [ -e "$src" ] || continue
   name=$(basename "$src" .cpp)
   wanted "$name" || continue
-  echo "== $name"
+  echo "== $name (load average $(cut -d' ' -f1-3 /proc/loadavg))"
   if [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1600x1200x24" "build-bench/bench/$name" "$@"
   else
     "build-bench/bench/$name" "$@"
   fi
 done
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

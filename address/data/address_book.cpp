@@ -518,6 +518,24 @@ wxString agdAddressBook::getCell(long row, int col) const
     return length ? agdUtf8::fromKept(r.cells + start, length) : wxString();
 }
 
+bool agdAddressBook::utf8Cells(long row, agdUtf8Cell* cells, int count) const
+{
+    if (row < 0 || (size_t)row >= rows.size())
+        return false;
+    const Row& r = rows[(size_t)row];
+    size_t pos = 0;
+    for (int col = 0; col < count; ++col) {
+        if (pos >= r.size) {
+            cells[col] = agdUtf8Cell{r.cells + r.size, 0};
+            continue;
+        }
+        const size_t length = getLength(r.cells, pos);
+        cells[col] = agdUtf8Cell{r.cells + pos, length};
+        pos += length;
+    }
+    return true;
+}
+
 size_t agdAddressBook::cellLength(const Row& r, int col) const
 {
     size_t length;

@@ -159,6 +159,7 @@ public:
     long getRowData(long row) const override;
     long appendUtf8Row(const agdUtf8Cell* cells, int count, long data) override;
     void rowsAppended() override {}
+    bool utf8Cells(long row, agdUtf8Cell* cells, int count) const override;
 
 private:
     // After a save: the UIDs of addresses the file no longer holds are forgotten.

@@ -10,6 +10,7 @@
 #include "base/settings.h"
 #include "base/app_context.h"
 #include "base/safe_write.h"
+#include "base/text_decoder.h"
 #include "base/field_escape.h"
 #include "base/field_scan.h"
 #include "base/utf8.h"
@@ -385,29 +386,67 @@ agdResult agdFile::mayReplace(const wxString& target) const
     return agdResult::success();
 }
 
-std::string agdFile::csvText(const agdRows& rows) const
+namespace {
+
+// Whether a cell's kept bytes are what the writer writes for it as they are: UTF-8 (no value
+// that UTF-8 cannot carry, which the writer would replace), and nothing that needs quotes or
+// the escape form.
+bool plainBytes(const agdUtf8Cell& c, char sep)
+{
+    bool high = false;
+    for (size_t i = 0; i < c.n; ++i) {
+        const unsigned char b = (unsigned char)c.p[i];
+        if (b == (unsigned char)sep || b == '"' || b == '\n' || b == '\r')
+            return false;
+        high = high || b >= 0x80;
+    }
+    return !agdFieldEscape::marked(c.p, c.n) && (!high || agdTextDecoder::validUtf8(c.p, c.n));
+}
+
+// The file text of `rows` (header, then every row, CR LF) into `out` (a string or the
+// stream of the safe write), in one pass. A cell the rows keep as bytes goes out as its
+// bytes where those are what the writer writes; any other cell through its text.
+template <class Out>
+void putCsv(const agdRows& rows, int sep, Out& out)
 {
     const int cols = rows.columnCount();
     const long count = rows.rowCount();
-    std::string out;
-    out.reserve((size_t)count * (size_t)cols * 12 + 256);
     const char sepc = (char)sep;
-    out += "Ref.Nr.";
-    out += sepc;
-    out += "M.";
-    out += sepc;
+    const agdUtf8Rows* bytes = sep > 0 && sep < 0x80 ? dynamic_cast<const agdUtf8Rows*>(&rows) : nullptr;
+    std::string scratch = "Ref.Nr.";
+    scratch += sepc;
+    scratch += "M.";
+    scratch += sepc;
     for (const agdLiob* f = stLiob; f->label[0]; ++f) {
-        agdUtf8::append(out, f->label);
-        out += sepc;
+        agdUtf8::append(scratch, f->label);
+        scratch += sepc;
     }
-    out += "\r\n";
+    scratch += "\r\n";
+    out += scratch;
+    std::vector<agdUtf8Cell> cells((size_t)(cols > 0 ? cols : 0));
     for (long row = 0; row < count; ++row) {
+        const bool kept = bytes && cols > 0 && bytes->utf8Cells(row, cells.data(), cols);
         for (int col = 0; col < cols; ++col) {
-            appendCell(out, rows.getCell(row, col), sep);
+            if (kept && plainBytes(cells[(size_t)col], sepc)) {
+                out.append(cells[(size_t)col].p, cells[(size_t)col].n);
+            } else {
+                scratch.clear();
+                appendCell(scratch, rows.getCell(row, col), sep);
+                out += scratch;
+            }
             out += sepc;
         }
-        out += "\r\n";
+        out.append("\r\n", 2);
     }
+}
+
+} // namespace
+
+std::string agdFile::csvText(const agdRows& rows) const
+{
+    std::string out;
+    out.reserve((size_t)rows.rowCount() * (size_t)rows.columnCount() * 12 + 256);
+    putCsv(rows, sep, out);
     return out;
 }
 
@@ -424,7 +463,7 @@ agdResult agdFile::saveCSVFile(const wxString* file, bool evenEmpty)
     const wxString target = wxFileName(chosen).GetFullPath();
     agdResult r = mayReplace(target);
     if (r.done())
-        r = agdSafeWrite(target, csvText(*list), true);
+        r = agdSafeWrite(target, [this](agdSafeStream& out) { putCsv(*list, sep, out); }, true);
     if (!r.done())
         return r;
     if (target == stampedPath)

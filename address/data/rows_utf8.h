@@ -25,6 +25,16 @@ public:
     virtual long appendUtf8Row(const agdUtf8Cell* cells, int count, long data) = 0;
     // Called once after a run of appendUtf8Row.
     virtual void rowsAppended() = 0;
+    // The first `count` cells of `row` as the rows keep them (agdUtf8's kept form; cells
+    // beyond the row's own are empty), for the writer of the address file; false where the
+    // rows keep no such bytes (the writer then takes each cell's text).
+    virtual bool utf8Cells(long row, agdUtf8Cell* cells, int count) const
+    {
+        (void)row;
+        (void)cells;
+        (void)count;
+        return false;
+    }
 };
 
 #endif

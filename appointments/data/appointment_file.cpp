@@ -141,10 +141,26 @@ void agdTFile::writeHd(std::string* out, char sep)
 
 namespace {
 
-// The lines of a whole file as readCSVFile takes them: for each line, empty ones included,
-// `put(fields, hasKey, key)`: with more than ten characters the number of the first nine
-// is the row's item data and the fields start after the first ten; trailing white space
-// goes. Returns the number of lines.
+// A line as readCSVFile takes it: with more than ten characters the number of the first
+// nine is the row's item data and the fields start after the first ten; trailing white
+// space goes.
+Line csvRow(Line l, bool* hasKey, long* key)
+{
+    *key = 0;
+    *hasKey = false;
+    const size_t ten = agdTDecodedFile::charOffset(l, 10);
+    if (ten < l.n) { // more than ten characters: key, separator, fields
+        const size_t nine = agdTDecodedFile::charOffset(l, 9);
+        *key = agdTDecodedFile::leadingNumber(l.p, nine);
+        *hasKey = true;
+        l.p += ten;
+        l.n -= ten;
+    }
+    return agdTDecodedFile::trimRight(l);
+}
+
+// The lines of a whole file as readCSVFile takes them (csvRow): for each line, empty ones
+// included, `put(fields, hasKey, key)`. Returns the number of lines.
 template <class Put>
 int eachCSVLine(agdTDecodedFile& buf, bool skipHeader, char sep, Put put)
 {
@@ -154,19 +170,25 @@ int eachCSVLine(agdTDecodedFile& buf, bool skipHeader, char sep, Put put)
     int rows = 0;
     while (buf.next(l)) {
         ++rows;
-        long key = 0;
-        bool hasKey = false;
-        const size_t ten = agdTDecodedFile::charOffset(l, 10);
-        if (ten < l.n) { // more than ten characters: key, separator, fields
-            const size_t nine = agdTDecodedFile::charOffset(l, 9);
-            key = agdTDecodedFile::leadingNumber(l.p, nine);
-            hasKey = true;
-            l.p += ten;
-            l.n -= ten;
-        }
-        put(agdTDecodedFile::trimRight(l), hasKey, key);
+        bool hasKey;
+        long key;
+        const Line fields = csvRow(l, &hasKey, &key);
+        put(fields, hasKey, key);
     }
     return rows;
+}
+
+// One deferred line of a whole file becomes a row of the lazy rows.
+bool takeCSVLine(agdTLazyRows& rows, agdTDecodedFile& rest)
+{
+    Line l;
+    if (!rest.next(l))
+        return false;
+    bool hasKey;
+    long key;
+    const Line fields = csvRow(l, &hasKey, &key);
+    rows.addLine(fields.p, fields.n, key);
+    return true;
 }
 
 } // namespace
@@ -208,12 +230,18 @@ int agdTFile::readCSVFile(const wxString& path, agdTLazyRows* lines, bool skipHe
     }
     if (!buf)
         return 0;
-    agdTDecodedFile& text = *buf;
     lines->adopt(buf, sep);
-    lines->reserve(lineCount(text) + 1);
-    return eachCSVLine(text, skipHeader, sep, [&](Line l, bool, long key) {
-        lines->add((size_t)(l.p - text.text()), l.n, key);
-    });
+    // The rows are taken from the lines as the list asks for them: the first screen of a
+    // list of the whole file needs only its first lines. Counting the lines is one pass
+    // for line feeds.
+    std::unique_ptr<agdTDecodedFile> rest(new agdTDecodedFile);
+    rest->view(buf, 0, buf->size());
+    if (skipHeader)
+        passHeader(*rest, sep);
+    const size_t total = rest->linesLeft();
+    lines->reserve(total);
+    lines->defer(std::move(rest), (long)total, takeCSVLine);
+    return (int)total;
 }
 
 void agdTFile::getSorStrOfLine(wxString& out, const wxString& line, char sep)

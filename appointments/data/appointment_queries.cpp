@@ -98,34 +98,54 @@ int agdTFile::teLiOf(const std::shared_ptr<agdTDecodedFile>& text, const wxStrin
 {
     list->deleteAllRows();
     agdTDecodedFile& buf = *text;
-    // A list that keeps lines gets the text and one place per row, no string per cell.
-    agdTLazyRows* lines = nullptr;
-    if (agdTLazyRowTarget* lineList = dynamic_cast<agdTLazyRowTarget*>(list)) {
-        lines = &lineList->lineRows();
-        lines->adopt(text, sep);
-        lines->reserve(lineCount(buf) + 1);
-    }
-    const int columns = list->columnCount();
     const std::string f = agdUtf8::of(from);
     const std::string t = agdUtf8::of(to);
+    // Whether line `index` of the text is a row of the range; `p` gets its key's length.
+    // An empty `from` lists nothing.
+    auto inRange = [f, t, leading, sep](const Line& l, size_t index, size_t* p) {
+        if (f.empty() || !agdTOrder::keyOf(l.p, l.n, sep, p))
+            return false;
+        return index < leading
+               || (agdTDecodedFile::compare(l.p, *p, f.data(), f.size()) >= 0
+                   && (t.empty() || agdTDecodedFile::compare(l.p, *p, t.data(), t.size()) <= 0));
+    };
     int rows = 0;
     Line l;
-    // An empty `from` lists nothing.
+    size_t p;
+    // A list that keeps lines gets the text and one place per row, no string per cell; its
+    // rows are taken as it asks for them: the first screen of a wide range goes through the
+    // lines once to count its rows and cuts out only its own.
+    if (agdTLazyRowTarget* lineList = dynamic_cast<agdTLazyRowTarget*>(list)) {
+        agdTLazyRows* lines = &lineList->lineRows();
+        lines->adopt(text, sep);
+        for (size_t index = 0; !f.empty() && buf.next(l); ++index)
+            rows += inRange(l, index, &p) ? 1 : 0;
+        std::unique_ptr<agdTDecodedFile> rest(new agdTDecodedFile);
+        rest->view(text, 0, buf.size());
+        size_t index = 0;
+        lines->reserve((size_t)rows);
+        lines->defer(std::move(rest), rows, [inRange, index](agdTLazyRows& into, agdTDecodedFile& from) mutable {
+            Line line;
+            size_t key;
+            while (from.next(line)) {
+                if (inRange(line, index++, &key)) {
+                    const size_t pos = key + 1;
+                    into.addLine(line.p + pos, line.n - pos, agdTDecodedFile::leadingNumber(line.p, key));
+                    return true;
+                }
+            }
+            return false;
+        });
+        list->refresh();
+        return rows;
+    }
+    const int columns = list->columnCount();
     for (size_t index = 0; !f.empty() && buf.next(l); ++index) {
-        size_t p;
-        if (!agdTOrder::keyOf(l.p, l.n, sep, &p))
-            continue;
-        if (index >= leading
-            && (agdTDecodedFile::compare(l.p, p, f.data(), f.size()) < 0
-                || (!t.empty() && agdTDecodedFile::compare(l.p, p, t.data(), t.size()) > 0)))
+        if (!inRange(l, index, &p))
             continue;
         ++rows;
         const long key = agdTDecodedFile::leadingNumber(l.p, p);
         const size_t pos = p + 1;
-        if (lines) {
-            lines->add((size_t)(l.p - buf.text()) + pos, l.n - pos, key);
-            continue;
-        }
         const long row = list->appendRow();
         list->setRowData(row, key);
         fillCells(list, row, columns, l, pos, sep);

@@ -11,19 +11,21 @@
 #include "appointments/data/date_text.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 typedef agdTDecodedFile::Line Line;
 
 // Copies a line of the old file: trailing white space goes, an empty line is dropped.
-void copyLine(std::string& out, Line l)
+void copyLine(agdSafeStream& out, Line l)
 {
     l = agdTDecodedFile::trimRight(l);
     if (l.empty())
         return;
     out.append(l.p, l.n);
-    out += "\r\n";
+    out.append("\r\n", 2);
 }
 
 // A field as written, followed by the separator: as it is, in quotes when it holds the
@@ -47,7 +49,7 @@ void putField(std::string& out, const wxString& field, char sep)
 // The header of the new content: the old file's header line; a new header when the file
 // has none (missing, empty, or its first line is an appointment, which then stays in
 // `buf` to be copied like the others).
-void putHeader(std::string& out, agdTDecodedFile* buf, bool exists, char sep)
+void putHeader(agdSafeStream& out, agdTDecodedFile* buf, bool exists, char sep)
 {
     Line first;
     if (exists && buf->next(first)) {
@@ -55,11 +57,21 @@ void putHeader(std::string& out, agdTDecodedFile* buf, bool exists, char sep)
             buf->rewind();
         else if (!first.empty()) {
             out.append(first.p, first.n);
-            out += "\r\n";
+            out.append("\r\n", 2);
             return;
         }
     }
-    agdTFile::writeHd(&out, sep);
+    std::string header;
+    agdTFile::writeHd(&header, sep);
+    out += header;
+}
+
+// Passes over the header line as putHeader does, without writing it.
+void skipHeader(agdTDecodedFile* buf, char sep)
+{
+    Line first;
+    if (buf->next(first) && !agdTDecodedFile::isHeader(first, sep))
+        buf->rewind();
 }
 
 // Sort keys hold two digits of the year, and only from 2010 on nine digits that compare
@@ -102,13 +114,7 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
     const agdResult start = checkStart((*fields)[0]);
     if (start.failed())
         return start;
-    agdTDecodedFile buf;
-    bool exists;
-    const agdResult loaded = loadForUpdate(buf, path, &exists);
-    if (loaded.failed())
-        return loaded;
     const std::string k = agdUtf8::of(key);
-
     std::string line = k;
     line += sep;
     for (const wxString& f : *fields)
@@ -125,42 +131,51 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
         *order = agdTDecodedFile::compare(l.p, kl, k.data(), k.size());
         return true;
     };
-    std::string out;
-    long sameAt = -1, laterAt = -1;
-    Line l;
-    int c;
-    if (exists) {
-        putHeader(out, &buf, exists, sep);
-        for (long i = 0; buf.next(l) && sameAt < 0; ++i) {
-            if (!keyIs(l, &c))
-                continue;
-            if (c == 0)
-                sameAt = i;
-            else if (c > 0 && laterAt < 0)
-                laterAt = i;
+    agdSafeFile out(path);
+    agdResult written = agdResult::refusedQuietly();
+    {
+        agdTDecodedFile buf;
+        bool exists;
+        const agdResult loaded = loadForUpdate(buf, path, &exists);
+        if (loaded.failed())
+            return loaded;
+        long sameAt = -1, laterAt = -1;
+        Line l;
+        int c;
+        if (exists) {
+            skipHeader(&buf, sep);
+            for (long i = 0; buf.next(l) && sameAt < 0; ++i) {
+                if (!keyIs(l, &c))
+                    continue;
+                if (c == 0)
+                    sameAt = i;
+                else if (c > 0 && laterAt < 0)
+                    laterAt = i;
+            }
+            buf.rewind();
         }
-        buf.rewind();
-        out.clear();
+        const long placeAt = sameAt >= 0 ? sameAt : laterAt;
+        written = out.write([&](agdSafeStream& to) {
+            putHeader(to, &buf, exists, sep);
+            bool placed = false;
+            for (long i = 0; exists && buf.next(l); ++i) {
+                if (i == placeAt) {
+                    to += line;
+                    placed = true;
+                    if (sameAt >= 0)
+                        continue;
+                } else if (sameAt >= 0 && wholeMinute && keyIs(l, &c) && c == 0) {
+                    continue;
+                }
+                copyLine(to, l);
+            }
+            if (!placed)
+                to += line;
+        });
     }
-    out.reserve(buf.size() + line.size() + 128);
-    putHeader(out, &buf, exists, sep);
-    const long placeAt = sameAt >= 0 ? sameAt : laterAt;
-    bool placed = false;
-    for (long i = 0; exists && buf.next(l); ++i) {
-        if (i == placeAt) {
-            out += line;
-            placed = true;
-            if (sameAt >= 0)
-                continue;
-        } else if (sameAt >= 0 && wholeMinute && keyIs(l, &c) && c == 0) {
-            continue;
-        }
-        copyLine(out, l);
-    }
-    if (!placed)
-        out += line;
-
-    const agdResult written = agdSafeWrite(path, out, backup);
+    // The old file's text is let go before the new file takes its place.
+    if (written.done())
+        written = out.commit(backup);
     agdTFileCache::drop();
     return written.done() ? agdResult::success((int)fields->GetCount()) : written;
 }
@@ -178,18 +193,8 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
         if (start.failed())
             return start;
     }
-    agdTDecodedFile buf;
-    bool exists;
-    const agdResult loaded = loadForUpdate(buf, path, &exists);
-    if (loaded.failed())
-        return loaded;
-
-    std::string out;
-    out.reserve(buf.size() + lines->GetCount() * 128 + 128);
-    putHeader(out, &buf, exists, sep);
-    Line l;
-    bool pending = exists && buf.next(l); // the line of the old file not yet placed
-    int written = 0;
+    // The entries as lines of the file, each with its key; an empty one is no entry.
+    std::vector<std::pair<std::string, std::string>> entries;
     for (const wxString& entry : *lines) {
         std::string e = agdUtf8::of(entry);
         // The entry comes with its CR LF; it must stay one line whatever it holds.
@@ -202,31 +207,50 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
             continue;
         wxString kw;
         getSorStrOfLine(kw, entry, sep);
-        const std::string k = agdUtf8::of(kw);
-        // Behind the appointments up to its minute; a line without a key is no boundary.
-        while (pending) {
-            size_t kl;
-            if (agdTOrder::keyOf(l.p, l.n, sep, &kl)
-                && agdTDecodedFile::compare(l.p, kl, k.data(), k.size()) > 0)
-                break;
-            copyLine(out, l);
-            pending = buf.next(l);
-        }
-        out += k;
-        out += sep;
-        out += e;
-        out += "\r\n";
-        ++written;
+        entries.emplace_back(agdUtf8::of(kw), std::move(e));
     }
-    while (pending) {
-        copyLine(out, l);
-        pending = buf.next(l);
-    }
-    if (written == 0)
+    if (entries.empty())
         return agdResult::refusedQuietly();
-    const agdResult saved = agdSafeWrite(path, out, true);
+
+    agdSafeFile out(path);
+    agdResult saved = agdResult::refusedQuietly();
+    {
+        agdTDecodedFile buf;
+        bool exists;
+        const agdResult loaded = loadForUpdate(buf, path, &exists);
+        if (loaded.failed())
+            return loaded;
+        saved = out.write([&](agdSafeStream& to) {
+            putHeader(to, &buf, exists, sep);
+            Line l;
+            bool pending = exists && buf.next(l); // the line of the old file not yet placed
+            for (const auto& entry : entries) {
+                const std::string& k = entry.first;
+                // Behind the appointments up to its minute; a line without a key is no
+                // boundary.
+                while (pending) {
+                    size_t kl;
+                    if (agdTOrder::keyOf(l.p, l.n, sep, &kl)
+                        && agdTDecodedFile::compare(l.p, kl, k.data(), k.size()) > 0)
+                        break;
+                    copyLine(to, l);
+                    pending = buf.next(l);
+                }
+                to += k;
+                to += sep;
+                to += entry.second;
+                to.append("\r\n", 2);
+            }
+            while (pending) {
+                copyLine(to, l);
+                pending = buf.next(l);
+            }
+        });
+    }
+    if (saved.done())
+        saved = out.commit(true);
     agdTFileCache::drop();
-    return saved.done() ? agdResult::success(written) : saved;
+    return saved.done() ? agdResult::success((int)entries.size()) : saved;
 }
 
 agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
@@ -239,37 +263,43 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
     // numbers do; a shorter one would delete appointments of other years.
     if (!nineDigits(key))
         return agdResult::failure(yearsText());
-    agdTDecodedFile buf;
-    bool exists;
-    const agdResult loaded = loadForUpdate(buf, path, &exists);
-    if (loaded.failed())
-        return loaded;
-    if (!exists)
-        return agdResult::refusedQuietly();
     const std::string k = agdUtf8::of(key);
-    std::string out;
-    out.reserve(buf.size());
-    putHeader(out, &buf, true, sep);
+    agdSafeFile out(path);
+    agdResult saved = agdResult::refusedQuietly();
     int earlier = 0;
-    Line l;
-    while (buf.next(l)) {
-        l = agdTDecodedFile::trimRight(l);
-        if (l.empty())
-            continue;
-        // Only appointments go: a line without a key stays, whatever its first characters.
-        size_t kl;
-        const int c = agdTOrder::keyOf(l.p, l.n, sep, &kl)
-                          ? agdTDecodedFile::compare(l.p, kl, k.data(), k.size())
-                          : 1;
-        if (c == 0)
-            continue;
-        if (c < 0 && all) {
-            ++earlier;
-            continue;
-        }
-        copyLine(out, l);
+    {
+        agdTDecodedFile buf;
+        bool exists;
+        const agdResult loaded = loadForUpdate(buf, path, &exists);
+        if (loaded.failed())
+            return loaded;
+        if (!exists)
+            return agdResult::refusedQuietly();
+        saved = out.write([&](agdSafeStream& to) {
+            putHeader(to, &buf, true, sep);
+            Line l;
+            while (buf.next(l)) {
+                l = agdTDecodedFile::trimRight(l);
+                if (l.empty())
+                    continue;
+                // Only appointments go: a line without a key stays, whatever its first
+                // characters.
+                size_t kl;
+                const int c = agdTOrder::keyOf(l.p, l.n, sep, &kl)
+                                  ? agdTDecodedFile::compare(l.p, kl, k.data(), k.size())
+                                  : 1;
+                if (c == 0)
+                    continue;
+                if (c < 0 && all) {
+                    ++earlier;
+                    continue;
+                }
+                copyLine(to, l);
+            }
+        });
     }
-    const agdResult saved = agdSafeWrite(path, out, true);
+    if (saved.done())
+        saved = out.commit(true);
     agdTFileCache::drop();
     return saved.done() ? agdResult::success(earlier) : saved;
 }
@@ -286,9 +316,10 @@ wxString agdTFile::recordText(const wxArrayString& fields, char sep)
 agdResult agdTFile::loadForUpdate(agdTDecodedFile& buf, const wxString& path, bool* exists)
 {
     // An update reads the file as it is now, never the copy the queries share; the copy
-    // goes first, so its memory is free for the new content.
+    // goes first. The file's pages are mapped, not read into fresh memory, and given back
+    // as the reading passes them: the new file is written as a stream beside them.
     agdTFileCache::drop();
-    const int state = buf.load(path);
+    const int state = buf.mapPassing(path);
     *exists = state == agdTDecodedFile::Loaded;
     // Taken for missing, it would be replaced by a file of the one new appointment.
     return state == agdTDecodedFile::Unreadable ? agdResult::unreadable(path) : agdResult::success();

@@ -9,14 +9,41 @@
 agdTLazyRows::agdTLazyRows() = default;
 agdTLazyRows::~agdTLazyRows() = default;
 
+void agdTLazyRows::takeUpTo(long row) const
+{
+    if (!rest)
+        return;
+    while (row < 0 || (long)rows.size() <= row) {
+        if (!take(const_cast<agdTLazyRows&>(*this), *rest)) {
+            rest.reset();
+            return;
+        }
+    }
+}
+
+void agdTLazyRows::defer(std::unique_ptr<agdTDecodedFile> lines, long total, TakeLine takeLine)
+{
+    rest = std::move(lines);
+    restTotal = total;
+    take = takeLine;
+    if (rest && (long)rows.size() >= restTotal)
+        takeUpTo(-1);
+}
+
 long agdTLazyRows::data(long row) const
 {
-    return row >= 0 && row < count() ? rows[(size_t)row].data : 0;
+    if (row < 0 || row >= count())
+        return 0;
+    takeUpTo(row);
+    return row < (long)rows.size() ? rows[(size_t)row].data : 0;
 }
 
 wxString agdTLazyRows::cell(long row, int column) const
 {
     if (row < 0 || row >= count() || column < 0)
+        return wxString();
+    takeUpTo(row);
+    if (row >= (long)rows.size())
         return wxString();
     const Row& r = rows[(size_t)row];
     if (r.length == ownRow) {
@@ -38,12 +65,14 @@ wxString agdTLazyRows::cell(long row, int column) const
 
 void agdTLazyRows::erase(long row)
 {
+    takeUpTo(-1);
     if (row >= 0 && row < count())
         rows.erase(rows.begin() + row);
 }
 
 void agdTLazyRows::clear()
 {
+    rest.reset();
     rows.clear();
     rows.shrink_to_fit();
     own.clear();
@@ -53,6 +82,7 @@ void agdTLazyRows::clear()
 
 void agdTLazyRows::adopt(std::shared_ptr<const agdTDecodedFile> t, char separator)
 {
+    rest.reset();
     rows.clear();
     own.clear();
     text = std::move(t);
@@ -64,8 +94,14 @@ void agdTLazyRows::add(size_t offset, size_t length, long data)
     rows.push_back(Row{offset, length, data});
 }
 
+void agdTLazyRows::addLine(const char* p, size_t length, long data)
+{
+    rows.push_back(Row{(size_t)(p - text->text()), length, data});
+}
+
 long agdTLazyRows::addOwn(int columns)
 {
+    takeUpTo(-1);
     own.emplace_back(columns > 0 ? (size_t)columns : 0);
     rows.push_back(Row{own.size() - 1, ownRow, 0});
     return count() - 1;
@@ -75,6 +111,7 @@ void agdTLazyRows::setCell(long row, int column, const wxString& value, int colu
 {
     if (row < 0 || row >= count() || column < 0 || column >= columns)
         return;
+    takeUpTo(-1);
     Row& r = rows[(size_t)row];
     if (r.length != ownRow) {
         std::vector<wxString> cells((size_t)columns);
@@ -91,6 +128,7 @@ void agdTLazyRows::setCell(long row, int column, const wxString& value, int colu
 
 void agdTLazyRows::setData(long row, long d)
 {
+    takeUpTo(-1);
     if (row >= 0 && row < count())
         rows[(size_t)row].data = d;
 }
@@ -99,6 +137,7 @@ long agdTLazyRows::sortByData(long follow)
 {
     // Rows entered one at a time leave at most one row out of place: it is moved to where
     // a stable sort puts it, in one pass instead of a sort of every row.
+    takeUpTo(-1);
     const size_t n = rows.size();
     size_t i = 1;
     while (i < n && rows[i - 1].data <= rows[i].data)

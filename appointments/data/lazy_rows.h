@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +29,7 @@ public:
     agdTLazyRows(const agdTLazyRows&) = delete;
     agdTLazyRows& operator=(const agdTLazyRows&) = delete;
 
-    long count() const { return (long)rows.size(); }
+    long count() const { return rest ? restTotal : (long)rows.size(); }
     long data(long row) const;
     // Field `column` of a row as handed on (quotes and escape form resolved); empty where
     // the line has fewer fields.
@@ -40,8 +41,20 @@ public:
     // where its fields begin in the text.
     void adopt(std::shared_ptr<const agdTDecodedFile> text, char sep);
     void add(size_t offset, size_t length, long data);
+    // The same for a line at `p` within the text.
+    void addLine(const char* p, size_t length, long data);
     // Room for `rows` rows: the list grows once, not by doubling through fresh memory.
     void reserve(size_t n) { rows.reserve(n); }
+
+    // Takes one line of `rest` and adds its row (addLine); false at the end of `rest`.
+    typedef std::function<bool(agdTLazyRows& rows, agdTDecodedFile& rest)> TakeLine;
+    // Rows still to come: the lines of `rest` (a view of the adopted text behind the rows
+    // added so far) become rows through `take` only when a row at or after them is first
+    // asked for, so a list of a whole file shows its first screen without going through
+    // every line. `total` is the number of rows once every line is taken.
+    void defer(std::unique_ptr<agdTDecodedFile> rest, long total, TakeLine take);
+    // The rows taken so far (the others are still lines of the text).
+    long taken() const { return (long)rows.size(); }
 
     // A row of `columns` empty texts of its own at the end; returns its index.
     long addOwn(int columns);
@@ -65,9 +78,15 @@ private:
     // Moves row `c` to its place when it is the only one out of order (`follow` follows
     // its row); false otherwise.
     bool placeOne(size_t c, long* follow);
+    // Takes the deferred lines up to row `row` (all of them for -1).
+    void takeUpTo(long row) const;
 
     std::shared_ptr<const agdTDecodedFile> text;
-    std::vector<Row> rows;
+    // Rows are taken from the deferred lines on the first ask, also by a reading call.
+    mutable std::vector<Row> rows;
+    mutable std::unique_ptr<agdTDecodedFile> rest;
+    long restTotal = 0;
+    TakeLine take = nullptr;
     std::vector<std::vector<wxString>> own;
     char sep = ';';
 };

@@ -1,7 +1,8 @@
 // Load and save of the address file (bench/support/data_set.h, 1,000 / 100,000 / 300,000
-// addresses) through the row seam, as ratios to floors measured in the same run: reading
-// the file's bytes once, an awk scan of it, and writing the bytes once with the flush to
-// disk; and the peak memory of one load and one save, as a multiple of the file size.
+// addresses) through the row seam, as ratios to floors measured in the same run
+// (bench/support/read_floor.h): reading the file from the system's cache as `cat` does, an
+// awk scan of its "Name" column on bytes, and writing the bytes once with the flush to disk
+// on a synced file system; and the peak memory of one load and one save, as a multiple of the file size.
 //
 //   address_file_bench [--benchmark_min_time=...]
 #include "address/data/address_fields.h"
@@ -15,6 +16,7 @@
 #include "base/utf8.h"
 #include "support/compact_rows.h"
 #include "support/data_set.h"
+#include "support/read_floor.h"
 #include "support/run_figures.h"
 
 #include <benchmark/benchmark.h>
@@ -85,15 +87,16 @@ agdFile& theFile()
 
 void BM_ReadFloor(benchmark::State& state)
 {
-    const wxString path = filePath((int)state.range(0));
+    // From the system's cache, as `cat` reads it.
+    const std::string path(filePath((int)state.range(0)).fn_str());
     for (auto _ : state)
-        benchmark::DoNotOptimize(readBytes(path));
+        benchmark::DoNotOptimize(zkCat(path));
 }
 
 // A scan of the file for the names that "finde" looks for (column 8, "Name").
 void BM_AwkFloor(benchmark::State& state)
 {
-    const std::string cmd = "awk -F';' '$8 ~ /M.ller/' '" + std::string(filePath((int)state.range(0)).fn_str()) + "' > /dev/null";
+    const std::string cmd = zkAwkNamesShell(std::string(filePath((int)state.range(0)).fn_str())) + " > /dev/null";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0)
             state.SkipWithError("awk failed");
@@ -119,6 +122,10 @@ void BM_WriteFloor(benchmark::State& state)
     const std::string bytes = readBytes(filePath((int)state.range(0)));
     const std::string target = dir + "/floor.csv";
     for (auto _ : state) {
+        // On a synced file system: no earlier write's flush goes with this one.
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
         int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (::write(fd, bytes.data(), bytes.size()) != (ssize_t)bytes.size())
             state.SkipWithError("write");

@@ -61,9 +61,11 @@ agdFile& theFile()
 // ends): no reader of the file can do less.
 size_t readAndSplit(const std::string& path)
 {
-    const std::string bytes = zkReadAll(path);
-    const char* p = bytes.data();
-    const char* end = p + bytes.size();
+    // Into memory in use, as a reader's buffer is.
+    static std::string reused;
+    const size_t size = zkReadInto(path, reused);
+    const char* p = reused.data();
+    const char* end = p + size;
     std::vector<std::pair<const char*, size_t>> fields;
     size_t count = 0;
     // Lines end at LF, CR LF or a lone CR; the next of each is looked up once it is passed.

@@ -1,6 +1,7 @@
 // Appointment file: every query and update against the floor measured in the same run
-// (reading the file's bytes once; reading only the lines of the day once; reading the
-// bytes and writing them once with fsync), at 10,000, 200,000 and 1,000,000 appointments
+// (bench/support/read_floor.h: reading the file from the system's cache as `cat` does;
+// halving the file to the day's lines and reading them as `look` does; writing as many
+// bytes as the file holds with fsync on a file system synced first), at 10,000, 200,000 and 1,000,000 appointments
 // of the data set generator (35 a working day up to 2027). The loops measure a query
 // repeated while the file stays unchanged; afterwards every operation runs once more in a
 // fresh process of its own, as the first query after start, for its time and peak memory.
@@ -21,6 +22,8 @@
 
 #include "support/best_run_reporter.h"
 #include "support/data_set.h"
+#include "support/read_floor.h"
+#include "support/run_figures.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
@@ -169,75 +172,30 @@ void (*const opFns[])() = {opReadTeLi, opReadTeLiMonth, opTreadOneT, opReadTeWDa
 
 // --- floors ---
 
-std::string readAll(const std::string& path)
-{
-    const int fd = open(path.c_str(), O_RDONLY);
-    struct stat st;
-    fstat(fd, &st);
-    std::string s((size_t)st.st_size, '\0');
-    size_t got = 0;
-    while (got < s.size()) {
-        const ssize_t r = read(fd, &s[got], s.size() - got);
-        if (r <= 0)
-            break;
-        got += (size_t)r;
-    }
-    close(fd);
-    return s;
-}
+std::string readAll(const std::string& path) { return zkReadAll(path); }
 
-void floorRead(int n) { benchmark::DoNotOptimize(readAll(csvFor(n)).size()); }
+void floorRead(int n) { benchmark::DoNotOptimize(zkCat(csvFor(n))); }
 
 std::map<int, bool> changed;   // the file is not the original any more
 
-// Where the lines of the day of opReadTeLi lie in each file (found once, by a scan).
-std::map<int, std::pair<size_t, size_t>> dayBytes, monthBytes;
-
-std::pair<size_t, size_t> findLines(const std::string& s, const char* from, const char* until)
+// Floor of a day or month query: halving the file to its first line, then its lines read
+// (as `look` does).
+void readLines(int n, const char* from, const char* until)
 {
-    const std::string first = key(from).ToStdString(), last = key(until).ToStdString();
-    size_t b = std::string::npos, e = s.size();
-    for (size_t p = 0; p < s.size();) {
-        const size_t lf = s.find('\n', p);
-        const size_t next = lf == std::string::npos ? s.size() : lf + 1;
-        const std::string k = s.substr(p, 9);
-        const bool data = !k.empty() && k[0] >= '0' && k[0] <= '9';   // not the header
-        if (b == std::string::npos && data && k >= first)
-            b = p;
-        if (data && k >= last) {
-            e = p;
-            break;
-        }
-        p = next;
-    }
-    return {b == std::string::npos ? e : b, e};
+    benchmark::DoNotOptimize(zkLookMs(csvFor(n), key(from).ToStdString(), key(until).ToStdString()));
 }
 
-void findDay(int n)
-{
-    const std::string s = readAll(csvFor(n));
-    dayBytes[n] = findLines(s, "15.06.2027 00:00", "16.06.2027 00:00");
-    monthBytes[n] = findLines(s, "01.06.2027 00:00", "01.07.2027 00:00");
-}
+void floorDayLines(int n) { readLines(n, "15.06.2027 00:00", "16.06.2027 00:00"); }
+void floorMonthLines(int n) { readLines(n, "01.06.2027 00:00", "01.07.2027 00:00"); }
 
-// Floor of a day or month query: its lines read once (one read at their place).
-void readLines(int n, std::pair<size_t, size_t> range)
+// Floor of an update: as many bytes as the file holds written and flushed, on a file
+// system synced first (outside the time where the caller pauses it).
+std::map<int, std::string> original;
+void floorWriteFsync(int n)
 {
-    const int fd = open(csvFor(n).c_str(), O_RDONLY);
-    std::string s(range.second - range.first, '\0');
-    const ssize_t r = pread(fd, &s[0], s.size(), (off_t)range.first);
-    close(fd);
-    benchmark::DoNotOptimize(r);
-}
-
-void floorDayLines(int n) { readLines(n, dayBytes[n]); }
-void floorMonthLines(int n) { readLines(n, monthBytes[n]); }
-
-void floorReadWrite(int n)
-{
-    const std::string s = readAll(csvFor(n));
     const std::string out = csvFor(n) + ".floor";
     const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string& s = original[n];
     size_t done = 0;
     while (done < s.size()) {
         const ssize_t w = write(fd, s.data() + done, s.size() - done);
@@ -268,8 +226,11 @@ int peakMode(const std::string& op, int n)
     setUpContext();
     useDataDir(n);
     restore(n);
-    if (op == "floorDayLines" || op == "floorMonthLines")
-        findDay(n); // reads the whole file: this floor's peak is not the floor's own
+    if (op == "floorWriteFsync")
+        original[n] = readAll(csvFor(n));
+    if (op == "floorRead")
+        zkCat(csvFor(n));   // warm, as every figure of the table
+    sync();
     const long before = peakKiB();
     const auto t0 = std::chrono::steady_clock::now();
     if (op == "floorRead")
@@ -278,8 +239,8 @@ int peakMode(const std::string& op, int n)
         floorDayLines(n);
     else if (op == "floorMonthLines")
         floorMonthLines(n);
-    else if (op == "floorReadWrite")
-        floorReadWrite(n);
+    else if (op == "floorWriteFsync")
+        floorWriteFsync(n);
     else
         for (size_t i = 0; i < sizeof ops / sizeof *ops; ++i)
             if (op == ops[i])
@@ -317,7 +278,7 @@ int main(int argc, char** argv)
         struct stat st;
         stat(csvFor(n).c_str(), &st);
         fileSize[n] = (long)st.st_size;
-        findDay(n);
+        original[n] = readAll(csvFor(n));
     }
 
     // The best of five repetitions: the machine is shared, and a figure disturbed by a
@@ -343,11 +304,15 @@ int main(int argc, char** argv)
             for (auto _ : s)
                 floorMonthLines(n);
         })->Apply(setup);
-        benchmark::RegisterBenchmark(("floorReadWrite" + sfx).c_str(), [n](benchmark::State& s) {
+        benchmark::RegisterBenchmark(("floorWriteFsync" + sfx).c_str(), [n](benchmark::State& s) {
             useDataDir(n);
             restore(n);
-            for (auto _ : s)
-                floorReadWrite(n);
+            for (auto _ : s) {
+                s.PauseTiming();
+                sync();
+                s.ResumeTiming();
+                floorWriteFsync(n);
+            }
         })->Apply(setup);
         for (size_t i = 0; i < sizeof ops / sizeof *ops; ++i) {
             benchmark::RegisterBenchmark((std::string(ops[i]) + sfx).c_str(), [n, i](benchmark::State& s) {
@@ -361,8 +326,15 @@ int main(int argc, char** argv)
                 }
                 if (i < firstUpdate)
                     opFns[i]();
-                for (auto _ : s)
+                for (auto _ : s) {
+                    if (i >= firstUpdate) {
+                        // An update flushes its file: no earlier write's flush goes with it.
+                        s.PauseTiming();
+                        sync();
+                        s.ResumeTiming();
+                    }
                     opFns[i]();
+                }
             })->Apply(setup);
         }
     }
@@ -373,7 +345,7 @@ int main(int argc, char** argv)
     // Peak memory: each operation once in a fresh process.
     std::map<std::string, long> peak, base;
     std::map<std::string, double> first;
-    std::vector<std::string> all = {"floorRead", "floorDayLines", "floorMonthLines", "floorReadWrite"};
+    std::vector<std::string> all = {"floorRead", "floorDayLines", "floorMonthLines", "floorWriteFsync"};
     all.insert(all.end(), std::begin(ops), std::end(ops));
     for (int n : sizes)
         for (const std::string& op : all) {
@@ -393,6 +365,10 @@ int main(int argc, char** argv)
     // libraries, settings): the memory the operation itself needed.
     // "repeated": the best loop time (the file unchanged between queries); "first": the
     // operation once in a fresh process, as the first query after start.
+    printf("\nLoad average after the run: %s. Floors: floorRead reads the file from the system's cache "
+           "(warm, as cat); floorDayLines / floorMonthLines halve the file to the lines and read them (as "
+           "look); floorWriteFsync writes as many bytes with fsync on a synced file system.\n",
+           zkLoadAverage().c_str());
     printf("\n| appointments | file MB | operation | repeated ms | first ms | floor | ratio repeated | ratio first | peak RSS MB | extra / file |\n");
     printf("|---:|---:|---|---:|---:|---|---:|---:|---:|---:|\n");
     auto row = [&](int n, const std::string& name, const std::string& floorName) {
@@ -411,10 +387,10 @@ int main(int argc, char** argv)
         row(n, "floorRead", "");
         row(n, "floorDayLines", "");
         row(n, "floorMonthLines", "");
-        row(n, "floorReadWrite", "");
+        row(n, "floorWriteFsync", "");
         for (size_t i = 0; i < sizeof ops / sizeof *ops; ++i) {
             const std::string op = ops[i];
-            const char* floorName = i >= firstUpdate ? "floorReadWrite"
+            const char* floorName = i >= firstUpdate ? "floorWriteFsync"
                                     : op == "readTeLi" || op == "treadOneT" ? "floorDayLines"
                                     : op == "readTeLiMonth"                 ? "floorMonthLines"
                                                                              : "floorRead";

@@ -14,6 +14,8 @@
 #include "support/appointment_generator.h"
 #include "support/best_run_reporter.h"
 
+#include "support/read_floor.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -37,22 +39,21 @@ inline std::string dirOf(int n) { return root + "/d" + std::to_string(n); }
 inline std::string fileOf(int n) { return dirOf(n) + "/Termine/Meine/Termine.csv"; }
 inline void useDataDir(int n) { agdAD->file->setDB(wxString::FromUTF8(dirOf(n).c_str())); }
 
-// Floor: the file's bytes read once.
+// Floor: the file read from the system's cache, as `cat` does.
 inline void readBytes(int n)
 {
-    agdFileBytes bytes;
-    bytes.load(wxString::FromUTF8(fileOf(n).c_str()));
-    benchmark::DoNotOptimize(bytes.data());
+    benchmark::DoNotOptimize(zkCat(fileOf(n)));
 }
 
-// Floor: the file's bytes read once and split into lines.
+// Floor: the file's bytes read once into memory in use and split into lines.
 inline void readAndSplit(int n)
 {
-    agdFileBytes bytes;
-    bytes.load(wxString::FromUTF8(fileOf(n).c_str()));
-    std::vector<std::pair<const char*, size_t>> lines;
-    const char* p = bytes.data();
-    const char* end = p + bytes.size();
+    static std::string reused;
+    const size_t size = zkReadInto(fileOf(n), reused);
+    static std::vector<std::pair<const char*, size_t>> lines;
+    lines.clear();
+    const char* p = reused.data();
+    const char* end = p + size;
     while (p < end) {
         const char* nl = (const char*)std::memchr(p, '\n', (size_t)(end - p));
         const char* stop = nl ? nl : end;

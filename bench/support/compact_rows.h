@@ -59,6 +59,18 @@ public:
         return (long)rows.size() - 1;
     }
     void rowsAppended() override {}
+    bool utf8Cells(long row, agdUtf8Cell* cells, int count) const override
+    {
+        const std::string& s = rows[row].cells;
+        size_t at = 0;
+        for (int i = 0; i < count; ++i) {
+            const size_t n = at < s.size() ? lengthAt(s, at) : 0;
+            cells[i] = agdUtf8Cell{s.data() + (at < s.size() ? at + 2 : s.size()), n};
+            if (at < s.size())
+                at += n + 2;
+        }
+        return true;
+    }
 
 private:
     struct Row

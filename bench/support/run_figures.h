@@ -25,6 +25,41 @@ public:
     }
 };
 
+// Prints as the console does and keeps each benchmark's median over its repetitions, time
+// and counters, by function name and arguments ("day", "appointments:10000/addresses:1000"),
+// for the tables a program prints at its end.
+class ZkMedians : public benchmark::ConsoleReporter
+{
+public:
+    struct Figures
+    {
+        double ms = 0;
+        std::map<std::string, double> counters;
+    };
+    std::map<std::string, std::map<std::string, Figures>> byName;   // [function][args]
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median" || r.error_occurred)
+                continue;
+            Figures& f = byName[r.run_name.function_name][r.run_name.args];
+            f.ms = r.GetAdjustedRealTime();
+            for (const auto& c : r.counters)
+                f.counters[c.first] = c.second.value;
+        }
+    }
+};
+
+// The load average of the machine as /proc/loadavg gives it (1, 5 and 15 minutes).
+inline std::string zkLoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
 // A figure of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); 0 where there is none.
 inline long zkStatusKb(const char* key)
 {

@@ -2,8 +2,9 @@
 // the list control, "finde" over the names, and "speichern" (sort and save) with few and
 // with all rows selected. Every figure is measured until the window is idle — pending
 // events, paints and the list's idle-time layout all done — and comes with the floors
-// of the same run: reading the file's bytes once, an awk scan for the same names, and
-// writing the bytes once with the flush to disk. The table at the end gives the ratios.
+// of the same run: reading the file from the system's cache as `cat` does, an awk scan for
+// the same names on bytes, and writing the bytes once with the flush to disk on a synced
+// file system. The table at the end gives the ratios.
 // Run under an X server: xvfb-run -a ./build/bench/address_page_bench
 #include "address/data/address_file.h"
 #include "address/ui/address_list.h"
@@ -11,6 +12,7 @@
 #include "base/app_context.h"
 #include "base/settings.h"
 #include "support/data_set.h"
+#include "support/read_floor.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -42,7 +44,6 @@ public:
 };
 
 wxString scratch;
-const char* const awkNames = "awk -F';' '$8 ~ /M.ller/'";
 const char* const findPattern = "M?ller";   // "finde" over "Name", as the awk scan
 const short nameColumn = 7;
 
@@ -208,14 +209,15 @@ struct Page
 
 void BM_Floor_ReadBytes(benchmark::State& state)
 {
+    // From the system's cache, as `cat` reads it.
     const std::string path = pathOf(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(readFile(path));
+        benchmark::DoNotOptimize(zkCat(path));
 }
 
 void BM_Floor_Awk(benchmark::State& state)
 {
-    const std::string cmd = std::string(awkNames) + " '" + pathOf(state.range(0)) + "' > /dev/null";
+    const std::string cmd = zkAwkNamesShell(pathOf(state.range(0))) + " > /dev/null";
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0)
             state.SkipWithError("awk failed");
@@ -225,8 +227,13 @@ void BM_Floor_WriteBytesSync(benchmark::State& state)
 {
     const std::string bytes = readFile(pathOf(state.range(0)));
     const std::string target = pathOf(state.range(0)) + ".floor";
-    for (auto _ : state)
+    for (auto _ : state) {
+        // On a synced file system: no earlier write's flush goes with this one.
+        state.PauseTiming();
+        ::sync();
+        state.ResumeTiming();
         writeFile(target, bytes, true);
+    }
 }
 
 void BM_Load(benchmark::State& state)

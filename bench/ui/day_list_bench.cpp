@@ -1,6 +1,6 @@
 // The day list filled from the appointment file: one day, one month and the whole file,
 // and one appointment entered into a full list (show and sort), as ratios to reading the
-// file's bytes once, measured in the same run. Needs an X display (Xvfb).
+// file from the system's cache as `cat` does, measured in the same run. Needs an X display (Xvfb).
 //
 //   xvfb-run -a ./build/bench/day_list_bench [--benchmark_min_time=...]
 #include "appointments/data/date_text.h"
@@ -52,10 +52,9 @@ agdTFu* use(int n)
 void BM_ReadBytes(benchmark::State& state)
 {
     const int n = (int)state.range(0);
-    for (auto _ : state) {
-        const std::string bytes = zkReadAll(fileOf(n));
-        benchmark::DoNotOptimize(bytes.data());
-    }
+    // From the system's cache, as `cat` reads it.
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zkCat(fileOf(n)));
 }
 
 // Keys of the first minute of `first` and the last minute of `last`.

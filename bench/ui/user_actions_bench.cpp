@@ -4,13 +4,16 @@
 // again (pending events handled, everything drawn). So each figure is a first action
 // after start, with nothing read before but what the start-up reads, as a user finds it.
 //
-// Floors are measured in the same repetition: reading the appointment file's bytes once,
-// reading only the lines of the day or month asked for, an awk scan of the address file,
-// writing the file once with the flush to disk, and zip -r of the data directory.
+// Floors are measured in the same repetition (bench/support/read_floor.h): reading the
+// appointment file from the system's cache as `cat` does, finding the day's or month's
+// lines by halving the file and reading them as `look` does, an awk scan of the address
+// file's "Name" column on bytes, writing as many bytes as the file holds with the flush to
+// disk on a synced file system, and zip -r of the data directory.
 // Needs an X display (scripts/bench.sh runs it under Xvfb).
 //   ./build-bench/bench/user_actions_bench --benchmark_filter='finde|speichern'
 #include "support/program_runs.h"
 #include "support/read_floor.h"
+#include "support/run_figures.h"
 #include "support/window_helpers.h"
 
 #include "address/ui/address_list.h"
@@ -42,6 +45,7 @@
 #include <wx/textctrl.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -272,60 +276,6 @@ int runAction(int argc, char** argv, const std::string& name)
 std::string self;
 ZkDataSets* sets;
 
-double msSince(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Floor: the file's bytes read once into fresh memory.
-double readFloor(const std::string& path)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    const std::string bytes = zkReadAll(path);
-    benchmark::DoNotOptimize(bytes.data());
-    return msSince(t0);
-}
-
-// Floor: only the lines of the keys from `from` up to `to` read (the place found by
-// a scan beforehand, not measured).
-double rangeFloor(const std::string& path, const std::string& from, const std::string& to)
-{
-    const std::string all = zkReadAll(path);
-    size_t b = all.find("\n" + from);
-    if (b == std::string::npos)
-        return 0;
-    ++b;
-    size_t e = b;
-    while (e < all.size() && all.compare(e, to.size(), to) <= 0) {
-        const size_t lf = all.find('\n', e);
-        e = lf == std::string::npos ? all.size() : lf + 1;
-    }
-    const auto t0 = std::chrono::steady_clock::now();
-    std::string part(e - b, '\0');
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    const ssize_t n = ::pread(fd, &part[0], part.size(), (off_t)b);
-    ::close(fd);
-    benchmark::DoNotOptimize(n);
-    return msSince(t0);
-}
-
-// Floor: the file written once with the flush to disk.
-double writeFloor(const std::string& path)
-{
-    const std::string bytes = zkReadAll(path);
-    const std::string copy = path + ".floor";
-    const auto t0 = std::chrono::steady_clock::now();
-    const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    size_t done = 0;
-    ssize_t n;
-    while (done < bytes.size() && (n = ::write(fd, bytes.data() + done, bytes.size() - done)) > 0)
-        done += (size_t)n;
-    ::fsync(fd);
-    ::close(fd);
-    const double ms = msSince(t0);
-    std::remove(copy.c_str());
-    return ms;
-}
 
 double commandFloor(const std::vector<std::string>& argv)
 {
@@ -343,22 +293,23 @@ void BM_Action(benchmark::State& state, std::string name)
     const std::string appts = set.dir + "/Termine/Meine/Termine.csv";
     const std::string addrs = set.dir + "/Adressen/Adressen.csv";
     const std::string backups = set.dir + "-backups";
-    std::string floorName = "read_ms";
-    std::function<double()> floor = [&] { return readFloor(appts); };
+    std::string floorName = "cat_ms";
+    std::function<double()> floor = [&] { return zkCatMs(appts); };
     if (name == "day" || name == "month") {
         floorName = name == "day" ? "day_lines_ms" : "month_lines_ms";
         const wxDateTime from = name == "day" ? actionDay : wxDateTime(1, actionDay.GetMonth(), actionDay.GetYear());
         const wxDateTime to = name == "day" ? actionDay : wxDateTime(from).SetToLastMonthDay();
-        floor = [=] { return rangeFloor(appts, keyText(from, 0, 0).substr(0, 5), keyText(to, 23, 59)); };
+        const std::string until = std::to_string(std::stol(keyText(to, 23, 59)) + 1);
+        floor = [=] { return zkLookMs(appts, keyText(from, 0, 0), until); };
     } else if (name == "finde") {
         floorName = "awk_ms";
-        floor = [=] { return commandFloor({"/usr/bin/awk", "-F;", "$8 ~ /M.ller/", addrs}); };
+        floor = [=] { return commandFloor(zkAwkNames(addrs)); };
     } else if (name.rfind("speichern", 0) == 0) {
         floorName = "write_fsync_ms";
-        floor = [=] { return writeFloor(addrs); };
+        floor = [=] { return zkWriteFsyncMs(addrs + ".floor", zkReadAll(addrs), zkReadAll(addrs).size()); };
     } else if (name == "enter_one" || name == "copy_ten") {
         floorName = "write_fsync_ms";
-        floor = [=] { return writeFloor(appts); };
+        floor = [=] { return zkWriteFsyncMs(appts + ".floor", zkReadAll(appts), zkReadAll(appts).size()); };
     } else if (name == "backup") {
         floorName = "zip_ms";
         floor = [=] {
@@ -423,7 +374,37 @@ int main(int argc, char** argv)
     sets = &data;
     for (const Action& a : actions())
         benchmark::RegisterBenchmark(a.name, BM_Action, std::string(a.name))->Apply(sizes);
-    benchmark::RunSpecifiedBenchmarks();
+    const std::string loadBefore = zkLoadAverage();
+    ZkMedians medians;
+    benchmark::RunSpecifiedBenchmarks(&medians);
     benchmark::Shutdown();
+    // The table of the README and docs/performance.md: per action and data set the median
+    // time, its ratio to the floor of the same repetition, the floor and the peak memory.
+    std::printf("\nFirst actions after start, medians of five; load average %s before, %s after\n\n",
+                loadBefore.c_str(), zkLoadAverage().c_str());
+    std::printf("| action | floor | 10,000 / 1,000 | 200,000 / 100,000 | 1,000,000 / 300,000 |\n");
+    std::printf("|---|---|---|---|---|\n");
+    const char* const argsOf[] = {"appointments:10000/addresses:1000", "appointments:200000/addresses:100000",
+                                  "appointments:1000000/addresses:300000"};
+    for (const Action& a : actions()) {
+        const auto& runs = medians.byName[a.name];
+        std::string floorName;
+        for (const auto& run : runs)
+            for (const auto& c : run.second.counters)
+                if (c.first.size() > 3 && c.first.compare(c.first.size() - 3, 3, "_ms") == 0)
+                    floorName = c.first;
+        std::printf("| %s | %s |", a.name, floorName.c_str());
+        for (const char* args : argsOf) {
+            const auto it = runs.find(args);
+            if (it == runs.end()) {
+                std::printf(" – |");
+                continue;
+            }
+            auto c = it->second.counters;
+            std::printf(" %.1f ms = %.2f × %.1f ms; peak %.0f MB; paints %.0f |", it->second.ms, c["x_floor"],
+                        c[floorName], c["peak_MB"], c["paints"]);
+        }
+        std::printf("\n");
+    }
     return 0;
 }

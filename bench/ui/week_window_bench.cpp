@@ -15,6 +15,7 @@
 
 #include "support/appointment_generator.h"
 #include "support/best_run_reporter.h"
+#include "support/read_floor.h"
 #include "support/window_bench.h"
 
 #include <benchmark/benchmark.h>
@@ -80,11 +81,9 @@ void makeLongFile()
 
 void readBytes(benchmark::State& state, int n)
 {
-    const wxString path = wxString::FromUTF8(fileOf(n).c_str());
-    for (auto _ : state) {
-        agdFileBytes bytes;
-        benchmark::DoNotOptimize(bytes.load(path));
-    }
+    // From the system's cache, as `cat` reads it.
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zkCat(fileOf(n)));
 }
 
 // The file code alone: the query behind the cells, for the same week.

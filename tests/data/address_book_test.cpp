@@ -4,6 +4,7 @@
 #include "address/data/address_exchange.h"
 #include "address/data/address_file.h"
 #include "base/app_context.h"
+#include "base/rows_in_memory.h"
 #include "base/settings.h"
 #include "support/result_checks.h"
 #include "support/test_env.h"
@@ -11,6 +12,7 @@
 #include <wx/filefn.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -436,6 +438,42 @@ TEST_F(AdrBook, LoadThenSaveWritesTheSameBytes)
     for (const std::string& l : lines)
         text += l;
     EXPECT_EQ(zkReadBytes(csv()), text);
+}
+
+// Saving writes, byte for byte, what the writer writes through each cell's text (a table of
+// strings, which keeps no bytes), over a generated book of every awkward value: the
+// separator, quotes where they end a field or not, line breaks, the escape mark, trailing
+// blanks, umlauts, characters beyond the first plane, NUL, and values UTF-8 cannot carry.
+TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
+{
+    std::vector<wxString> values = {
+        "", "a", "Stra\u00dfe 1  ", ";", "a;b", "\"", "\"x\"", "x\"y", "\"a;b\"", "a\"\";b", "\"\"",
+        "Zeile\nzwei", "cr\rx", "\\~x", "\\~", "\\\\~a", "\\", "M\u00fcller", "\u20ac 5", "\t", " ",
+        "\\~a\\s", "ein \"Zitat\"; mit Trenner",
+    };
+    values.push_back(wxString(wxUniChar(0x1F600)) + " lacht");
+    values.push_back(wxString("vor") + wxUniChar(0xD800) + "nach");   // a surrogate half alone
+    values.push_back(wxString(wxUniChar(0x110000)));                 // beyond Unicode
+    values.push_back(wxString("a") + wxUniChar(0) + "b");
+    agdRowsInMemory table(agdAddressColumns);
+    std::mt19937 rng(2026);
+    for (long row = 0; row < 400; ++row) {
+        const long b = book.appendRow();
+        const long t = table.appendRow();
+        book.setRowData(b, row + 1);
+        table.setRowData(t, row + 1);
+        for (int col = 0; col < agdAddressColumns; ++col) {
+            const wxString v = col == 0 ? wxString(agdRefText(row + 1, "ARN")) : values[rng() % values.size()];
+            book.setCell(b, col, v);
+            table.setCell(t, col, v);
+        }
+    }
+    const std::string expected = agdAD->file->csvText(table);
+    EXPECT_TRUE(agdAD->file->csvText(book) == expected);
+    ASSERT_TRUE(zkDone(book.save(), 400));
+    const std::string written = zkReadBytes(csv());
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected) << "the saved file differs from the plain writer's text";
 }
 
 TEST_F(AdrBook, EditsKeepEveryOtherCell)

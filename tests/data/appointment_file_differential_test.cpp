@@ -8,6 +8,7 @@
 #include "appointments/data/file_cache.h"
 #include "appointments/data/date_text.h"
 #include "base/rows_in_memory.h"
+#include "appointments/data/lazy_rows.h"
 #include "support/appointment_file_fixture.h"
 #include "data/appointment_full_scan.h"
 
@@ -122,13 +123,42 @@ std::string generate(std::mt19937& rng, int lineCount)
     return out;
 }
 
+// A list that keeps the file's lines, as the day list does: its rows are taken from the
+// lines as they are asked for.
+struct LineList : agdTLazyRowTarget
+{
+    agdTLazyRows lines;
+    int columnCount() const override { return 11; }
+    long rowCount() const override { return lines.count(); }
+    void deleteAllRows() override { lines.clear(); }
+    long appendRow() override { return lines.addOwn(11); }
+    void setCell(long r, int c, const wxString& t) override { lines.setCell(r, c, t, 11); }
+    wxString getCell(long r, int c) const override { return lines.cell(r, c); }
+    void setRowData(long r, long d) override { lines.setData(r, d); }
+    long getRowData(long r) const override { return lines.data(r); }
+    agdTLazyRows& lineRows() override { return lines; }
+};
+
+// The range's rows, read into a table of strings and into a list that keeps lines (its
+// rows asked for from the last one back); both must agree.
 std::vector<std::vector<wxString>> listed(agdTFile* file, const std::string& from, const std::string& to)
 {
     agdRowsInMemory table(11);
     const int n = file->readTeLi(wxString::FromUTF8(from.c_str()), wxString::FromUTF8(to.c_str()),
                                  &table, ';');
     EXPECT_EQ(n, table.rowCount());
-    return zkFullScan::rowsOf(table);
+    const std::vector<std::vector<wxString>> rows = zkFullScan::rowsOf(table);
+    LineList list;
+    EXPECT_EQ(file->readTeLi(wxString::FromUTF8(from.c_str()), wxString::FromUTF8(to.c_str()), &list, ';'), n);
+    EXPECT_EQ(list.rowCount(), (long)n);
+    std::vector<std::vector<wxString>> lazy(rows.size());
+    for (long r = list.rowCount() - 1; r >= 0; --r) {
+        lazy[(size_t)r].push_back(wxString::Format("%ld", list.getRowData(r)));
+        for (int c = 0; c < 11; ++c)
+            lazy[(size_t)r].push_back(list.getCell(r, c));
+    }
+    EXPECT_TRUE(lazy == rows) << "lines kept differ from the table";
+    return rows;
 }
 
 // Every query of the file at `csv` against the full reading of `bytes`; false at the

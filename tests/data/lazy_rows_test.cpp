@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +47,91 @@ TEST_F(TLines, ShowTheSameCellsAsATableOfTheFile)
     writeCsv(withHeader(""));
     EXPECT_EQ(tfile->readCSVFile(wxString(), &lines, true, ';'), 0);
     EXPECT_EQ(lines.count(), 0);
+}
+
+// Rows taken from the file's lines only as they are asked for give, in any order of
+// asking, what the plain reading into a table gives, over generated damaged files: line
+// ends of every kind, lone CRs, blank and short lines, NUL bytes, Windows-1252 lines,
+// quoted separators, a last line without its end, a byte-order mark of UTF-8 or UTF-16.
+TEST_F(TLines, TakenAsAskedForTheyShowWhatThePlainReadingShows)
+{
+    const std::vector<std::string> pieces = {
+        "265640930;14.12.2026 09:30;14.12.2026 10:00;Zahnarzt;\"Meier; Sohn\";;;;;;;Ende;",
+        "265641000;14.12.2026 10:00;14.12.2026 10:30;M\xc3\xbcller;;;   \t",
+        "265641100;14.12.2026 11:00;14.12.2026 11:30;M\xfcller;\x80;",
+        "265641100;x\ry;z",
+        "kurz;x;",
+        "123456789",
+        "1234567890",
+        "12345678901",
+        "",
+        "   ",
+        ";;;;;;;;;;;;;;",
+        "265641200;\\~a\\q\\sb;\xe2\x82\xac;",
+        std::string("265641300;a\0b;\0;", 18),
+        "TNB;Beginn;Ende;",
+    };
+    const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n"};
+    std::mt19937 rng(29);
+    for (int round = 0; round < 60; ++round) {
+        std::string text = round % 3 == 0 ? "" : withHeader("");
+        if (round % 7 == 1)
+            text = "\xef\xbb\xbf" + text;
+        const int lines = (int)(rng() % 40);
+        const bool crOnly = round % 4 == 3;   // only some files have a lone CR at all
+        for (int i = 0; i < lines; ++i) {
+            text += pieces[rng() % pieces.size()];
+            if (i + 1 < lines || rng() % 2)
+                text += ends[crOnly ? rng() % 4 : rng() % 2];
+        }
+        if (round % 11 == 5) {
+            // The same text as UTF-16 with its mark (ASCII and Latin-1 bytes as they are).
+            std::string wide = "\xff\xfe";
+            for (unsigned char c : text) {
+                wide += (char)c;
+                wide += '\0';
+            }
+            text = wide;
+        }
+        SCOPED_TRACE(round);
+        writeCsv(text);
+        agdRowsInMemory table(11);
+        agdTLazyRows lines2;
+        const int plain = tfile->readCSVFile(wxString(), &table, true, ';');
+        ASSERT_EQ(tfile->readCSVFile(wxString(), &lines2, true, ';'), plain);
+        ASSERT_EQ(lines2.count(), (long)plain);
+        ASSERT_EQ(table.rowCount(), (long)plain);
+        // Asked for in an order of its own: the last row first, then any.
+        std::vector<long> order((size_t)plain);
+        std::iota(order.begin(), order.end(), 0L);
+        std::shuffle(order.begin(), order.end(), rng);
+        if (plain > 0)
+            order.insert(order.begin(), plain - 1);
+        for (long r : order) {
+            EXPECT_EQ(lines2.data(r), table.getRowData(r)) << r;
+            for (int c = 0; c < 12; ++c)
+                EXPECT_EQ(lines2.cell(r, c), table.getCell(r, c)) << r << "," << c;
+        }
+        EXPECT_EQ(lines2.count(), (long)plain);
+    }
+}
+
+// The first screen of a list of a whole file takes only its first lines.
+TEST_F(TLines, FirstScreenTakesOnlyItsLines)
+{
+    std::string many;
+    for (int i = 0; i < 5000; ++i)
+        many += "265640930;14.12.2026 09:30;14.12.2026 10:00;Termin " + std::to_string(i) + ";;;;;;;;;\r\n";
+    writeCsv(withHeader(many));
+    agdTLazyRows lines;
+    ASSERT_EQ(tfile->readCSVFile(wxString(), &lines, true, ';'), 5000);
+    for (long r = 0; r < 30; ++r)
+        (void)lines.cell(r, 0);
+    EXPECT_LE(lines.taken(), 30);
+    (void)lines.cell(4999, 1);
+    EXPECT_EQ(lines.taken(), 5000);
+    lines.erase(0);
+    EXPECT_EQ(lines.count(), 4999);
 }
 
 // Rows of the day list: a row given texts of its own keeps them, one of the file's lines

@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <vector>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -142,6 +143,54 @@ TEST_F(SafeWriteTest, FailedWriteLeavesTheOldFileAlone)
     EXPECT_EQ(zkReadBytes(target), old);
     EXPECT_EQ(zkReadBytes(target + ".bak"), "alt");
     EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
+}
+
+// A content produced as a stream, in pieces smaller than, as large as and larger than the
+// stream's buffer: the file holds exactly those bytes in order, through the same steps as
+// a content in one piece; a disk that fills up after some buffers were written leaves the
+// old file and no ".neu".
+TEST_F(SafeWriteTest, StreamedContentIsWrittenWholeOrNotAtAll)
+{
+    const size_t buffer = agdSafeStream::kBufferSize;
+    const std::vector<size_t> pieces{1, 2, 7, buffer - 3, 1, buffer, 5, buffer + 4, 3 * buffer + 1, 0, 9};
+    std::string meant;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        meant += std::string(pieces[i], (char)('a' + i));
+    meant += ";";
+    const auto produce = [&](agdSafeStream& out) {
+        size_t at = 0;
+        for (size_t n : pieces) {
+            out.append(meant.data() + at, n);
+            at += n;
+        }
+        out += ';';
+    };
+    const wxString target = env.at("a.csv");
+    zkWriteBytes(target, "alt\r\n");
+    {
+        ZkSyscallFaults faults;
+        ASSERT_TRUE(zkDone(agdSafeWrite(target, produce, true)));
+        const auto& calls = faults.calls();
+        const long flushed = indexOf(calls, "fsync " + native(target) + ".neu");
+        EXPECT_GE(flushed, 0);
+        EXPECT_GT(indexOf(calls, "rename " + native(target) + ".neu " + native(target)), flushed);
+    }
+    EXPECT_TRUE(zkReadBytes(target) == meant);
+    EXPECT_EQ(zkReadBytes(target + ".bak"), "alt\r\n");
+
+    for (const long room : {0L, 100L, (long)buffer, (long)(2 * buffer + 17), (long)meant.size() - 1}) {
+        SCOPED_TRACE(room);
+        zkWriteBytes(target, "alt\r\n");
+        zkWriteBytes(target + ".bak", "\xc3\xa4lter");
+        ZkSyscallFaults faults;
+        faults.diskFullAfter(room);
+        const agdResult r = agdSafeWrite(target, produce, true);
+        EXPECT_TRUE(zkFailed(r));
+        EXPECT_NE(r.reason().Find(target), wxNOT_FOUND) << r.reason();
+        EXPECT_EQ(zkReadBytes(target), "alt\r\n");
+        EXPECT_EQ(zkReadBytes(target + ".bak"), "\xc3\xa4lter");
+        EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
+    }
 }
 
 TEST_F(SafeWriteTest, MissingDirectoryNameOrNoFileIsAFailure)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,76 @@ TEST_F(TextDecoderFile, MappedAsReadAndCutShortBehindItsBack)
     agdTextDecoder again;
     ASSERT_EQ(again.map(path), agdTextDecoder::Loaded);
     EXPECT_EQ(std::string(again.text(), again.size()), "kurz\r\n");
+}
+
+// Resident memory of this process in KiB.
+long residentKb()
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// Read passing through (the pages behind the reading given back), a file gives every
+// line the plain reading gives, also when read twice and when the line that is no UTF-8
+// or the lone CR comes only after the first pages were given back; and the memory the
+// reading holds stays far below the file's size.
+TEST_F(TextDecoderFile, PassingReadGivesTheLinesOfAPlainRead)
+{
+    const wxString path = env.dataDir + ".txt";
+    const std::string plain = "265640800;14.12.2026 08:00;14.12.2026 09:00;Termin \xc3\xbc;;;;;;;;;\r\n";
+    const size_t size = 20u << 20;   // beyond two steps of the giving back
+    struct Case
+    {
+        const char* name;
+        std::string odd;    // put in at the middle and at the end
+        std::string front; // the file's first bytes
+    };
+    const Case cases[] = {
+        {"UTF-8 throughout", "", ""},
+        {"mark of UTF-8", "", "\xef\xbb\xbf"},
+        {"a Windows-1252 line", "265640900;M\xfcller;\r\n", ""},
+        {"a lone CR", "265640900;a\rb;\r\n", ""},
+        {"LF alone, blanks, NUL, empty lines", "265640900;x  \t\n\n\r\n;;\0;\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = c.front;
+        bool placed = false;
+        while (bytes.size() < size) {
+            if (!placed && bytes.size() > size / 2) {
+                bytes += c.odd;
+                placed = true;
+            }
+            bytes += plain;
+        }
+        bytes += c.odd;
+        zkWriteBytes(path, bytes);
+        agdTextDecoder whole, passing;
+        ASSERT_EQ(whole.load(path), agdTextDecoder::Loaded);
+        const long rssBefore = residentKb();
+        ASSERT_EQ(passing.mapPassing(path), agdTextDecoder::Loaded);
+        for (int round = 0; round < 2; ++round) {
+            whole.rewind();
+            passing.rewind();
+            agdTextDecoder::Line a, b;
+            size_t lines = 0, differ = 0;
+            while (whole.next(a)) {
+                ASSERT_TRUE(passing.next(b));
+                differ += std::string(a.p, a.n) != std::string(b.p, b.n);
+                ++lines;
+            }
+            EXPECT_FALSE(passing.next(b));
+            EXPECT_EQ(differ, 0u) << "of " << lines;
+        }
+        if (c.odd.empty() || c.odd.find('\xfc') == std::string::npos) {
+            // Read as it is (no line was converted): what it holds is a few steps of pages.
+            EXPECT_LT(residentKb() - rssBefore, (long)(size / 1024 / 2));
+        }
+    }
 }
 
 } // namespace
