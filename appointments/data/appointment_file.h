@@ -14,6 +14,7 @@
 #include <vector>
 
 class agdTDecodedFile;
+struct agdFileStamp;
 class agdRows;
 class agdTLazyRows;
 
@@ -143,7 +144,11 @@ private:
                                        bool oneMore, char sep);
     // Reads `path` for a rewrite; fails when the file is there but cannot be read.
     // `exists`: whether there was a file.
-    static agdResult loadForUpdate(agdTDecodedFile& buf, const wxString& path, bool* exists);
+    static agdResult loadForUpdate(agdTDecodedFile& buf, const wxString& path, bool* exists,
+                                   agdFileStamp* read);
+    // Whether the file is still as loadForUpdate found it (`read`); a failure saying so
+    // otherwise, and the update is not put in place.
+    static agdResult stillAsRead(const wxString& path, const agdFileStamp& read);
 
     wxString db;
     // Minutes of the day of dtanf and dtende, computed when those change.

@@ -2,6 +2,7 @@
 
 #include "appointments/data/appointment_file.h"
 
+#include "base/file_stamp.h"
 #include "base/safe_write.h"
 #include "base/field_escape.h"
 #include "base/utf8.h"
@@ -136,7 +137,8 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
     {
         agdTDecodedFile buf;
         bool exists;
-        const agdResult loaded = loadForUpdate(buf, path, &exists);
+        agdFileStamp read;
+        const agdResult loaded = loadForUpdate(buf, path, &exists, &read);
         if (loaded.failed())
             return loaded;
         long sameAt = -1, laterAt = -1;
@@ -172,6 +174,8 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
             if (!placed)
                 to += line;
         });
+        if (written.done())
+            written = stillAsRead(path, read);
     }
     // The old file's text is let go before the new file takes its place.
     if (written.done())
@@ -217,7 +221,8 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
     {
         agdTDecodedFile buf;
         bool exists;
-        const agdResult loaded = loadForUpdate(buf, path, &exists);
+        agdFileStamp read;
+        const agdResult loaded = loadForUpdate(buf, path, &exists, &read);
         if (loaded.failed())
             return loaded;
         saved = out.write([&](agdSafeStream& to) {
@@ -246,6 +251,8 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
                 pending = buf.next(l);
             }
         });
+        if (saved.done())
+            saved = stillAsRead(path, read);
     }
     if (saved.done())
         saved = out.commit(true);
@@ -270,7 +277,8 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
     {
         agdTDecodedFile buf;
         bool exists;
-        const agdResult loaded = loadForUpdate(buf, path, &exists);
+        agdFileStamp read;
+        const agdResult loaded = loadForUpdate(buf, path, &exists, &read);
         if (loaded.failed())
             return loaded;
         if (!exists)
@@ -297,6 +305,8 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
                 copyLine(to, l);
             }
         });
+        if (saved.done())
+            saved = stillAsRead(path, read);
     }
     if (saved.done())
         saved = out.commit(true);
@@ -313,8 +323,10 @@ wxString agdTFile::recordText(const wxArrayString& fields, char sep)
     return agdTDecodedFile::toWx(line.data(), line.size());
 }
 
-agdResult agdTFile::loadForUpdate(agdTDecodedFile& buf, const wxString& path, bool* exists)
+agdResult agdTFile::loadForUpdate(agdTDecodedFile& buf, const wxString& path, bool* exists,
+                                  agdFileStamp* read)
 {
+    *read = agdFileStamp::of(path);
     // An update reads the file as it is now, never the copy the queries share; the copy
     // goes first. The file's pages are mapped, not read into fresh memory, and given back
     // as the reading passes them: the new file is written as a stream beside them.
@@ -323,6 +335,18 @@ agdResult agdTFile::loadForUpdate(agdTDecodedFile& buf, const wxString& path, bo
     *exists = state == agdTDecodedFile::Loaded;
     // Taken for missing, it would be replaced by a file of the one new appointment.
     return state == agdTDecodedFile::Unreadable ? agdResult::unreadable(path) : agdResult::success();
+}
+
+agdResult agdTFile::stillAsRead(const wxString& path, const agdFileStamp& read)
+{
+    // Another program that wrote the file while it was read (a spreadsheet saving in
+    // place) would leave the new file a mix of its text and ours, or lose its change:
+    // nothing is replaced, and the user stores again on the file as it is now.
+    if (agdFileStamp::of(path) == read)
+        return agdResult::success();
+    return agdResult::failure(wxString::Format(
+        L"\u201e%s\u201c wurde w\u00e4hrend des Speicherns von einem anderen Programm ge\u00e4ndert.",
+        path));
 }
 
 agdResult agdTFile::checkStart(const wxString& start)

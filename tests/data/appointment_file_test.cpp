@@ -2,11 +2,13 @@
 #include "base/rows_in_memory.h"
 #include "appointments/data/week_slots.h"
 #include "support/appointment_file_fixture.h"
+#include "support/syscall_faults.h"
 
 #include <wx/filename.h>
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <random>
 
 namespace {
@@ -336,6 +338,42 @@ TEST_F(TFile, DeleteOneMinuteOrEverythingUpToIt)
     wxRemoveFile(csv);
     EXPECT_TRUE(zkQuiet(tfile->delTeM("260010000", true, ';')));
     EXPECT_FALSE(wxFileName::FileExists(csv));
+}
+
+// Another program that writes the file while an update reads it (a spreadsheet saving in
+// place) keeps its change: the update puts nothing in place and says why.
+TEST_F(TFile, AFileChangedDuringAnUpdateIsNotReplaced)
+{
+    const std::string ours = withHeader(zahnarzt);
+    const std::string theirs = withHeader(std::string(zahnarzt)
+                                          + "265641000;14.12.2026 10:00;14.12.2026 11:00;Fremd;;;;;;;;;\r\n");
+    const wxArrayString r = record("14.12.2026 08:00", "14.12.2026 09:00", "Neu");
+    wxArrayString copies;
+    copies.Add("14.12.2026 08:00;14.12.2026 09:00;Kopie;;;;;;;;;\r\n");
+    const struct
+    {
+        const char* writer;
+        std::function<agdResult()> run;
+    } writers[] = {
+        {"saveTeLi", [&] { return save(r); }},
+        {"saveCopyLi", [&] { return tfile->saveCopyLi(&copies, ';'); }},
+        {"delTeM", [&] { return tfile->delTeM("265640930", false, ';'); }},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.writer);
+        writeCsv(ours);
+        letSettle();
+        agdResult result = agdResult::refusedQuietly();
+        {
+            ZkSyscallFaults sys;
+            sys.atNextWrite([&] { writeCsv(theirs); });
+            result = w.run();
+        }
+        EXPECT_TRUE(result.failed());
+        EXPECT_NE(result.reason().Find(L"anderen Programm"), wxNOT_FOUND) << result.reason();
+        EXPECT_EQ(readCsv(), theirs);
+        EXPECT_FALSE(wxFileName::Exists(csv + ".neu"));
+    }
 }
 
 // One appointment line: the key of the start, start, end, subject and empty fields.

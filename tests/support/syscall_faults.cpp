@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <cstdarg>
 #include <dlfcn.h>
+#include <functional>
 #include <sys/types.h>
 #include <unistd.h>
 
 namespace {
 
 long diskLeft = -1; // bytes writes may still put out; -1: no limit
+std::function<void()> atWrite; // runs once, at the next write to a file
 int fsyncErr = 0;
 int linkErr = 0;
 int renameErr = 0;
@@ -98,6 +100,11 @@ ZK_OPENAT_WRAPPER(openat64)
 extern "C" ssize_t write(int fd, const void* data, size_t size)
 {
     static const auto next = real<ssize_t (*)(int, const void*, size_t)>("write");
+    if (atWrite && fd > 2) {
+        const std::function<void()> run = std::move(atWrite);
+        atWrite = nullptr;
+        run();
+    }
     // The test's own output (standard output and error) is never cut.
     if (diskLeft >= 0 && fd > 2) {
         if (diskLeft == 0 && size > 0) {
@@ -158,10 +165,12 @@ ZkSyscallFaults::~ZkSyscallFaults()
     diskLeft = -1;
     fsyncErr = linkErr = renameErr = openErr = 0;
     openPathEnd.clear();
+    atWrite = nullptr;
     recording = false;
     record.clear();
 }
 
+void ZkSyscallFaults::atNextWrite(std::function<void()> run) { atWrite = std::move(run); }
 void ZkSyscallFaults::diskFullAfter(long bytes) { diskLeft = bytes < 0 ? 0 : bytes; }
 void ZkSyscallFaults::failFsync(int err) { fsyncErr = err; }
 void ZkSyscallFaults::failLink(int err) { linkErr = err; }

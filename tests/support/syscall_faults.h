@@ -8,6 +8,7 @@
 #ifndef ZK_TESTS_SUPPORT_SYSCALL_FAULTS_H
 #define ZK_TESTS_SUPPORT_SYSCALL_FAULTS_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     void failRename(int err);
     // Every open of a file whose path ends with `pathEnd` fails with `err` (0: passes again).
     void failOpen(int err, const std::string& pathEnd);
+
+    // `run` is called once, just before the next write to a file (not the test's own
+    // output): another program's hand in the middle of a save.
+    void atNextWrite(std::function<void()> run);
 
     // Calls of fsync, link and rename since the object was made, in order:
     // "fsync <path>", "link <from> <to>", "rename <from> <to>".
