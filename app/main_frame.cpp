@@ -16,6 +16,8 @@
 #include "ui/window_ids.h"
 #include "app/main_menu.h"
 #include "appointments/ui/calendar_page.h"
+#include "appointments/ui/icalendar_dialogs.h"
+#include "appointments/ui/window_book.h"
 #include "resources/app_icon.h"
 #include "ui/fit.h"
 #include "ui/messages.h"
@@ -44,6 +46,8 @@ wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
     EVT_MENU(ID_COPYADR,  agdFrame::OnCopy)
     EVT_MENU(ID_COPYANS,  agdFrame::OnCopy)
     EVT_MENU(ID_ECALL,    agdFrame::OnECall)
+    EVT_MENU(ID_ICALEXPORT, agdFrame::OnICalExport)
+    EVT_MENU(ID_ICALIMPORT, agdFrame::OnICalImport)
     EVT_MENU(wxID_ABOUT,  agdFrame::OnInfo)
     EVT_CLOSE(            agdFrame::OnClose)
 wxEND_EVENT_TABLE()
@@ -260,6 +264,18 @@ void agdFrame::OnSaveD(wxCommandEvent& event)
     SetStatusText(L"Sicherung \u201e" + written.GetFullName() + L"\u201c in \u201e" + written.GetPath() +
                   L"\u201c geschrieben.");
     agdShowNotice(L"Sicherung bet\u00e4tigt\n", "OK");
+}
+
+void agdFrame::OnICalExport(wxCommandEvent&)
+{
+    agdExportAppointments(this, tePage->book());
+}
+
+void agdFrame::OnICalImport(wxCommandEvent&)
+{
+    // Every window shows what the file now holds.
+    if (agdImportAppointments(this))
+        tePage->book()->reloadAll();
 }
 
 void agdFrame::OnInfo(wxCommandEvent&)

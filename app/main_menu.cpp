@@ -25,11 +25,17 @@ agdMenuBar::agdMenuBar(wxFrame* f)
     edit->Append(ID_COPYANS, L"&Anschrift kopieren", wxEmptyString);
     edit->Append(ID_ECALL, L"&Email aufrufen", wxEmptyString);
 
+    // Exchange with other programs; its own menu, so that every item above keeps its place.
+    wxMenu* extras = new wxMenu;
+    extras->Append(ID_ICALEXPORT, L"Termine &exportieren (iCalendar)...", wxEmptyString);
+    extras->Append(ID_ICALIMPORT, L"Termine &importieren (iCalendar)...", wxEmptyString);
+
     wxMenu* info = new wxMenu;
     info->Append(wxID_ABOUT, L"&\u00dcber...", wxEmptyString);
 
     Append(file, L"&Datei");
     Append(edit, L"&Bearbeiten");
+    Append(extras, L"&Extras");
     Append(info, L"&Info");
     frame->SetMenuBar(this);
 }

@@ -17,6 +17,8 @@ enum agdSharedId
     ID_ECALL = 905,       // "&Email aufrufen"
     ID_SAVEDATA = 907,    // "&Daten sichern"
     ID_SAVEDIR = 908,     // "&Sicherungs Verzeichnis ändern"
+    ID_ICALEXPORT = 920,  // "Termine &exportieren (iCalendar)..."
+    ID_ICALIMPORT = 921,  // "Termine &importieren (iCalendar)..."
 };
 
 #endif

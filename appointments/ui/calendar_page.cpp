@@ -15,6 +15,8 @@
 #include <wx/gdicmn.h>
 #include <wx/sizer.h>
 
+int agdTePan::latestGeneration = 0;
+
 agdTePan::agdTePan(wxWindow* parent)
     : wxScrolledWindow(parent, wxID_ANY)
 {
@@ -22,6 +24,7 @@ agdTePan::agdTePan(wxWindow* parent)
     wxString db = agdDir.known() ? agdDir.get() : wxString();
     delete tF;
     tF = new agdTFu(db);
+    generation = ++latestGeneration;
 
     SetBackgroundColour(agdPageColour);
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -62,8 +65,12 @@ agdTePan::~agdTePan()
 {
     // The windows of the book go with the page; the range and the helper go with them.
     DestroyChildren();
-    delete agdDD;
-    agdDD = nullptr;
-    delete tF;
-    tF = nullptr;
+    // A frame is destroyed when the program is next idle: by then a newer page may own the
+    // globals (perhaps at the very addresses this one's had), and they stay with it.
+    if (generation == latestGeneration) {
+        delete agdDD;
+        agdDD = nullptr;
+        delete tF;
+        tF = nullptr;
+    }
 }
