@@ -11,7 +11,9 @@ packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbench
           # the install and package check: launcher, icons, man page, .deb
           desktop-file-utils librsvg2-bin file man-db dpkg-dev
           # the fuzz targets
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev
+          # the iCalendar exchange (libical) and the programs that check its files
+          libical-dev tzdata python3-icalendar khal)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
