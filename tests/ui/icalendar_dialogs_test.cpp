@@ -2,6 +2,7 @@
 // through the real frame.
 #include "appointments/ui/icalendar_dialogs.h"
 #include "base/uid_map.h"
+#include "support/calendar_dialog_answers.h"
 #include "support/calendar_fixture.h"
 #include "support/file_dialog_answers.h"
 #include "ui/window_ids.h"
@@ -157,6 +158,36 @@ TEST_F(ICalMenu, AFileThatIsNoCalendarIsRefusedWithAMessage)
     wxTEST_DIALOG(menu(ID_ICALIMPORT), ZkExpectFile(csv), Says(&said));
     EXPECT_NE(said.Find(L"keine iCalendar-Datei"), wxNOT_FOUND) << said.utf8_str();
     EXPECT_EQ(fileText(), before);
+}
+
+TEST_F(ICalMenu, UidsFollowAChangeThroughTheDayListAndGoWithADelete)
+{
+    start(zkTeFile({zkTeLine("14.12.2030 08:00", "14.12.2030 08:30", "Post"),
+                    zkTeLine("14.12.2030 14:00", "14.12.2030 14:30", "Bank")}));
+    showDay(14, wxDateTime::Dec, 2030);
+    wxString offered;
+    wxTEST_DIALOG(menu(ID_ICALEXPORT), AnswerRange(true, &offered), ZkExpectFile(env.at("a.ics")),
+                  wxExpectModal<wxMessageDialog>(wxID_OK));
+    agdUidMap before(agdUidMap::fileBeside(termine));
+    ASSERT_TRUE(before.load().done());
+    const std::string post = before.find("305640800"), bank = before.find("305641400");
+    ASSERT_FALSE(post.empty());
+    ASSERT_FALSE(bank.empty());
+
+    // "ändern" from 08:00 to 11:00: the UID goes along.
+    select(0);
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_CHANGE),
+                  ZkFillEntry("14.12.2030 11:00", "14.12.2030 11:30", ""));
+    // "löschen" of the bank appointment: its UID goes with it.
+    select(1);
+    ASSERT_EQ(rows()[1], "14.12.2030 14:00|Bank");
+    wxTEST_DIALOG(zkPress(days(), agdTeWin::ID_DEL), ZkDelAnswer("14.12.2030 14:00", false));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"14.12.2030 11:00|Post"}));
+    agdUidMap after(agdUidMap::fileBeside(termine));
+    ASSERT_TRUE(after.load().done());
+    EXPECT_EQ(after.keyOf(post), "305641100");
+    EXPECT_EQ(after.keyOf(bank), "");
+    EXPECT_EQ(after.size(), 1u);
 }
 
 } // namespace
