@@ -16,9 +16,12 @@
 #include "base/app_context.h"
 #include "ui/window_ids.h"
 #include "app/main_menu.h"
+#include "appointments/data/appointment_changes.h"
 #include "appointments/ui/calendar_page.h"
 #include "appointments/ui/reminder_dialog.h"
 #include "appointments/ui/reminder_notifier.h"
+#include "appointments/ui/icalendar_dialogs.h"
+#include "appointments/ui/window_book.h"
 #include "resources/app_icon.h"
 #include "restore/ui/restore_window.h"
 #include "ui/fit.h"
@@ -52,6 +55,8 @@ wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
     EVT_MENU(ID_VCARDEXPORT, agdFrame::OnVcardExport)
     EVT_MENU(ID_VCARDIMPORT, agdFrame::OnVcardImport)
     EVT_MENU(ID_REMIND,   agdFrame::OnRemind)
+    EVT_MENU(ID_ICALEXPORT, agdFrame::OnICalExport)
+    EVT_MENU(ID_ICALIMPORT, agdFrame::OnICalImport)
     EVT_MENU(wxID_ABOUT,  agdFrame::OnInfo)
     EVT_CLOSE(            agdFrame::OnClose)
 wxEND_EVENT_TABLE()
@@ -318,6 +323,20 @@ void agdFrame::OnVcardImport(wxCommandEvent&)
     // The new and changed rows are what the user looks at next.
     if (agdImportAddresses(this))
         book->SetSelection((size_t)book->FindPage(page));
+}
+
+void agdFrame::OnICalExport(wxCommandEvent&)
+{
+    agdExportAppointments(this, tePage->book());
+}
+
+void agdFrame::OnICalImport(wxCommandEvent&)
+{
+    // Every window shows what the file now holds.
+    if (agdImportAppointments(this)) {
+        tePage->book()->reloadAll();
+        agdAppointmentsChanged();
+    }
 }
 
 void agdFrame::OnInfo(wxCommandEvent&)

@@ -41,6 +41,8 @@ public:
     void OnRestore(wxCommandEvent& event);
     void OnVcardExport(wxCommandEvent& event);
     void OnVcardImport(wxCommandEvent& event);
+    void OnICalExport(wxCommandEvent& event);
+    void OnICalImport(wxCommandEvent& event);
     void OnInfo(wxCommandEvent& event);
     void OnRemind(wxCommandEvent& event);
 

@@ -28,10 +28,12 @@ agdMenuBar::agdMenuBar(wxFrame* f)
 
     // Exchange with other programs; its own menu, so that every item above keeps its place.
     wxMenu* extras = new wxMenu;
+    extras->Append(ID_ICALEXPORT, L"Termine &exportieren (iCalendar)...", wxEmptyString);
+    extras->Append(ID_ICALIMPORT, L"Termine &importieren (iCalendar)...", wxEmptyString);
     extras->Append(ID_VCARDEXPORT, L"Adressen e&xportieren (vCard)...", wxEmptyString);
     extras->Append(ID_VCARDIMPORT, L"Adressen im&portieren (vCard)...", wxEmptyString);
     extras->AppendSeparator();
-    extras->Append(ID_REMIND, L"&Erinnerungen...", wxEmptyString);
+    extras->Append(ID_REMIND, L"Erinne&rungen...", wxEmptyString);
 
     wxMenu* info = new wxMenu;
     info->Append(wxID_ABOUT, L"&\u00dcber...", wxEmptyString);

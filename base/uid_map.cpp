@@ -74,6 +74,10 @@ agdResult agdUidMap::load()
     }
     const char* p = bytes.data();
     const char* end = p + bytes.size();
+    // One line per record: room for them all at once, not a rehash every doubling.
+    const size_t lines = (size_t)std::count(p, end, '\n') + 1;
+    byKey.reserve(lines);
+    byUid.reserve(lines);
     while (p < end) {
         const char* eol = std::find(p, end, '\n');
         const char* stop = eol;

@@ -15,7 +15,10 @@ packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbench
           # the vCard checks: other programs read what the export writes
           python3-vobject khard
           # the reminder test: a session bus of its own and a stand-in notification service
-          dbus-daemon python3-dbus python3-gi)
+          dbus-daemon python3-dbus python3-gi
+
+          # the iCalendar exchange (libical) and the programs that check its files
+          libical-dev tzdata python3-icalendar khal)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

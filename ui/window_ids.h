@@ -18,9 +18,11 @@ enum agdSharedId
     ID_SAVEDATA = 907,    // "&Daten sichern"
     ID_SAVEDIR = 908,     // "&Sicherungs Verzeichnis ändern"
     ID_RESTORE = 909,     // "Aus Sicherung &wiederherstellen..."
-    ID_REMIND = 915,      // "Extras → &Erinnerungen..."
+    ID_REMIND = 915,      // "Extras → Erinne&rungen..."
     ID_VCARDEXPORT = 922, // "Adressen e&xportieren (vCard)..."
     ID_VCARDIMPORT = 923, // "Adressen im&portieren (vCard)..."
+    ID_ICALEXPORT = 920,  // "Termine &exportieren (iCalendar)..."
+    ID_ICALIMPORT = 921,  // "Termine &importieren (iCalendar)..."
 };
 
 #endif

@@ -40,8 +40,12 @@ const char stBerlin[] =
 void appendNumber(std::string& out, int v, int width)
 {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, v);
-    out += buf;
+    int i = 16;
+    while (i > 0 && (v > 0 || 16 - i < width)) {
+        buf[--i] = (char)('0' + v % 10);
+        v /= 10;
+    }
+    out.append(buf + i, (size_t)(16 - i));
 }
 
 void appendDate(std::string& out, int y, int m, int d)

@@ -16,10 +16,7 @@
 #include <wx/gdicmn.h>
 #include <wx/sizer.h>
 
-namespace {
-// The page whose helper and date range the globals hold.
-const agdTePan* globalsOwner = nullptr;
-} // namespace
+int agdTePan::latestGeneration = 0;
 
 agdTePan::agdTePan(wxWindow* parent)
     : wxScrolledWindow(parent, wxID_ANY)
@@ -28,7 +25,7 @@ agdTePan::agdTePan(wxWindow* parent)
     wxString db = agdDir.known() ? agdDir.get() : wxString();
     delete tF;
     tF = new agdTFu(db);
-    globalsOwner = this;
+    generation = ++latestGeneration;
 
     SetBackgroundColour(agdPageColour);
     wxBoxSizer* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -83,13 +80,12 @@ agdTePan::~agdTePan()
 {
     // The windows of the book go with the page; the range and the helper go with them.
     DestroyChildren();
-    // A page built after this one (a new frame while this one waits to be destroyed)
-    // holds the globals now; they are not this page's to take away.
-    if (globalsOwner != this)
-        return;
-    globalsOwner = nullptr;
-    delete agdDD;
-    agdDD = nullptr;
-    delete tF;
-    tF = nullptr;
+    // A frame is destroyed when the program is next idle: by then a newer page may own the
+    // globals (perhaps at the very addresses this one's had), and they stay with it.
+    if (generation == latestGeneration) {
+        delete agdDD;
+        agdDD = nullptr;
+        delete tF;
+        tF = nullptr;
+    }
 }

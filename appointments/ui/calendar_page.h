@@ -29,6 +29,9 @@ public:
 private:
     agdLeft* leftPanel;
     agdBook* pages;
+    // tF and agdDD belong to the page made last.
+    static int latestGeneration;
+    int generation = 0;
 };
 
 #endif

@@ -32,6 +32,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include <wx/testing.h>
@@ -149,6 +150,14 @@ TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
     EXPECT_EQ(bar->GetMenuLabel(1), "&Bearbeiten");
     EXPECT_EQ(bar->GetMenuLabel(2), "&Extras");
     EXPECT_EQ(bar->GetMenuLabel(3), "&Info");
+    // Alt and the letter still open each menu: no two share it.
+    std::set<wxUniChar> letters;
+    for (size_t m = 0; m < bar->GetMenuCount(); ++m) {
+        const wxString label = bar->GetMenuLabel(m);
+        const int amp = label.Find('&');
+        ASSERT_NE(amp, wxNOT_FOUND) << label;
+        EXPECT_TRUE(letters.insert(wxToupper(label[amp + 1])).second) << label;
+    }
     const struct { int id; const wchar_t* label; } items[] = {
         {ID_NEWBASE, L"&Verzeichnis w\u00e4hlen"},
         {ID_DELBASE, L"&Verzeichnis-Eintrag l\u00f6schen"},
@@ -162,10 +171,12 @@ TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
         {ID_COPYADR, L"&Adresse kopieren"},
         {ID_COPYANS, L"&Anschrift kopieren"},
         {ID_ECALL, L"&Email aufrufen"},
-        {ID_REMIND, L"&Erinnerungen..."},
+        {ID_REMIND, L"Erinne&rungen..."},
         {wxID_ABOUT, L"&\u00dcber..."},
         {ID_VCARDEXPORT, L"Adressen e&xportieren (vCard)..."},
         {ID_VCARDIMPORT, L"Adressen im&portieren (vCard)..."},
+        {ID_ICALEXPORT, L"Termine &exportieren (iCalendar)..."},
+        {ID_ICALIMPORT, L"Termine &importieren (iCalendar)..."},
     };
     for (const auto& item : items)
         EXPECT_EQ(bar->GetLabel(item.id), wxString(item.label)) << item.id;

@@ -285,7 +285,7 @@ TEST_F(Reminders, SettingsDialogStoresAndReplans)
     wxMenuBar* bar = frame->GetMenuBar();
     EXPECT_EQ(bar->GetMenuLabelText(2), "Extras");
     EXPECT_EQ(bar->GetMenuLabelText(3), "Info");
-    EXPECT_EQ(bar->GetLabel(ID_REMIND), "&Erinnerungen...");
+    EXPECT_EQ(bar->GetLabel(ID_REMIND), "Erinne&rungen...");
     EXPECT_EQ(notifier()->timer().GetInterval(), agdRemindNotifier::longestSleep);   // 09:45 is 18 minutes off
 
     struct ShowsDefaults : wxExpectModalBase<agdRemindDia, ShowsDefaults>

@@ -1,0 +1,145 @@
+// iCalendar exchange against floors measured in the same run: an export of every
+// appointment against reading and writing the appointment file once; an import of 10,000
+// events against one rewrite of the file it goes into.
+//   ZK_ICAL_EXPORT_N  appointments of the export (default 1,000,000)
+#include "support/appointment_generator.h"
+#include "support/best_run_reporter.h"
+#include "support/read_floor.h"
+
+#include "appointments/data/appointment_file.h"
+#include "appointments/data/date_text.h"
+#include "appointments/data/icalendar_export.h"
+#include "appointments/data/icalendar_import.h"
+#include "base/uid_map.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+std::string root;
+const int importEvents = 10000;
+
+std::string csvOf(const std::string& dir)
+{
+    return dir + "/Termine/Meine/Termine.csv";
+}
+
+// Writes `bytes` to `path` and flushes them to disk: the floor of any write.
+void writeFlushed(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w <= 0)
+            std::abort();
+        done += (size_t)w;
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void timed(benchmark::State& state, const std::function<void()>& setUp,
+           const std::function<void()>& work)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (setUp)
+            setUp();
+        state.ResumeTiming();
+        work();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init;
+    benchmark::Initialize(&argc, argv);
+    char tmpl[] = "/tmp/zk-ical-bench-XXXXXX";
+    root = ::mkdtemp(tmpl);
+    const int exportN = std::getenv("ZK_ICAL_EXPORT_N") ? std::atoi(std::getenv("ZK_ICAL_EXPORT_N")) : 1000000;
+
+    // The export: the file of exportN appointments, its UIDs made by a first export.
+    const std::string bigDir = root + "/gross";
+    zkGenerateAppointments(exportN, csvOf(bigDir));
+    agdTFile big(wxString::FromUTF8(bigDir));
+    const wxString ics = wxString::FromUTF8(root + "/export.ics");
+    if (!agdExportICal(&big, "", "", ics).done())
+        std::abort();
+
+    // The import: 10,000 events of another year into a file of 10,000 appointments.
+    const std::string smallDir = root + "/klein";
+    zkGenerateAppointments(importEvents, csvOf(smallDir));
+    const std::string smallCsv = zkReadAll(csvOf(smallDir));
+    agdICalWriter writer("20261201T000000Z");
+    for (int i = 0; i < importEvents; ++i) {
+        const int day = i / 20 % 28 + 1, month = i / 560 % 12 + 1, minute = i % 20 * 30;
+        const std::string from = agdStartText(2028 + i / 6720, month, day, 7 + minute / 60, minute % 60);
+        const std::string to = agdStartText(2028 + i / 6720, month, day, 7 + minute / 60, minute % 60 + 15);
+        std::string f[11] = {from, to, "Termin " + std::to_string(i), "Kunde", "", "B\xc3\xbcro",
+                             "K\xc3\xb6ln", "50667", "", "", "mitbringen: Unterlagen"};
+        writer.add(f, 11, "bench-" + std::to_string(i));
+    }
+    const std::string importText = writer.finish();
+    const wxString importFile = wxString::FromUTF8(root + "/import.ics");
+    writeFlushed(root + "/import.ics", importText);
+    agdTFile small(wxString::FromUTF8(smallDir));
+    auto restoreSmall = [&] {
+        writeFlushed(csvOf(smallDir), smallCsv);
+        ::unlink(agdUidMap::fileBeside(wxString::FromUTF8(csvOf(smallDir))).fn_str());
+    };
+    // The file as the import leaves it: what its floor rewrites.
+    restoreSmall();
+    {
+        agdICalImport in;
+        if (!in.read(importFile).done() || !in.plan(&small).done() || !in.apply(&small, {}).done())
+            std::abort();
+    }
+    const std::string afterImport = zkReadAll(csvOf(smallDir));
+
+    benchmark::RegisterBenchmark("floorReadWrite/export", [&](benchmark::State& s) {
+        timed(s, nullptr, [&] { writeFlushed(root + "/floor.csv", zkReadAll(csvOf(bigDir))); });
+    })->Apply(zkBestOfFive);
+    benchmark::RegisterBenchmark("export", [&](benchmark::State& s) {
+        timed(s, nullptr, [&] {
+            if (!agdExportICal(&big, "", "", ics).done())
+                std::abort();
+        });
+    })->Apply(zkBestOfFive);
+    benchmark::RegisterBenchmark("floorRewrite/import", [&](benchmark::State& s) {
+        timed(s, nullptr, [&] { writeFlushed(root + "/floor.csv", zkReadAll(root + "/floor-src.csv")); });
+    })->Apply(zkBestOfFive);
+    writeFlushed(root + "/floor-src.csv", afterImport);
+    benchmark::RegisterBenchmark("import", [&](benchmark::State& s) {
+        timed(s, restoreSmall, [&] {
+            agdICalImport in;
+            if (!in.read(importFile).done() || !in.plan(&small).done() || !in.apply(&small, {}).done())
+                std::abort();
+        });
+    })->Apply(zkBestOfFive);
+
+    ZkBestRuns reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ms = [&](const char* n) {
+        auto it = reporter.ms.find(n);
+        return it == reporter.ms.end() ? 0.0 : it->second;
+    };
+    std::printf("\n| operation | ms | floor ms | ratio |\n|---|---|---|---|\n");
+    std::printf("| export of %d appointments | %.0f | %.0f | %.2f |\n", exportN, ms("export"),
+                ms("floorReadWrite/export"), ms("export") / ms("floorReadWrite/export"));
+    std::printf("| import of %d events into %d appointments | %.0f | %.0f | %.2f |\n", importEvents,
+                importEvents, ms("import"), ms("floorRewrite/import"),
+                ms("import") / ms("floorRewrite/import"));
+    std::string cmd = "rm -rf '" + root + "'";
+    return std::system(cmd.c_str()) == 0 ? 0 : 1;
+}
