@@ -5,10 +5,11 @@ Layers, lowest first; a file may include its own folder and any lower layer:
   base/                                   settings, safe write, text decoding (wxBase)
   address/data/                           address record and file (wxBase)
   appointments/data/                      appointment file, keys, queries (wxBase)
+  sync/data/                              server client and sync of both files (wxBase)
   ui/  resources/                         window helpers, icon
   address/ui/  appointments/ui/           the two pages (never each other)
   app/                                    application, frame, menu
-The folders of the first three layers must not include window headers either.
+The folders of the first four layers must not include window headers either.
 A forward declaration (`class X;`, `struct X;`) counts as an include of the file that defines X:
 none of a higher layer's classes, none of the sibling half's.
 """
@@ -21,13 +22,14 @@ LAYERS = {
     "base": 0,
     "address/data": 1,
     "appointments/data": 2,
-    "ui": 3,
-    "resources": 3,
-    "address/ui": 4,
-    "appointments/ui": 4,
-    "app": 5,
+    "sync/data": 3,
+    "ui": 4,
+    "resources": 4,
+    "address/ui": 5,
+    "appointments/ui": 5,
+    "app": 6,
 }
-DATA_RANK = 2
+DATA_RANK = 3
 # wx headers that need the window library; the data layers link wxBase alone.
 WINDOW_HEADERS = re.compile(
     r"wx/(wx|window|frame|dialog|panel|button|sizer|gbsizer|msgdlg|listctrl|grid|textctrl|choice|"
