@@ -221,3 +221,37 @@ TEST(DavClientFaults, PlainHttpOnlyToThisMachine)
         EXPECT_EQ(dav.requests(), c.allowed ? 1 : 0) << c.url << ": " << u8(r.reason());
     }
 }
+
+// A certificate no authority signed: refused with the fingerprint of its key; accepted once
+// the user confirmed exactly that fingerprint, and refused again for any other.
+TEST(DavClientCertificate, AnUnknownKeyIsShownAndTakenOnlyWhenConfirmed)
+{
+    ZkRadicale tls;
+    ASSERT_TRUE(tls.useOwnCertificate()) << tls.why();
+    ASSERT_TRUE(tls.start()) << tls.why();
+    agdDavAccount a;
+    a.url = tls.url();
+    a.user = "anna";
+    a.password = ZkRadicale::password;
+    agdDavHomes homes;
+    {
+        agdDavClient dav(a);
+        agdResult r = dav.discover(homes);
+        ASSERT_TRUE(r.failed());
+        EXPECT_EQ(dav.untrustedKey(), tls.keyFingerprint());
+        EXPECT_NE(u8(r.reason()).find(u8(agdDavKeyText(tls.keyFingerprint()))), std::string::npos)
+            << u8(r.reason());
+    }
+    EXPECT_EQ(tls.log().find("Failed login"), std::string::npos);
+
+    a.trustedKey = tls.keyFingerprint();
+    agdDavClient confirmed(a);
+    agdResult r = confirmed.discover(homes);
+    EXPECT_TRUE(r.done()) << u8(r.reason());
+    EXPECT_EQ(homes.principal, "/anna/");
+
+    a.trustedKey = "sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+    agdDavClient other(a);
+    r = other.discover(homes);
+    EXPECT_NE(u8(r.reason()).find("anderen Schlüssel"), std::string::npos) << u8(r.reason());
+}

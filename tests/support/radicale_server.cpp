@@ -83,9 +83,12 @@ bool ZkRadicale::start()
     for (int attempt = 0; attempt < 5; ++attempt) {
         if (portNumber == 0 || attempt > 0)
             portNumber = zkFreePort();
+        std::string tls = https ? "ssl = True\ncertificate = " + folder + "/cert.pem\nkey = " +
+                                      folder + "/key.pem\n"
+                                : "";
         writeText(folder + "/config",
-                  "[server]\nhosts = 127.0.0.1:" + std::to_string(portNumber) +
-                      "\n[auth]\ntype = htpasswd\nhtpasswd_filename = " + folder +
+                  "[server]\nhosts = 127.0.0.1:" + std::to_string(portNumber) + "\n" + tls +
+                      "[auth]\ntype = htpasswd\nhtpasswd_filename = " + folder +
                       "/users\nhtpasswd_encryption = plain\ndelay = 0\n"
                       "[storage]\nfilesystem_folder = " + folder + "/storage\n"
                       "[rights]\ntype = owner_only\n[logging]\nlevel = warning\n");
@@ -135,9 +138,37 @@ void ZkRadicale::stop()
     pid = 0;
 }
 
+bool ZkRadicale::useOwnCertificate()
+{
+    std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                      "-keyout '" + folder + "/key.pem' -out '" + folder + "/cert.pem' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) {
+        reason = "openssl could not make a certificate";
+        return false;
+    }
+    https = true;
+    return true;
+}
+
+std::string ZkRadicale::keyFingerprint() const
+{
+    std::string cmd = "openssl x509 -in '" + folder + "/cert.pem' -pubkey -noout | "
+                      "openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | "
+                      "openssl base64 -A";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    return "sha256//" + out;
+}
+
 std::string ZkRadicale::url() const
 {
-    return "http://127.0.0.1:" + std::to_string(portNumber) + "/";
+    return (https ? "https" : "http") + std::string("://127.0.0.1:") + std::to_string(portNumber) +
+           "/";
 }
 
 std::string ZkRadicale::log() const

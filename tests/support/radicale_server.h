@@ -21,7 +21,13 @@ public:
     void stop();
     bool running() const { return pid > 0; }
 
-    // "http://127.0.0.1:<port>/"
+    // Serves https with a certificate of its own that no authority signed (before start()).
+    // False, with why(), when it could not be made.
+    bool useOwnCertificate();
+    // The fingerprint of the certificate's key, "sha256//" and base64, as curl pins it.
+    std::string keyFingerprint() const;
+
+    // "http://127.0.0.1:<port>/" (https with a certificate of its own)
     std::string url() const;
     int port() const { return portNumber; }
     // The server's log: Radicale writes failed logins there.
@@ -37,6 +43,7 @@ private:
     std::string folder;
     int portNumber = 0;
     pid_t pid = 0;
+    bool https = false;
     std::string reason;
 };
 
