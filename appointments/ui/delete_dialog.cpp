@@ -8,6 +8,7 @@
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_context.h"
 #include "appointments/data/appointment_count.h"
+#include "appointments/data/appointment_uids.h"
 #include "appointments/ui/store_typed.h"
 #include "appointments/ui/typed_date.h"
 #include "base/result.h"
@@ -147,11 +148,14 @@ bool agdDeleteAt(const wxString& text, bool all)
 {
     if (!tF || !tF->file || text.empty())
         return false;
-    const agdResult deleted = tF->file->delTeM(getSorStr(text), all, ';');
+    const wxString key = getSorStr(text);
+    const agdResult deleted = tF->file->delTeM(key, all, ';');
     if (deleted.failed()) {
         agdShowWriteFailed(L"Es wurde nichts gel\u00f6scht.", deleted);
         return false;
     }
+    // A deleted appointment's UID goes with it: one typed later at the same minute is new.
+    (void)agdTUids::deleted(tF->file, key, all);
     return true;
 }
 

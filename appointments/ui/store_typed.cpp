@@ -1,6 +1,7 @@
 #include "appointments/ui/store_typed.h"
 
 #include "appointments/data/appointment_file.h"
+#include "appointments/data/appointment_uids.h"
 #include "appointments/data/date_text.h"
 #include "appointments/ui/replace_question.h"
 #include "base/result.h"
@@ -53,6 +54,9 @@ agdStored agdStoreAppointment(agdTFile* file, const agdStoreRequest& request)
         agdShowWriteFailed(L"Der Termin wurde nicht gespeichert.", stored);
         return agdStored::no;
     }
+    // A new appointment in place of others of its minute is not theirs: their UID goes.
+    if (!request.change && !request.lost.IsEmpty())
+        (void)agdTUids::deleted(file, key, false);
     if (request.change && key != request.oldKey) {
         const agdResult deleted = file->delTeM(request.oldKey, false, ';');
         if (deleted.failed()) {
@@ -61,6 +65,9 @@ agdStored agdStoreAppointment(agdTFile* file, const agdStoreRequest& request)
                                deleted);
             return agdStored::oldKept;
         }
+        // The appointment keeps its UID under its new time: another program that holds it
+        // sees it moved, not a new one beside the old.
+        (void)agdTUids::moved(file, request.oldKey, key);
     }
     return agdStored::yes;
 }

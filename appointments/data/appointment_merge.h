@@ -1,0 +1,30 @@
+// agdTMerge: many appointments written into "Termine.csv" in one rewrite (an import).
+#ifndef ZK_APPOINTMENTS_DATA_APPOINTMENT_MERGE_H
+#define ZK_APPOINTMENTS_DATA_APPOINTMENT_MERGE_H
+
+#include "base/result.h"
+
+#include <wx/arrstr.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+class agdTFile;
+
+struct agdTMergeRecord
+{
+    std::string key;        // the sort key of fields[0]
+    wxArrayString fields;   // the eleven fields
+};
+
+// Removes every appointment whose key is in `dropKeys`, and puts each record of `add` at
+// its place, behind the appointments that stay at its minute (records of one minute in
+// the order given); other lines stay as they are. One rewrite through the safe write (the
+// old file kept as ".bak"): done with the number of records added, or failed with the
+// German reason and the file as it was. A record whose start the file cannot store fails
+// the whole merge before anything is written. Nothing to do: a quiet refusal.
+agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRecord> add,
+                    const std::set<std::string>& dropKeys);
+
+#endif

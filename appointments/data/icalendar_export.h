@@ -1,0 +1,45 @@
+// agdICalWriter, agdExportICal: appointments out as an iCalendar file (RFC 5545).
+#ifndef ZK_APPOINTMENTS_DATA_ICALENDAR_EXPORT_H
+#define ZK_APPOINTMENTS_DATA_ICALENDAR_EXPORT_H
+
+#include "base/result.h"
+
+#include <wx/string.h>
+
+#include <string>
+
+class agdTFile;
+
+// Builds the text of a calendar: CR LF line ends, lines folded at 75 octets (never inside
+// a character), every VEVENT with UID and DTSTAMP, times in Europe/Berlin with its
+// VTIMEZONE. An appointment from 00:00 of one day to 23:59 of the same or a later day is
+// an all-day event (VALUE=DATE).
+class agdICalWriter
+{
+public:
+    // `stamp`: the DTSTAMP of every event, "YYYYMMDDTHHMMSSZ" (empty: now).
+    explicit agdICalWriter(const std::string& stamp = std::string());
+    // Adds one appointment: its eleven fields as UTF-8 (missing ones count as empty);
+    // false, and nothing added, when its start is no date and time.
+    bool add(const std::string* fields, size_t n, const std::string& uid);
+    // The whole calendar; the writer is empty afterwards.
+    std::string finish();
+
+    static std::string now();
+
+private:
+    std::string out;
+    std::string stamp;
+    std::string line; // the property being built
+    void put();
+};
+
+// Writes the appointments of the program's own file whose keys lie from `fromKey` to
+// `toKey` (nine-digit key texts; both empty: all) into `target`, through the safe write.
+// Their UIDs come from the appointments' UID file (made and kept there at the first export).
+// Done with the number of appointments written; a failure says why, in German. Lines that
+// hold no appointment are passed over.
+agdResult agdExportICal(agdTFile* file, const wxString& fromKey, const wxString& toKey,
+                        const wxString& target);
+
+#endif

@@ -1,0 +1,707 @@
+#include "appointments/data/icalendar_import.h"
+
+#include "appointments/data/appointment_file.h"
+#include "appointments/data/appointment_merge.h"
+#include "appointments/data/appointment_order.h"
+#include "appointments/data/date_text.h"
+#include "appointments/data/decoded_file.h"
+#include "appointments/data/icalendar_fields.h"
+#include "base/text_decoder.h"
+#include "base/uid_map.h"
+#include "base/utf8.h"
+
+#include <libical/ical.h>
+
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+namespace {
+
+using agdICalFields::count;
+
+// A wall time in Europe/Berlin (or a date, for all-day events).
+struct Moment
+{
+    bool ok = false;
+    bool date = false;
+    agdStartParts p;
+
+    unsigned key() const { return agdKeyOf(p.year, p.month, p.day, p.hour, p.minute); }
+    std::string text() const { return agdStartText(p.year, p.month, p.day, p.hour, p.minute); }
+    // Tells instances apart: "YYYYMMDD" for a date, "YYYYMMDDTHHMM" for a time.
+    std::string id() const
+    {
+        char buf[32];
+        if (date)
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d", p.year, p.month, p.day);
+        else
+            std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d", p.year, p.month, p.day,
+                          p.hour, p.minute);
+        return buf;
+    }
+};
+
+icaltimezone* berlin()
+{
+    static icaltimezone* zone = icaltimezone_get_builtin_timezone(agdICalFields::zone);
+    return zone;
+}
+
+// The zones Outlook names after Windows and may send without their VTIMEZONE.
+const struct
+{
+    const char* windows;
+    const char* location;
+} stWindowsZones[] = {
+    {"W. Europe Standard Time", "Europe/Berlin"},
+    {"Central Europe Standard Time", "Europe/Budapest"},
+    {"Central European Standard Time", "Europe/Warsaw"},
+    {"Romance Standard Time", "Europe/Paris"},
+    {"GMT Standard Time", "Europe/London"},
+    {"E. Europe Standard Time", "Europe/Chisinau"},
+    {"FLE Standard Time", "Europe/Kiev"},
+    {"Eastern Standard Time", "America/New_York"},
+    {"Pacific Standard Time", "America/Los_Angeles"},
+    {"UTC", "UTC"},
+};
+
+// The zone a TZID names: the calendar's own VTIMEZONE first, then the system's zone of
+// that location (also at the end of a prefixed TZID such as "/mozilla.org/.../Europe/Berlin"),
+// then the Windows names. Null: the time is taken as it stands (floating).
+icaltimezone* zoneNamed(const char* tzid, icalcomponent* cal)
+{
+    if (!tzid || !*tzid)
+        return nullptr;
+    if (cal)
+        if (icaltimezone* z = icalcomponent_get_timezone(cal, tzid))
+            return z;
+    if (strcasecmp(tzid, "UTC") == 0 || strcasecmp(tzid, "GMT") == 0)
+        return icaltimezone_get_utc_timezone();
+    if (icaltimezone* z = icaltimezone_get_builtin_timezone(tzid))
+        return z;
+    for (const char* p = tzid; *p; ++p)
+        if (*p == '/' && p[1])
+            if (icaltimezone* z = icaltimezone_get_builtin_timezone(p + 1))
+                return z;
+    for (const auto& w : stWindowsZones)
+        if (strcasecmp(tzid, w.windows) == 0)
+            return strcmp(w.location, "UTC") == 0 ? icaltimezone_get_utc_timezone()
+                                                  : icaltimezone_get_builtin_timezone(w.location);
+    return nullptr;
+}
+
+// The time of a property with the zone its TZID names.
+icaltimetype zoned(icalproperty* prop, icaltimetype t, icalcomponent* cal)
+{
+    if (icaltime_is_null_time(t) || t.is_date || icaltime_is_utc(t))
+        return t;
+    icalparameter* param = icalproperty_get_first_parameter(prop, ICAL_TZID_PARAMETER);
+    const char* tzid = param ? icalparameter_get_tzid(param) : nullptr;
+    // The file's own zone: the wall time as it stands (also one the clocks skip, 02:30 on
+    // the last Sunday of March, which a conversion would move).
+    const size_t n = tzid ? std::strlen(tzid) : 0;
+    if (n >= 13 && std::strcmp(tzid + n - 13, agdICalFields::zone) == 0
+        && (n == 13 || tzid[n - 14] == '/')) {
+        t.zone = nullptr;
+        return t;
+    }
+    icaltimezone* zone = tzid ? zoneNamed(tzid, cal) : nullptr;
+    if (zone)
+        icaltime_set_timezone(&t, zone);
+    else
+        t.zone = nullptr;
+    return t;
+}
+
+Moment wall(icaltimetype t)
+{
+    Moment m;
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
+        return m;
+    if (!t.is_date && t.zone && berlin())
+        t = icaltime_convert_to_zone(t, berlin());
+    m.ok = t.year > 0 && t.month >= 1 && t.month <= 12 && t.day >= 1
+           && t.day <= agdDaysInMonth(t.month, t.year);
+    m.date = t.is_date;
+    m.p.year = t.year;
+    m.p.month = t.month;
+    m.p.day = t.day;
+    m.p.hour = t.is_date ? 0 : t.hour;
+    m.p.minute = t.is_date ? 0 : t.minute;
+    return m;
+}
+
+Moment dayAfter(Moment m, int days)
+{
+    for (int i = 0; i < days; ++i)
+        if (++m.p.day > agdDaysInMonth(m.p.month, m.p.year)) {
+            m.p.day = 1;
+            if (++m.p.month > 12) {
+                m.p.month = 1;
+                ++m.p.year;
+            }
+        }
+    return m;
+}
+
+bool sameMinute(const std::string& text, const Moment& m)
+{
+    agdStartParts p;
+    return agdStrictParts(text.data(), text.size(), &p) && p.year == m.p.year
+           && p.month == m.p.month && p.day == m.p.day && p.hour == m.p.hour
+           && p.minute == m.p.minute;
+}
+
+wxString wx(const std::string& s)
+{
+    return agdTextDecoder::toWx(s.data(), s.size());
+}
+
+std::string propText(icalproperty* p)
+{
+    if (!p)
+        return std::string();
+    const char* v = nullptr;
+    switch (icalproperty_isa(p)) {
+    case ICAL_SUMMARY_PROPERTY: v = icalproperty_get_summary(p); break;
+    case ICAL_LOCATION_PROPERTY: v = icalproperty_get_location(p); break;
+    case ICAL_DESCRIPTION_PROPERTY: v = icalproperty_get_description(p); break;
+    case ICAL_UID_PROPERTY: v = icalproperty_get_uid(p); break;
+    default: v = icalproperty_get_x(p);
+    }
+    return v ? v : "";
+}
+
+// One VEVENT's texts and times, read once.
+struct Event
+{
+    icalcomponent* c = nullptr;
+    std::string uid;
+    icaltimetype start, end;
+    bool hasEnd = false;
+    icaldurationtype length;
+    bool cancelled = false;
+    bool ours = false;        // written by this program: the X- properties are there
+    bool has[count] = {};
+    std::string x[count];     // the X- values, decoded
+    std::string summary, location, description;
+
+    Event(icalcomponent* comp, icalcomponent* cal) : c(comp)
+    {
+        uid = propText(icalcomponent_get_first_property(c, ICAL_UID_PROPERTY));
+        start = end = icaltime_null_time();
+        length = icaldurationtype_null_duration();
+        if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY))
+            start = zoned(p, icalproperty_get_dtstart(p), cal);
+        if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
+            end = zoned(p, icalproperty_get_dtend(p), cal);
+            hasEnd = !icaltime_is_null_time(end);
+        }
+        if (hasEnd && icaltime_compare(end, start) >= 0) {
+            length = icaltime_subtract(end, start);
+        } else if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+            length = icalproperty_get_duration(p);
+            hasEnd = false;
+        } else if (start.is_date) {
+            length.days = 1;
+        }
+        if (hasEnd && icaltime_compare(end, start) < 0)
+            hasEnd = false;
+        cancelled = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
+        summary = propText(icalcomponent_get_first_property(c, ICAL_SUMMARY_PROPERTY));
+        location = propText(icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY));
+        description = propText(icalcomponent_get_first_property(c, ICAL_DESCRIPTION_PROPERTY));
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY)) {
+            const char* n = icalproperty_get_x_name(p);
+            const int i = n ? agdICalFields::fieldOfX(n) : -1;
+            if (i < 0 || has[i])
+                continue;
+            has[i] = true;
+            x[i] = agdICalFields::decodeX(propText(p));
+        }
+        ours = has[0];
+    }
+
+    // The appointment of one instance: start `s` (in its zone), end `e` (null: from the
+    // length). `day`: for an all-day event of another program, the one day it stands for.
+    wxArrayString fields(icaltimetype s, icaltimetype e, const Moment* day) const
+    {
+        if (icaltime_is_null_time(e))
+            e = icaltime_add(s, length);
+        Moment from = day ? *day : wall(s), to;
+        if (day) {
+            to = *day;
+        } else if (from.date) {
+            to = wall(e);
+            to = to.ok && to.key() > from.key() ? dayAfter(to, 0) : dayAfter(from, 1);
+            // The exclusive end date: the appointment ends on the day before, at 23:59.
+            to.p.day -= 1;
+            if (to.p.day == 0) {
+                if (--to.p.month == 0) {
+                    to.p.month = 12;
+                    --to.p.year;
+                }
+                to.p.day = agdDaysInMonth(to.p.month, to.p.year);
+            }
+        } else {
+            to = wall(e);
+        }
+        if (from.date || day) {
+            to.p.hour = 23;
+            to.p.minute = 59;
+        }
+        if (!to.ok)
+            to = from;
+        wxArrayString f;
+        f.Add(wxString(), count);
+        f[0] = wx(ours && sameMinute(x[0], from) ? x[0] : from.text());
+        // The end as written here; unless another program has moved it since.
+        const bool endKept = has[1] && (!hasEnd || sameMinute(x[1], to));
+        f[1] = wx(endKept ? x[1] : to.text());
+        f[2] = wx(has[2] ? x[2] : summary);
+        f[10] = wx(has[10] ? x[10] : description);
+        if (ours) {
+            for (int i = 3; i <= 9; ++i)
+                f[i] = wx(x[i]);
+        } else {
+            f[5] = wx(location);
+        }
+        return f;
+    }
+};
+
+std::string keyText(const wxString& start)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%u", agdSortNumber(start));
+    return buf;
+}
+
+// The lines of a file that a check of its form needs: where BEGIN and END nest.
+wxString formProblem(const std::string& text)
+{
+    size_t at = 0;
+    int depth = 0, deepest = 0;
+    bool first = true, closed = false;
+    while (at < text.size()) {
+        size_t eol = text.find('\n', at);
+        if (eol == std::string::npos)
+            eol = text.size();
+        size_t n = eol - at;
+        if (n > 0 && text[at + n - 1] == '\r')
+            --n;
+        const char* l = text.data() + at;
+        at = eol + 1;
+        if (n == 0)
+            continue;
+        if (first) {
+            first = false;
+            if (n < 15 || strncasecmp(l, "BEGIN:VCALENDAR", 15) != 0)
+                return L"ist keine iCalendar-Datei (sie beginnt nicht mit BEGIN:VCALENDAR).";
+        }
+        if (n >= 6 && strncasecmp(l, "BEGIN:", 6) == 0)
+            deepest = std::max(deepest, ++depth);
+        else if (n >= 4 && strncasecmp(l, "END:", 4) == 0) {
+            --depth;
+            if (depth == 0 && n >= 13 && strncasecmp(l, "END:VCALENDAR", 13) == 0)
+                closed = true;
+        }
+        if (deepest > 8)
+            return L"ist zu tief verschachtelt (mehr als 8 Ebenen).";
+    }
+    if (first)
+        return L"ist leer.";
+    if (!closed || depth > 0)
+        return L"ist unvollst\u00e4ndig (END:VCALENDAR fehlt).";
+    return wxString();
+}
+
+} // namespace
+
+agdResult agdICalImport::read(const wxString& path)
+{
+    name = wxFileName(path).GetFullName();
+    const wxULongLong size = wxFileName::GetSize(path);
+    if (size != wxInvalidSize && size.GetValue() > byteLimit)
+        return agdResult::failure(wxString::Format(
+            L"Die Datei \u201e%s\u201c ist zu gro\u00df f\u00fcr den Import "
+            L"(%llu MB, h\u00f6chstens %u MB).",
+            name, (unsigned long long)(size.GetValue() >> 20), (unsigned)(byteLimit >> 20)));
+    agdFileBytes raw;
+    const int state = raw.load(path);
+    if (state != agdFileBytes::Loaded)
+        return agdResult::failure(wxString::Format(
+            L"Die Datei \u201e%s\u201c kann nicht gelesen werden.", name));
+    if (std::memchr(raw.data(), 0, raw.size()) && raw.size() > 1
+        && !(raw.data()[0] == '\xff' || raw.data()[0] == '\xfe' || raw.data()[0] == '\0'))
+        return agdResult::failure(wxString::Format(
+            L"Die Datei \u201e%s\u201c enth\u00e4lt Bin\u00e4rdaten und ist keine iCalendar-Datei.", name));
+    // The program's decoder: byte-order marks, UTF-16, and lines in an old 8-bit encoding.
+    agdTextDecoder text;
+    text.setBytes(std::string(raw.data(), raw.size()));
+    raw.clear();
+    std::string utf8;
+    utf8.reserve(text.size() + 2 * 1024);
+    agdTextDecoder::Line l;
+    while (text.next(l)) {
+        utf8.append(l.p, l.n);
+        utf8 += "\r\n";
+    }
+    const wxString keep = name;
+    const agdResult r = readText(utf8);
+    name = keep;
+    return r;
+}
+
+agdResult agdICalImport::readText(const std::string& text)
+{
+    list.clear();
+    remarks.Clear();
+    const wxString shown = name.empty() ? wxString(L"Die Datei") : L"Die Datei \u201e" + name + L"\u201c";
+    if (text.size() > byteLimit)
+        return agdResult::failure(shown + L" ist zu gro\u00df f\u00fcr den Import.");
+    if (std::memchr(text.data(), 0, text.size()))
+        return agdResult::failure(shown + L" enth\u00e4lt Bin\u00e4rdaten und ist keine iCalendar-Datei.");
+    const wxString problem = formProblem(text);
+    if (!problem.empty())
+        return agdResult::failure(shown + L" " + problem);
+
+    icalerror_set_errors_are_fatal(0);
+    std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> root(
+        icalparser_parse_string(text.c_str()), icalcomponent_free);
+    if (!root)
+        return agdResult::failure(shown + L" ist keine iCalendar-Datei.");
+
+    // Every VEVENT with its calendar (a file may hold several calendars).
+    std::vector<std::pair<icalcomponent*, icalcomponent*>> comps;
+    auto collect = [&](icalcomponent* cal) {
+        for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); c;
+             c = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
+            comps.emplace_back(c, cal);
+    };
+    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT)
+        collect(root.get());
+    else
+        for (icalcomponent* cal = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
+             cal; cal = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
+            collect(cal);
+    if (comps.empty())
+        return agdResult::failure(shown + L" enth\u00e4lt keine Termine (kein VEVENT).");
+
+    std::vector<Event> events;
+    events.reserve(comps.size());
+    for (auto& c : comps)
+        events.emplace_back(c.first, c.second);
+    // Overrides of single instances of a series, by UID and the instance they replace.
+    std::map<std::string, std::map<std::string, const Event*>> overrides;
+    std::set<const Event*> usedOverrides;
+    for (size_t i = 0; i < events.size(); ++i) {
+        icalproperty* rid = icalcomponent_get_first_property(events[i].c, ICAL_RECURRENCEID_PROPERTY);
+        if (rid && !events[i].uid.empty())
+            overrides[events[i].uid][wall(zoned(rid, icalproperty_get_recurrenceid(rid), comps[i].second)).id()] =
+                &events[i];
+    }
+
+    int outside = 0, noStart = 0, capped = 0, unsupported = 0;
+    bool full = false;
+    auto put = [&](const Event& e, icaltimetype s, icaltimetype end, const Moment* day,
+                   const std::string& uid) {
+        if (list.size() >= appointmentLimit) {
+            full = true;
+            return;
+        }
+        Item item;
+        item.fields = e.fields(s, end, day);
+        const int year = agdStartYear(item.fields[0]);
+        if (year < 2010 || year > 2099) {
+            ++outside;
+            return;
+        }
+        item.key = keyText(item.fields[0]);
+        item.uid = uid;
+        list.push_back(std::move(item));
+    };
+    // One instance: an all-day event of another program gives one appointment per day.
+    auto instance = [&](const Event& e, icaltimetype s, icaltimetype end, const std::string& uid) {
+        const Moment from = wall(s);
+        if (!from.ok) {
+            ++noStart;
+            return;
+        }
+        if (!from.date || e.ours) {
+            put(e, s, end, nullptr, uid);
+            return;
+        }
+        Moment last = wall(icaltime_is_null_time(end) ? icaltime_add(s, e.length) : end);
+        int days = 1;
+        if (last.ok)
+            while (days < seriesLimit && dayAfter(from, days).key() < last.key())
+                ++days;
+        for (int d = 0; d < days; ++d) {
+            const Moment day = dayAfter(from, d);
+            put(e, s, end, &day, d == 0 ? uid : uid + "/" + day.id());
+        }
+    };
+
+    for (size_t i = 0; i < events.size() && !full; ++i) {
+        const Event& e = events[i];
+        icalcomponent* cal = comps[i].second;
+        if (icalcomponent_get_first_property(e.c, ICAL_RECURRENCEID_PROPERTY))
+            continue;   // placed with its series below, or alone at the end
+        if (e.cancelled)
+            continue;
+        if (icaltime_is_null_time(e.start)) {
+            ++noStart;
+            continue;
+        }
+        icalproperty* rule = icalcomponent_get_first_property(e.c, ICAL_RRULE_PROPERTY);
+        icalproperty* rdate = icalcomponent_get_first_property(e.c, ICAL_RDATE_PROPERTY);
+        if (!rule && !rdate) {
+            instance(e, e.start, e.hasEnd ? e.end : icaltime_null_time(), e.uid);
+            continue;
+        }
+        // A series: its instances as "kopieren" would make them.
+        std::vector<icaltimetype> starts{e.start};
+        if (rule) {
+            const icalrecurrencetype r = icalproperty_get_rrule(rule);
+            // A rule below a day that also picks days would step through centuries of
+            // seconds or minutes before it ends: only its first appointment is taken.
+            const bool picksDays = r.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX
+                                   || r.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX
+                                   || r.by_year_day[0] != ICAL_RECURRENCE_ARRAY_MAX
+                                   || r.by_week_no[0] != ICAL_RECURRENCE_ARRAY_MAX
+                                   || r.by_day[0] != ICAL_RECURRENCE_ARRAY_MAX
+                                   || r.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX;
+            icalrecur_iterator* it = r.freq < ICAL_DAILY_RECURRENCE && picksDays
+                                         ? nullptr
+                                         : icalrecur_iterator_new(r, e.start);
+            if (!it) {
+                ++unsupported;
+            } else {
+                starts.clear();
+                for (;;) {
+                    icaltimetype t = icalrecur_iterator_next(it);
+                    if (icaltime_is_null_time(t) || t.year > 2099)
+                        break;
+                    if ((int)starts.size() >= seriesLimit) {
+                        ++capped;
+                        break;
+                    }
+                    t.zone = e.start.zone;
+                    starts.push_back(t);
+                }
+                icalrecur_iterator_free(it);
+            }
+        }
+        for (icalproperty* p = rdate; p; p = icalcomponent_get_next_property(e.c, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype d = icalproperty_get_rdate(p);
+            const icaltimetype t = zoned(p, icaltime_is_null_time(d.time) ? d.period.start : d.time, cal);
+            if (!icaltime_is_null_time(t) && (int)starts.size() < seriesLimit)
+                starts.push_back(t);
+        }
+        std::set<std::string> excluded;
+        for (icalproperty* p = icalcomponent_get_first_property(e.c, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(e.c, ICAL_EXDATE_PROPERTY)) {
+            const Moment m = wall(zoned(p, icalproperty_get_exdate(p), cal));
+            excluded.insert(m.id());   // an EXDATE of a date ("YYYYMMDD") takes that day
+        }
+        std::sort(starts.begin(), starts.end(),
+                  [](const icaltimetype& a, const icaltimetype& b) { return icaltime_compare(a, b) < 0; });
+        starts.erase(std::unique(starts.begin(), starts.end(),
+                                 [](const icaltimetype& a, const icaltimetype& b) {
+                                     return icaltime_compare(a, b) == 0;
+                                 }),
+                     starts.end());
+        const auto own = overrides.find(e.uid);
+        for (const icaltimetype& s : starts) {
+            const Moment m = wall(s);
+            if (excluded.count(m.id()) || excluded.count(m.id().substr(0, 8)))
+                continue;
+            const std::string uid = e.uid.empty() ? std::string() : e.uid + "/" + m.id();
+            if (own != overrides.end()) {
+                auto o = own->second.find(m.id());
+                if (o != own->second.end()) {
+                    usedOverrides.insert(o->second);
+                    if (!o->second->cancelled)
+                        instance(*o->second, o->second->start,
+                                 o->second->hasEnd ? o->second->end : icaltime_null_time(), uid);
+                    continue;
+                }
+            }
+            instance(e, s, icaltime_null_time(), uid);
+        }
+    }
+    // Overrides without their series (or of an instance the series did not give).
+    for (auto& byUid : overrides)
+        for (auto& o : byUid.second)
+            if (!usedOverrides.count(o.second) && !o.second->cancelled && !full)
+                instance(*o.second, o.second->start,
+                         o.second->hasEnd ? o.second->end : icaltime_null_time(),
+                         o.second->uid + "/" + o.first);
+
+    if (capped)
+        remarks.Add(wxString::Format(L"%d Serie(n) nach %d Terminen abgeschnitten.", capped, seriesLimit));
+    if (unsupported)
+        remarks.Add(wxString::Format(
+            L"%d Serie(n) mit einer Regel, die nicht aufgel\u00f6st werden kann: nur der erste Termin.",
+            unsupported));
+    if (outside)
+        remarks.Add(wxString::Format(L"%d Termin(e) vor 2010 oder nach 2099 \u00fcbergangen.", outside));
+    if (noStart)
+        remarks.Add(wxString::Format(L"%d Termin(e) ohne lesbaren Beginn \u00fcbergangen.", noStart));
+    if (full)
+        remarks.Add(wxString::Format(L"Nur die ersten %zu Termine werden \u00fcbernommen.",
+                                     appointmentLimit));
+    if (list.empty())
+        return agdResult::failure(shown + L" enth\u00e4lt keine Termine, die gespeichert werden k\u00f6nnen."
+                                  + (remarks.IsEmpty() ? wxString() : "\n" + wxJoin(remarks, '\n')));
+    return agdResult::success((int)list.size());
+}
+
+int agdICalImport::count(Kind kind) const
+{
+    return (int)std::count_if(list.begin(), list.end(), [&](const Item& i) { return i.kind == kind; });
+}
+
+namespace {
+
+// The appointments of the file at the keys in `wanted`, each as its eleven fields.
+agdResult existingAt(agdTFile* file, const std::set<std::string>& wanted,
+                     std::map<std::string, std::vector<wxArrayString>>* out)
+{
+    wxString path;
+    if (!file || !file->strPfad(path))
+        return agdResult::refusedQuietly();
+    agdTDecodedFile buf;
+    const int state = buf.load(path);
+    if (state == agdTDecodedFile::Unreadable)
+        return agdResult::unreadable(path);
+    const char sep = ';';
+    agdTDecodedFile::Line l;
+    while (state == agdTDecodedFile::Loaded && buf.next(l)) {
+        l = agdTDecodedFile::trimRight(l);
+        size_t kl;
+        if (!agdTOrder::keyOf(l.p, l.n, sep, &kl))
+            continue;
+        const std::string key(l.p, kl);
+        if (!wanted.count(key))
+            continue;
+        wxArrayString f;
+        size_t at = kl + 1;
+        for (int i = 0; i < count; ++i) {
+            if (at > l.n) {
+                f.Add(wxString());
+                continue;
+            }
+            const size_t end = agdTDecodedFile::scanField(l.p, at, l.n, sep);
+            f.Add(agdTDecodedFile::fieldText(l.p, at, end, sep));
+            at = end + 1;
+        }
+        (*out)[key].push_back(f);
+    }
+    return agdResult::success();
+}
+
+} // namespace
+
+agdResult agdICalImport::plan(agdTFile* file)
+{
+    wxString path;
+    if (!file || !file->strPfad(path))
+        return agdResult::refusedQuietly();
+    // A UID file that cannot be read only costs the recognition of moved appointments.
+    agdUidMap uids(agdUidMap::fileBeside(path));
+    (void)uids.load();
+    std::set<std::string> wanted;
+    for (const Item& i : list) {
+        wanted.insert(i.key);
+        const std::string held = i.uid.empty() ? std::string() : uids.keyOf(i.uid);
+        if (!held.empty())
+            wanted.insert(held);
+    }
+    std::map<std::string, std::vector<wxArrayString>> there;
+    const agdResult read = existingAt(file, wanted, &there);
+    if (read.failed())
+        return read;
+    for (Item& i : list) {
+        i.kind = New;
+        i.movedFrom.clear();
+        i.replaced.Clear();
+        const auto at = there.find(i.key);
+        i.minuteTaken = at != there.end();
+        if (at != there.end()
+            && std::any_of(at->second.begin(), at->second.end(),
+                           [&](const wxArrayString& f) { return f == i.fields; })) {
+            i.kind = Same;
+            continue;
+        }
+        const std::string held = i.uid.empty() ? std::string() : uids.keyOf(i.uid);
+        const auto moved = held.empty() || held == i.key ? there.end() : there.find(held);
+        if (moved != there.end()) {
+            i.kind = Replaces;
+            i.movedFrom = held;
+            i.replaced = moved->second.front();
+        } else if (at != there.end()) {
+            i.kind = Replaces;
+            i.replaced = at->second.front();
+        }
+    }
+    return agdResult::success((int)list.size());
+}
+
+agdResult agdICalImport::apply(agdTFile* file, const std::vector<bool>& replace)
+{
+    wxString path;
+    if (!file || !file->strPfad(path))
+        return agdResult::refusedQuietly();
+    std::set<std::string> drops;
+    std::vector<char> chosen(list.size(), 0);
+    size_t n = 0;
+    for (size_t k = 0; k < list.size(); ++k) {
+        const Item& i = list[k];
+        if (i.kind != Replaces)
+            continue;
+        if (n < replace.size() && replace[n]) {
+            chosen[k] = 1;
+            if (!i.movedFrom.empty())
+                drops.insert(i.movedFrom);
+            // Its minute is taken: what is there goes (what the file already held of the
+            // import is written again below).
+            if (i.minuteTaken)
+                drops.insert(i.key);
+        }
+        ++n;
+    }
+    std::vector<agdTMergeRecord> add;
+    for (size_t k = 0; k < list.size(); ++k) {
+        const Item& i = list[k];
+        if (i.kind == New || chosen[k] || (i.kind == Same && drops.count(i.key)))
+            add.push_back({i.key, i.fields});
+    }
+    const agdResult merged = agdTMerge(file, add, drops);
+    if (merged.failed())
+        return merged;
+
+    // The UIDs of what the file now holds: another import of the same file finds them.
+    agdUidMap uids(agdUidMap::fileBeside(path));
+    if (uids.load().done()) {
+        for (const std::string& k : drops)
+            uids.drop(k);
+        for (size_t k = 0; k < list.size(); ++k) {
+            const Item& i = list[k];
+            const bool there = i.kind == New || chosen[k] || i.kind == Same;
+            if (there && !i.uid.empty() && uids.find(i.key).empty() && uids.keyOf(i.uid).empty())
+                (void)uids.set(i.key, i.uid);
+        }
+        const agdResult kept = uids.save();
+        if (kept.failed())
+            uidTrouble = kept.reason();
+    }
+    return merged.quiet() ? agdResult::success(0) : merged;
+}
