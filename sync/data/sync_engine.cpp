@@ -260,7 +260,8 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
     };
     auto sameAsHere = [&](const Server& s, const std::string& here) {
         wxString why;
-        return side.stored(s.body, why) == here;
+        std::string stored = side.stored(s.body, why);
+        return !stored.empty() && agdSyncState::digestOf(stored) == agdSyncState::digestOf(here);
     };
     // Both sides changed the record: the server's version keeps the UID, the local one
     // goes on as a copy under a new UID, here and on the server.

@@ -86,8 +86,18 @@ agdResult agdSyncState::save(const wxString& path) const
 
 std::string agdSyncState::digestOf(const std::string& text)
 {
+    std::string content;
+    content.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        // A folded DTSTAMP is not expected: it is short.
+        if (text.compare(at, 7, "DTSTAMP") != 0 && text.compare(at, 4, "REV:") != 0)
+            content.append(text, at, end - at);
+        at = end;
+    }
     unsigned char d[SHA256_DIGEST_LENGTH];
-    SHA256((const unsigned char*)text.data(), text.size(), d);
+    SHA256((const unsigned char*)content.data(), content.size(), d);
     static const char* hex = "0123456789abcdef";
     std::string out;
     for (int i = 0; i < 16; ++i) {

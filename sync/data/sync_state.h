@@ -26,7 +26,8 @@ public:
     // Writes the file through the safe write.
     agdResult save(const wxString& path) const;
 
-    // The digest of a local record's text, as `digest` keeps it.
+    // The digest of a record's text, as `digest` keeps it. DTSTAMP and REV say when the
+    // text was made, not what it holds: they do not count.
     static std::string digestOf(const std::string& text);
 
     std::string collection;   // the server collection the state belongs to

@@ -1,0 +1,90 @@
+// Two data directories keep their appointment files in step through a server collection.
+#include "appointments/data/appointment_context.h"
+#include "appointments/data/appointment_file.h"
+#include "support/appointment_file_fixture.h"
+#include "support/dav_fixture.h"
+#include "sync/data/appointment_sync_side.h"
+#include "sync/data/sync_engine.h"
+
+#include <wx/filename.h>
+
+namespace {
+
+std::string u8(const wxString& s)
+{
+    return std::string(s.utf8_str());
+}
+
+// One office: a data directory with its appointment file.
+struct Office
+{
+    explicit Office(const wxString& dir) : dir(dir), file(dir), side(&file)
+    {
+        wxFileName::Mkdir(dir + "/Termine/Meine", 0700, wxPATH_MKDIR_FULL);
+    }
+    void save(const wxArrayString& r)
+    {
+        agdTFu helper(dir);
+        agdResult done = file.saveTeLi(wxString::Format("%u", helper.sortNumber(r[0])), &r, true, ';');
+        ASSERT_TRUE(zkDone(done));
+    }
+    std::string csv() const { return zkReadBytes(dir + "/Termine/Meine/Termine.csv"); }
+
+    wxString dir;
+    agdTFile file;
+    agdTSyncSide side;
+};
+
+} // namespace
+
+class AppointmentSync : public ZkDavTest
+{
+protected:
+    void SetUp() override
+    {
+        ZkDavTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        agdDavClient dav(account());
+        agdDavHomes homes;
+        ASSERT_TRUE(dav.discover(homes).done());
+        ASSERT_TRUE(dav.makeCalendar(homes.calendars, L"Büro", calendar).done());
+    }
+    agdSyncReport synced(Office& o)
+    {
+        agdDavClient dav(account());
+        agdSyncEngine engine(dav, calendar, o.side, o.dir + "/Abgleich-Termine.csv");
+        agdSyncReport report;
+        agdResult r = engine.run(report);
+        EXPECT_TRUE(r.done()) << u8(r.reason());
+        return report;
+    }
+
+    std::string calendar;
+};
+
+TEST_F(AppointmentSync, TwoDataDirectoriesShareTheirAppointmentsExactly)
+{
+    Office a(env.at("a")), b(env.at("b"));
+    wxArrayString first = zkRecord("10.03.2027 09:00", "10.03.2027 10:30", L"Besprechung Müller; Raum 2");
+    first[3] = L"Angebot \"Süd\"";
+    first[10] = L"Zeile eins\nZeile zwei";
+    a.save(first);
+    a.save(zkRecord("11.03.2027 00:00", "11.03.2027 23:59", L"Messe"));
+    EXPECT_EQ(synced(a).sent, 2);
+    EXPECT_EQ(synced(b).fetched, 2);
+    EXPECT_EQ(b.csv(), a.csv());
+
+    wxArrayString moved = first;
+    moved[2] = L"Besprechung Müller (verlegt)";
+    b.save(moved);
+    EXPECT_EQ(synced(b).summary(L"Termin", L"Termine"), L"1 Termin gesendet");
+    EXPECT_EQ(synced(a).summary(L"Termin", L"Termine"), L"1 Termin geholt");
+    EXPECT_EQ(a.csv(), b.csv());
+    EXPECT_NE(a.csv().find("Besprechung Müller (verlegt)"), std::string::npos);
+
+    std::string before = a.csv();
+    EXPECT_EQ(synced(a).summary(L"Termin", L"Termine"), wxString::FromUTF8("nichts geändert"));
+    EXPECT_EQ(synced(b).summary(L"Termin", L"Termine"), wxString::FromUTF8("nichts geändert"));
+    EXPECT_EQ(a.csv(), before);
+}
