@@ -1,6 +1,7 @@
 // Two data directories keep their appointment files in step through a server collection.
 #include "appointments/data/appointment_context.h"
 #include "appointments/data/appointment_file.h"
+#include "appointments/data/appointment_uids.h"
 #include "support/appointment_file_fixture.h"
 #include "support/dav_fixture.h"
 #include "sync/data/appointment_sync_side.h"
@@ -27,6 +28,13 @@ struct Office
         agdTFu helper(dir);
         agdResult done = file.saveTeLi(wxString::Format("%u", helper.sortNumber(r[0])), &r, true, ';');
         ASSERT_TRUE(zkDone(done));
+    }
+    void remove(const wxString& start)
+    {
+        agdTFu helper(dir);
+        wxString key = wxString::Format("%u", helper.sortNumber(start));
+        ASSERT_TRUE(zkDone(file.delTeM(key, false, ';')));
+        ASSERT_FALSE(agdTUids::deleted(&file, key, false).failed());
     }
     std::string csv() const { return zkReadBytes(dir + "/Termine/Meine/Termine.csv"); }
 
@@ -87,4 +95,19 @@ TEST_F(AppointmentSync, TwoDataDirectoriesShareTheirAppointmentsExactly)
     EXPECT_EQ(synced(a).summary(L"Termin", L"Termine"), wxString::FromUTF8("nichts geändert"));
     EXPECT_EQ(synced(b).summary(L"Termin", L"Termine"), wxString::FromUTF8("nichts geändert"));
     EXPECT_EQ(a.csv(), before);
+}
+
+TEST_F(AppointmentSync, ADeletionReachesTheOtherDirectory)
+{
+    Office a(env.at("a")), b(env.at("b"));
+    a.save(zkRecord("12.04.2027 08:00", "12.04.2027 09:00", L"Frühstück"));
+    a.save(zkRecord("12.04.2027 10:00", "12.04.2027 11:00", L"Rundgang"));
+    synced(a);
+    synced(b);
+    b.remove("12.04.2027 08:00");
+    EXPECT_EQ(synced(b).deletedThere, 1);
+    EXPECT_EQ(synced(a).deletedHere, 1);
+    EXPECT_EQ(a.csv(), b.csv());
+    EXPECT_EQ(a.csv().find("Frühstück"), std::string::npos);
+    EXPECT_NE(a.csv().find("Rundgang"), std::string::npos);
 }
