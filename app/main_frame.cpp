@@ -17,6 +17,9 @@
 #include "app/main_menu.h"
 #include "appointments/ui/calendar_page.h"
 #include "resources/app_icon.h"
+#include "sync/ui/sync_command.h"
+#include "sync/ui/sync_setup_dialog.h"
+#include "appointments/data/appointment_context.h"
 #include "ui/fit.h"
 #include "ui/messages.h"
 #include "ui/save_file_choice.h"
@@ -44,6 +47,8 @@ wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
     EVT_MENU(ID_COPYADR,  agdFrame::OnCopy)
     EVT_MENU(ID_COPYANS,  agdFrame::OnCopy)
     EVT_MENU(ID_ECALL,    agdFrame::OnECall)
+    EVT_MENU(ID_SYNCSETUP, agdFrame::OnSyncSetup)
+    EVT_MENU(ID_SYNCNOW,  agdFrame::OnSyncNow)
     EVT_MENU(wxID_ABOUT,  agdFrame::OnInfo)
     EVT_CLOSE(            agdFrame::OnClose)
 wxEND_EVENT_TABLE()
@@ -260,6 +265,21 @@ void agdFrame::OnSaveD(wxCommandEvent& event)
     SetStatusText(L"Sicherung \u201e" + written.GetFullName() + L"\u201c in \u201e" + written.GetPath() +
                   L"\u201c geschrieben.");
     agdShowNotice(L"Sicherung bet\u00e4tigt\n", "OK");
+}
+
+void agdFrame::OnSyncSetup(wxCommandEvent&)
+{
+    agdSyncSetupDialog dlg(this);
+    dlg.ShowModal();
+}
+
+void agdFrame::OnSyncNow(wxCommandEvent&)
+{
+    const wxString done = agdSyncNow(tF ? tF->file : nullptr);
+    if (done.empty())
+        return;
+    SetStatusText(done);
+    tePage->dataDirChanged();
 }
 
 void agdFrame::OnInfo(wxCommandEvent&)

@@ -25,11 +25,16 @@ agdMenuBar::agdMenuBar(wxFrame* f)
     edit->Append(ID_COPYANS, L"&Anschrift kopieren", wxEmptyString);
     edit->Append(ID_ECALL, L"&Email aufrufen", wxEmptyString);
 
+    wxMenu* extras = new wxMenu;
+    extras->Append(ID_SYNCSETUP, L"Abgleich &einrichten...", wxEmptyString);
+    extras->Append(ID_SYNCNOW, L"&Jetzt abgleichen", wxEmptyString);
+
     wxMenu* info = new wxMenu;
     info->Append(wxID_ABOUT, L"&\u00dcber...", wxEmptyString);
 
     Append(file, L"&Datei");
     Append(edit, L"&Bearbeiten");
+    Append(extras, L"&Extras");
     Append(info, L"&Info");
     frame->SetMenuBar(this);
 }

@@ -1,4 +1,4 @@
-// agdMenuBar: the main menu "&Datei", "&Bearbeiten", "&Info".
+// agdMenuBar: the main menu "&Datei", "&Bearbeiten", "&Extras", "&Info".
 #ifndef ZK_APP_MAIN_MENU_H
 #define ZK_APP_MAIN_MENU_H
 
@@ -6,7 +6,7 @@
 
 class wxFrame;
 
-// The main menu: "&Datei", "&Bearbeiten", "&Info". Installs itself in its frame.
+// The main menu: "&Datei", "&Bearbeiten", "&Extras", "&Info". Installs itself in its frame.
 class agdMenuBar : public wxMenuBar
 {
 public:

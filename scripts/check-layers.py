@@ -8,6 +8,7 @@ Layers, lowest first; a file may include its own folder and any lower layer:
   sync/data/                              server client and sync of both files (wxBase)
   ui/  resources/                         window helpers, icon
   address/ui/  appointments/ui/           the two pages (never each other)
+  sync/ui/                                the sync's windows
   app/                                    application, frame, menu
 The folders of the first four layers must not include window headers either.
 A forward declaration (`class X;`, `struct X;`) counts as an include of the file that defines X:
@@ -27,6 +28,7 @@ LAYERS = {
     "resources": 4,
     "address/ui": 5,
     "appointments/ui": 5,
+    "sync/ui": 5,
     "app": 6,
 }
 DATA_RANK = 3

@@ -17,6 +17,8 @@ enum agdSharedId
     ID_ECALL = 905,       // "&Email aufrufen"
     ID_SAVEDATA = 907,    // "&Daten sichern"
     ID_SAVEDIR = 908,     // "&Sicherungs Verzeichnis ändern"
+    ID_SYNCSETUP = 930,   // "Abgleich &einrichten..."
+    ID_SYNCNOW = 931,     // "&Jetzt abgleichen"
 };
 
 #endif

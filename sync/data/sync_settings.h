@@ -1,0 +1,29 @@
+// agdSyncSettings: where the sync goes (server, user, the chosen calendar and address book,
+// the server key the user confirmed), kept in the settings store "Abgleich". Never the password.
+#ifndef ZK_SYNC_DATA_SYNC_SETTINGS_H
+#define ZK_SYNC_DATA_SYNC_SETTINGS_H
+
+#include "base/result.h"
+
+#include <wx/string.h>
+
+class agdSyncSettings
+{
+public:
+    // Reads the store; a missing one leaves every value empty (no sync set up).
+    void load();
+    // Writes every value in one rewrite of the store.
+    agdResult save() const;
+    // A server and a calendar or address book to sync with.
+    bool configured() const { return !server.empty() && (!calendar.empty() || !addressBook.empty()); }
+
+    wxString server;
+    wxString user;
+    wxString calendar;      // href of the calendar
+    wxString addressBook;   // href of the address book
+    wxString trustedKey;    // the key of `server` the user confirmed, or empty
+
+    static wxString storeFile();
+};
+
+#endif
