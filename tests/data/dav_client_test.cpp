@@ -255,3 +255,24 @@ TEST(DavClientCertificate, AnUnknownKeyIsShownAndTakenOnlyWhenConfirmed)
     r = other.discover(homes);
     EXPECT_NE(u8(r.reason()).find("anderen Schlüssel"), std::string::npos) << u8(r.reason());
 }
+
+// "Abbrechen" in the progress window ends a request that waits for a silent server.
+TEST(DavClientFaults, ACancelledRequestEndsAsCancelled)
+{
+    ZkCannedServer silent("");
+    agdDavAccount a;
+    a.url = silent.url();
+    a.timeoutSeconds = 60;
+    agdDavClient dav(a);
+    std::atomic<bool> cancel{false};
+    dav.setCancelFlag(&cancel);
+    std::thread user([&] {
+        while (silent.requests().empty())
+            std::this_thread::yield();
+        cancel = true;
+    });
+    std::string body, etag;
+    agdResult r = dav.get("/x.ics", body, etag);
+    user.join();
+    EXPECT_EQ(r.reason(), wxString::FromUTF8("Der Abgleich wurde abgebrochen."));
+}
