@@ -9,6 +9,12 @@
 
 #include <wx/filename.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
 namespace {
 
 std::string u8(const wxString& s)
@@ -110,4 +116,42 @@ TEST_F(AppointmentSync, ADeletionReachesTheOtherDirectory)
     EXPECT_EQ(a.csv(), b.csv());
     EXPECT_EQ(a.csv().find("Frühstück"), std::string::npos);
     EXPECT_NE(a.csv().find("Rundgang"), std::string::npos);
+}
+
+// The program killed at some moment of a sync, again and again: the next sync finishes the
+// job, nothing is lost and nothing is doubled, here, there, or in the other directory.
+TEST_F(AppointmentSync, AKilledSyncIsFinishedByTheNextWithoutDuplicates)
+{
+    Office a(env.at("a")), b(env.at("b"));
+    for (int i = 0; i < 30; ++i) {
+        const int day = i % 28 + 1, hour = 8 + i / 28;
+        a.save(zkRecord(wxString::Format("%02d.05.2027 %02d:00", day, hour),
+                        wxString::Format("%02d.05.2027 %02d:30", day, hour),
+                        wxString::Format("Termin %d", i)));
+    }
+    for (int delayMs : {0, 5, 20, 40, 80, 160, 320, 640}) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            agdDavClient dav(account());
+            agdSyncEngine engine(dav, calendar, a.side, a.dir + "/Abgleich-Termine.csv");
+            agdSyncReport report;
+            (void)engine.run(report);
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    std::string before = a.csv();
+    synced(a);
+    synced(b);
+    EXPECT_EQ(a.csv(), before);
+    EXPECT_EQ(b.csv(), a.csv());
+    agdDavClient dav(account());
+    agdDavChanges all;
+    ASSERT_TRUE(dav.changes(calendar, "", all).done());
+    EXPECT_EQ(all.entries.size(), 30u);
+    EXPECT_EQ(synced(a).summary(L"Termin", L"Termine"), wxString::FromUTF8("nichts geändert"));
 }
