@@ -144,10 +144,11 @@ TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
 {
     start();
     wxMenuBar* bar = frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&Datei");
     EXPECT_EQ(bar->GetMenuLabel(1), "&Bearbeiten");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Info");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Extras");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Info");
     const struct { int id; const wchar_t* label; } items[] = {
         {ID_NEWBASE, L"&Verzeichnis w\u00e4hlen"},
         {ID_DELBASE, L"&Verzeichnis-Eintrag l\u00f6schen"},
@@ -160,6 +161,8 @@ TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
         {ID_COPYADR, L"&Adresse kopieren"},
         {ID_COPYANS, L"&Anschrift kopieren"},
         {ID_ECALL, L"&Email aufrufen"},
+        {ID_SYNCSETUP, L"Abgleich &einrichten..."},
+        {ID_SYNCNOW, L"&Jetzt abgleichen"},
         {wxID_ABOUT, L"&\u00dcber..."},
     };
     for (const auto& item : items)
