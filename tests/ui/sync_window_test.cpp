@@ -6,6 +6,7 @@
 #include "appointments/data/appointment_file.h"
 #include "support/dav_fixture.h"
 #include "support/appointment_file_fixture.h"
+#include "support/modal_answers.h"
 #include "sync/data/sync_settings.h"
 #include "sync/ui/sync_command.h"
 #include "sync/ui/sync_setup_dialog.h"
@@ -17,6 +18,7 @@
 #include <wx/statusbr.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 
 #include <cstdlib>
 
@@ -131,4 +133,57 @@ TEST_F(SyncWindow, SetUpThenSyncSendsAndFetchesAppointments)
     EXPECT_TRUE(status().EndsWith(L": 1 Termin geholt")) << u8(status());
     std::string file = zkReadBytes(csv());
     EXPECT_NE(file.find("16.06.2027 09:00;16.06.2027 10:00;Rückruf Meyer;"), std::string::npos) << file;
+}
+
+namespace {
+
+// Answers the password question with `password`, and counts the questions.
+struct GivePassword : wxExpectModalBase<wxPasswordEntryDialog, GivePassword>
+{
+    std::string password;
+    int* asked;
+    GivePassword(std::string p, int* n) : password(std::move(p)), asked(n) {}
+    int OnInvoked(wxPasswordEntryDialog* dlg) const override
+    {
+        ++*asked;
+        dlg->SetValue(wxString::FromUTF8(password.c_str()));
+        return wxID_OK;
+    }
+};
+
+} // namespace
+
+// A wrong password: one request, one message; the password of the run is forgotten, so the
+// next sync asks again instead of trying the wrong one once more.
+TEST_F(SyncWindow, AWrongPasswordGivesOneMessageAndIsAskedAgain)
+{
+    ZkDavTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    agdDavClient other(account());
+    agdDavHomes homes;
+    std::string calendar;
+    ASSERT_TRUE(other.discover(homes).done());
+    ASSERT_TRUE(other.makeCalendar(homes.calendars, L"Büro", calendar).done());
+    agdSyncSettings s;
+    s.server = wxString::FromUTF8(server->url().c_str());
+    s.user = wxString::FromUTF8(user.c_str());
+    s.calendar = wxString::FromUTF8(calendar.c_str());
+    ASSERT_TRUE(s.save().done());
+    start();
+
+    std::string log = server->log();
+    int asked = 0;
+    wxString shown;
+    wxTEST_DIALOG(command(ID_SYNCNOW), GivePassword("falsch", &asked), ZkCatchMessage(&shown));
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(u8(shown).find("Benutzername oder Passwort"), std::string::npos) << u8(shown);
+    EXPECT_EQ(u8(shown).find("falsch"), std::string::npos);
+    std::string failed = server->log().substr(log.size());
+    EXPECT_EQ(failed.find("Failed login"), failed.rfind("Failed login"));   // one attempt
+    EXPECT_NE(failed.find("Failed login"), std::string::npos);
+    EXPECT_TRUE(status().EndsWith(L"gescheitert.")) << u8(status());
+
+    wxTEST_DIALOG(command(ID_SYNCNOW), GivePassword(ZkRadicale::password, &asked));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(status().EndsWith(wxString::FromUTF8(": nichts geändert"))) << u8(status());
 }
