@@ -591,7 +591,8 @@ agdResult agdDavClient::changes(const std::string& collection, const std::string
             out.complete = token.empty();
             std::string self = pathOf(collection);
             for (const agdDavResponse& resp : ms.responses) {
-                if (pathOf(resp.href) == self)
+                // A first report lists what there is; some servers name what went, too.
+                if (pathOf(resp.href) == self || (out.complete && resp.status == 404))
                     continue;
                 out.entries.push_back(
                     {resp.href, resp.prop(agdDavProp::etag), resp.status == 404, ""});

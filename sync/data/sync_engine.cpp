@@ -213,7 +213,8 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
     if (changes.complete) {
         std::set<std::string> present;
         for (const agdDavEntry& e : changes.entries)
-            present.insert(keyOf(e.href));
+            if (!e.gone)
+                present.insert(keyOf(e.href));
         for (const auto& e : state.entries)
             if (!present.count(keyOf(e.second.href)))
                 goneThere.insert(e.first);

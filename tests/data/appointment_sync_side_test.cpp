@@ -155,3 +155,29 @@ TEST_F(AppointmentSync, AKilledSyncIsFinishedByTheNextWithoutDuplicates)
     EXPECT_EQ(all.entries.size(), 30u);
     EXPECT_EQ(synced(a).summary(L"Termin", L"Termine"), wxString::FromUTF8("nichts geändert"));
 }
+
+// The same appointment changed in both directories: both versions end up in both files, at
+// the appointment's minute, and on the server.
+TEST_F(AppointmentSync, AnEditInBothDirectoriesKeepsBothInBothFiles)
+{
+    Office a(env.at("a")), b(env.at("b"));
+    a.save(zkRecord("20.09.2027 14:00", "20.09.2027 15:00", L"Jahresgespräch"));
+    synced(a);
+    synced(b);
+    a.save(zkRecord("20.09.2027 14:00", "20.09.2027 15:00", L"Jahresgespräch (Raum A)"));
+    b.save(zkRecord("20.09.2027 14:00", "20.09.2027 15:30", L"Jahresgespräch (Raum B)"));
+    synced(a);
+    EXPECT_EQ(synced(b).conflicts.size(), 1u);
+    for (int round = 0; round < 2; ++round) {
+        synced(a);
+        synced(b);
+    }
+    EXPECT_EQ(a.csv(), b.csv());
+    EXPECT_NE(a.csv().find("Jahresgespräch (Raum A)"), std::string::npos) << a.csv();
+    EXPECT_NE(a.csv().find("Jahresgespräch (Raum B)"), std::string::npos) << a.csv();
+    agdDavClient dav(account());
+    agdDavChanges all;
+    ASSERT_TRUE(dav.changes(calendar, "", all).done());
+    EXPECT_EQ(all.entries.size(), 2u);
+    EXPECT_EQ(synced(a).summary(L"Termin", L"Termine"), wxString::FromUTF8("nichts geändert"));
+}

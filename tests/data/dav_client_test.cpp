@@ -113,6 +113,13 @@ TEST_F(DavClient, ReportsChangesSinceTheTokenAndFallsBackToAListing)
     EXPECT_EQ(third.entries[0].href, calendar + "b1.ics");
     EXPECT_TRUE(third.entries[0].gone);
 
+    // A first report lists what is there, not what went.
+    agdDavChanges fresh;
+    ASSERT_TRUE(dav.changes(calendar, "", fresh).done());
+    EXPECT_TRUE(fresh.complete);
+    ASSERT_EQ(fresh.entries.size(), 1u);
+    EXPECT_EQ(fresh.entries[0].href, calendar + "b2.ics");
+
     // A token the server does not know (another server's, or one it forgot): every member.
     ASSERT_TRUE(dav.changes(calendar, "http://radicale.org/ns/sync/unbekannt", forgotten).done());
     EXPECT_TRUE(forgotten.complete);
