@@ -1,7 +1,8 @@
-// agdAddressData, agdAD, agdCoFi: the address file and field table the program has open.
+// agdAddressData, agdAD, agdCoFi: the address file, address book and field table the program has open.
 #ifndef ZK_ADDRESS_DATA_ADDRESS_CONTEXT_H
 #define ZK_ADDRESS_DATA_ADDRESS_CONTEXT_H
 
+class agdAddressBook;
 class agdFile;
 struct agdLiob;
 
@@ -9,6 +10,8 @@ struct agdAddressData
 {
     const agdLiob* fieldTable = nullptr;
     agdFile* file = nullptr;
+    // The addresses in memory, shown by the address list; null before the list is built.
+    agdAddressBook* book = nullptr;
 };
 
 extern agdAddressData* agdAD;

@@ -7,108 +7,13 @@
 #include "address/data/csv_records.h"
 #include "address/ui/overwrite_dialog.h"
 #include "ui/colours.h"
-#include "base/app_context.h"
 #include "ui/messages.h"
-#include "base/utf8.h"
-
-#include <wx/filename.h>
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
 agdExData stExData;
 
-// Ascending by reference number (the item data), compared as signed values.
-int wxCALLBACK stCompareFunction(wxIntPtr item1, wxIntPtr item2, wxIntPtr)
-{
-    const long a = (long)item1;
-    const long b = (long)item2;
-    return a > b ? 1 : (a < b ? -1 : 0);
-}
-
-// Cells are kept in agdUtf8's lossless form with a length prefix, so whatever a cell held
-// comes back unchanged.
-void putLength(std::string& out, size_t n)
-{
-    while (n >= 0x80) {
-        out += (char)(0x80 | (n & 0x7F));
-        n >>= 7;
-    }
-    out += (char)n;
-}
-
-size_t lengthBytes(size_t n)
-{
-    size_t k = 1;
-    for (; n >= 0x80; n >>= 7)
-        ++k;
-    return k;
-}
-
-char* putLength(char* out, size_t n)
-{
-    while (n >= 0x80) {
-        *out++ = (char)(0x80 | (n & 0x7F));
-        n >>= 7;
-    }
-    *out++ = (char)n;
-    return out;
-}
-
-size_t getLength(const char* s, size_t& pos)
-{
-    size_t n = 0;
-    int shift = 0;
-    for (;;) {
-        const unsigned char c = (unsigned char)s[pos++];
-        n |= (size_t)(c & 0x7F) << shift;
-        if (!(c & 0x80))
-            return n;
-        shift += 7;
-    }
-}
-
-// Where cell `col` lies in a row's text: `prefix` is where its length prefix starts,
-// the result where its text starts; `length` is the text's length in bytes.
-size_t findCell(const char* cells, size_t size, int col, size_t& length, size_t* prefix = nullptr)
-{
-    size_t pos = 0;
-    for (int i = 0;; ++i) {
-        if (pos >= size) {
-            length = 0;
-            if (prefix)
-                *prefix = size;
-            return size;
-        }
-        const size_t at = pos;
-        length = getLength(cells, pos);
-        if (i == col) {
-            if (prefix)
-                *prefix = at;
-            return pos;
-        }
-        pos += length;
-    }
-}
-
 } // namespace
-
-long checkRefNr(const wxString& text)
-{
-    return agdRefNumberWith(text, agdAD->file->prefix, agdAD->file->maxrow);
-}
-
-int getMaxRef(wxString& out, bool advance)
-{
-    agdFile* file = agdAD->file;
-    const int n = file->maxrow;
-    out = agdRefText(n, file->prefix);
-    if (advance)
-        ++file->maxrow;
-    return n;
-}
 
 agdList::agdList(wxPanel* parentWin, agdWBr* wbr, int id)
     : wxListView(parentWin, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL,
@@ -117,14 +22,13 @@ agdList::agdList(wxPanel* parentWin, agdWBr* wbr, int id)
       holder(wbr)
 {
     SetBackgroundColour(agdListColour);
-    agdAD->file->list = this;
+    rowsBook.open();
     // 90 pixels hold a reference number in the usual fonts; wider ones get what they need.
     const int refWidth = GetTextExtent("ARN0000000000").x + 12;
     AppendColumn("Ref.Nr.", wxLIST_FORMAT_LEFT, refWidth > 90 ? refWidth : 90);
     AppendColumn("M.", wxLIST_FORMAT_LEFT, 25);
     for (int i = 0; stLiob[i].label[0] != 0; ++i)
         AppendColumn(stLiob[i].label, wxLIST_FORMAT_LEFT, stLiob[i].width < 100 ? stLiob[i].width : 100);
-    columns = GetColumnCount();
     SetSize(1040, GetSize().y);
     // A click into a check box reaches the control, not this list: keep the mark here.
     Bind(wxEVT_LIST_ITEM_CHECKED, &agdList::OnChecked, this);
@@ -139,19 +43,34 @@ agdList::agdList(wxPanel* parentWin, agdWBr* wbr, int id)
         load();
 }
 
-agdList::~agdList()
-{
-    if (agdAD->file && agdAD->file->list == this)
-        agdAD->file->list = nullptr;
-}
+agdList::~agdList() = default;
 
 void agdList::load()
 {
     Freeze();
-    if (!agdAD->file->path.empty())
-        agdAD->file->readCSVFile();
+    rowsBook.load();
+    rowsChanged();
     Update();   // the new row count laid out before the one repaint
     Thaw();
+}
+
+void agdList::rowsChanged()
+{
+    if (rowsBook.loads() != shownLoads)
+        forgetSelection();
+    syncCount();
+    if (!IsFrozen())
+        Refresh();
+}
+
+void agdList::forgetSelection()
+{
+    shownLoads = rowsBook.loads();
+    selecting = true;
+    DeleteAllItems();
+    selecting = false;
+    selectedCount = 0;
+    selectionKnown = true;
 }
 
 agdExData* agdList::getLine()
@@ -159,51 +78,19 @@ agdExData* agdList::getLine()
     if (readSelection() == 0)
         return nullptr;
     long row = 0;
-    while (!rows[row].selected)
+    while (!rowsBook.isSelected(row))
         ++row;
-    stExData.refText = getCell(row, 0);
-    stExData.refNr = checkRefNr(stExData.refText);
-    stExData.markText = getCell(row, 1);
-    stExData.line.clear();
-    for (int col = 2; col < columns; ++col) {
-        stExData.line += getCell(row, col);
-        stExData.line += '\t';
-    }
+    stExData = rowsBook.exData(row);
     return &stExData;
 }
 
 int agdList::lstUpdate(const wxString& line, long row, bool newNumber)
 {
-    const int n = columns;
-    if (row < 0)
-        row = appendRow();
-    const int len = (int)line.length();
-    int start = 0;
-    for (int i = 0; i < n; ++i) {
-        wxString field;
-        if (start < len) {
-            const int end = agdF->scanString(line, '\t', start, len);
-            if (end > start)
-                field = line.Mid(start, end - start);
-            start = end + 1;
-        }
-        if (i == 0) {
-            long number = newNumber ? 0 : checkRefNr(field);
-            if (newNumber || number == 0)
-                number = getMaxRef(field, false);
-            setRowData(row, number);
-        }
-        setCell(row, i, field);
-    }
+    const int n = rowsBook.lstUpdate(line, row, newNumber);
+    syncCount();
+    if (row >= 0 && !IsFrozen())
+        RefreshItem(row);
     return n;
-}
-
-long agdList::findRow(long number) const
-{
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].data == number)
-            return (long)i;
-    return -1;
 }
 
 bool agdList::refuseRef(const wxString& reason)
@@ -214,20 +101,12 @@ bool agdList::refuseRef(const wxString& reason)
     return true;
 }
 
-bool agdList::nextRefRefused()
-{
-    const agdFile* file = agdAD->file;
-    return refuseRef(agdRefRefusal(file->maxrow, file->prefix));
-}
-
 int agdList::insMitTest(agdExData& record)
 {
-    // A longer text would be read as another number, and could replace that address.
-    const agdFile* file = agdAD->file;
-    if (refuseRef(agdRefTextRefusal(record.refText, file->maxrow, file->prefix)))
+    if (refuseRef(rowsBook.refTextRefusal(record)))
         return 0;
-    const long v = checkRefNr(record.refText);
-    const long taken = v > 0 ? findRow(v) : -1;
+    agdStoreAs how = agdStoreAs::typed;
+    const long taken = rowsBook.takenRow(record);
     if (taken >= 0) {
         agdSCDia* dlg = new agdSCDia(this);
         const int answer = dlg->ShowModal();
@@ -235,19 +114,17 @@ int agdList::insMitTest(agdExData& record)
         dlg->Destroy();
         if (answer != wxID_OK)
             return 0;
-        if (overwrite) {
-            lstUpdate(record.line, taken, false);
-            return 2;
-        }
-        if (nextRefRefused())
-            return 0;
-        lstUpdate(record.line, -1, true);
-        return 1;
+        how = overwrite ? agdStoreAs::overwrite : agdStoreAs::fresh;
     }
-    if (v == 0 && nextRefRefused())
+    const agdResult stored = rowsBook.store(record, how, taken);
+    if (stored.failed()) {
+        refuseRef(stored.reason());
         return 0;
-    lstUpdate(record.line, -1, false);
-    return 1;
+    }
+    syncCount();
+    if (how == agdStoreAs::overwrite)
+        RefreshItem(taken);
+    return stored.count();
 }
 
 int agdList::importList(short* map, wxString& fileName, bool comma)
@@ -256,7 +133,8 @@ int agdList::importList(short* map, wxString& fileName, bool comma)
     if (!file.open(fileName))
         return 0;
     Freeze();
-    const agdResult added = agdImportRecords(file, map, *this, *agdAD->file);
+    const agdResult added = agdImportRecords(file, map, rowsBook, *agdAD->file);
+    syncCount();
     Update();   // the new row count laid out before the one repaint
     Thaw();
     Refresh();
@@ -269,18 +147,8 @@ agdResult agdList::sort(bool tell)
 {
     // Selection and focus go with their rows, as they would in a list that sorts its items.
     const size_t selected = readSelection();
-    for (Row& r : rows)
-        r.focused = false;
     const long focused = GetFocusedItem();
-    if (focused >= 0 && (size_t)focused < rows.size())
-        rows[focused].focused = true;
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return stCompareFunction(a.data, b.data, 0) < 0;
-    });
-    long newFocus = -1;
-    for (size_t i = 0; i < rows.size() && newFocus < 0; ++i)
-        if (rows[i].focused)
-            newFocus = (long)i;
+    const long newFocus = rowsBook.sortByNumber(focused >= 0 && focused < rowsBook.count() ? focused : -1);
     Freeze();
     showSelection(selected);
     if (newFocus >= 0)
@@ -288,58 +156,24 @@ agdResult agdList::sort(bool tell)
     Thaw();
     Refresh();
 
-    if (agdAD->file->path.empty()) {
-        // No data directory: there is no file to write. Say so rather than let the
-        // user believe the addresses are kept.
-        if (rows.empty())
-            return agdResult::refusedQuietly();
-        const agdResult refused = agdResult::failure(
-            L"Die Adressen wurden nicht gespeichert: es ist kein Datenverzeichnis gew\u00e4hlt.");
-        if (tell)
-            agdShowFailure(refused.reason());
-        return refused;
-    }
-    // Every address deleted: the file becomes an empty address book. A list that is
-    // empty for another reason (no file was there to load) leaves it alone.
-    const agdResult written = agdAD->file->saveCSVFile(nullptr, rows.empty() && emptied);
+    const agdResult written = rowsBook.save();
     if (written.failed() && tell)
-        agdShowFailure(agdFile::saveFailText(written.reason()));
+        agdShowFailure(agdAD->file && !agdAD->file->path.empty() ? agdFile::saveFailText(written.reason())
+                                                                 : written.reason());
     return written;
 }
 
 long agdList::findSome(const wxString& typed, short column)
 {
-    hits = 0;
-    if (column == 0 && typed == "*")
-        return 0;
-    if (column < 0 || column >= columns)
-        return 0;
+    const bool searching = rowsBook.searches(typed, column) && rowsBook.count() > 0;
     // Turning the check boxes on lays the list out again: only when they are off.
-    if (!HasCheckBoxes())
+    if (rowsBook.searches(typed, column) && !HasCheckBoxes())
         EnableCheckBoxes(true);
-    wxString pattern = typed;
-    pattern.Trim(true);
-    const long count = (long)rows.size();
-    if (count == 0)
-        return 0;
     // The hits join what is selected already.
-    size_t chosen = readSelection();
-    long first = -1;
-    hits = 0;
-    for (long row = 0; row < count; ++row) {
-        Row& r = rows[row];
-        const wxString text = getCell(row, column);
-        r.checked = !text.empty() && text.Matches(pattern);
-        hits += r.checked;
-        if (r.checked && !r.selected) {
-            r.selected = true;
-            ++chosen;
-        }
-        if (first < 0 && r.selected)
-            first = row;
-    }
-    if (first < 0)
-        first = 0;
+    size_t chosen = searching ? readSelection() : 0;
+    const long first = rowsBook.find(typed, column, chosen);
+    if (!searching)
+        return 0;
     // One repaint, after everything has moved: selection, focus, scroll position.
     Freeze();
     showSelection(chosen);
@@ -360,38 +194,17 @@ long agdList::findSome(const wxString& typed, short column)
 
 void agdList::repSel(const wxString& typed, int column)
 {
-    if (column < 0 || column >= columns)
+    if (column < 0 || column >= rowsBook.columnCount())
         return;
     if (readSelection() == 0)
         return;
-    wxString text = typed;
-    text.Trim(true);
-    Freeze();
-    for (size_t row = 0; row < rows.size(); ++row)
-        if (rows[row].selected)
-            setCell((long)row, column, text);
-    Thaw();
+    rowsBook.replaceSelected(typed, column);
     Refresh();
 }
 
 long agdList::fillList(const wxString& typed, short column)
 {
-    if (column < 0 || column >= columns)
-        return 0;
-    wxString text = typed;
-    text.Trim(true);
-    const long count = (long)rows.size();
-    long filled = 0;
-    Freeze();
-    for (long row = 0; row < count; ++row) {
-        size_t length;
-        findCell(rows[row].cells, rows[row].size, column, length);
-        if (length == 0) {
-            setCell(row, column, text);
-            ++filled;
-        }
-    }
-    Thaw();
+    const long filled = rowsBook.fill(typed, column);
     Refresh();
     return filled;
 }
@@ -405,39 +218,17 @@ void agdList::delSelItem()
 {
     if (readSelection() == 0)
         return;
-    // All selected rows go in one pass: deleting them one by one would move the rows
-    // behind each of them again and again.
     // The focus stays with its row, or moves to the row that takes the place of the
     // deleted focused one, as in a list that deletes its items one by one.
-    const long focused = GetFocusedItem();
-    long newFocus = -1;
-    size_t kept = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if ((long)i == focused)
-            newFocus = (long)kept;
-        if (rows[i].selected) {
-            waste += rows[i].size;
-            continue;
-        }
-        // Rows before the first deleted one stay where they are; moving a row onto
-        // itself would empty it.
-        if (kept != i)
-            rows[kept] = std::move(rows[i]);
-        ++kept;
-    }
-    rows.resize(kept);
-    compact();
-    if (rows.empty())
-        emptied = true;
+    long focus = GetFocusedItem();
+    rowsBook.deleteSelected(focus);
     Freeze();
     selecting = true;
     SetItemState(-1, 0, wxLIST_STATE_SELECTED);
     syncCount();
     selectedCount = 0;   // the rows left were not selected
-    if (newFocus >= (long)kept)
-        newFocus = (long)kept - 1;
-    if (newFocus >= 0)
-        SetItemState(newFocus, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    if (focus >= 0)
+        SetItemState(focus, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
     selecting = false;
     selectionKnown = true;
     Update();   // the new row count laid out before the one repaint
@@ -449,24 +240,8 @@ void agdList::dropRows(const std::vector<long>& drop)
 {
     if (drop.empty())
         return;
-    std::vector<bool> gone(rows.size(), false);
-    for (long row : drop)
-        if (row >= 0 && (size_t)row < rows.size())
-            gone[row] = true;
     readSelection();
-    size_t kept = 0, chosen = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (gone[i]) {
-            waste += rows[i].size;
-            continue;
-        }
-        if (kept != i)
-            rows[kept] = std::move(rows[i]);
-        chosen += rows[kept].selected;
-        ++kept;
-    }
-    rows.resize(kept);
-    compact();
+    const size_t chosen = rowsBook.dropRows(drop);
     Freeze();
     syncCount();
     showSelection(chosen);
@@ -478,19 +253,17 @@ void agdList::dropRows(const std::vector<long>& drop)
 size_t agdList::readSelection()
 {
     const long want = GetSelectedItemCount();
-    const long n = (long)rows.size();
+    const long n = rowsBook.count();
     if (want <= 0 || want >= n) {
         // None or all: the count alone tells.
-        for (Row& r : rows)
-            r.selected = want > 0;
+        rowsBook.selectAll(want > 0);
     } else if (!selectionKnown || selectedCount != (size_t)want) {
-        for (Row& r : rows)
-            r.selected = false;
+        rowsBook.selectAll(false);
         // Each step looks on from the row before: one pass over the rows, but each row
         // asked about costs a search of the control's selection.
         long found = 0;
         for (long row = GetFirstSelected(); row >= 0 && found < want; row = GetNextSelected(row), ++found)
-            rows[row].selected = true;
+            rowsBook.select(row, true);
     }
     selectedCount = want > 0 ? (size_t)want : 0;
     selectionKnown = true;
@@ -499,20 +272,21 @@ size_t agdList::readSelection()
 
 void agdList::showSelection(size_t count)
 {
-    const size_t n = rows.size();
+    const long n = rowsBook.count();
     selecting = true;
-    if (count * 2 <= n) {
+    if (count * 2 <= (size_t)n) {
         SetItemState(-1, 0, wxLIST_STATE_SELECTED);
-        for (size_t row = 0, left = count; row < n && left > 0; ++row)
-            if (rows[row].selected) {
-                SetItemState((long)row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        size_t left = count;
+        for (long row = 0; row < n && left > 0; ++row)
+            if (rowsBook.isSelected(row)) {
+                SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
                 --left;
             }
     } else {
         SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-        for (size_t row = 0; row < n; ++row)
-            if (!rows[row].selected)
-                SetItemState((long)row, 0, wxLIST_STATE_SELECTED);
+        for (long row = 0; row < n; ++row)
+            if (!rowsBook.isSelected(row))
+                SetItemState(row, 0, wxLIST_STATE_SELECTED);
     }
     selecting = false;
     selectedCount = count;
@@ -528,61 +302,30 @@ void agdList::OnSelectionChanged(wxEvent& event)
 
 int agdList::columnCount() const
 {
-    return columns;
+    return rowsBook.columnCount();
 }
 
 long agdList::rowCount() const
 {
-    return (long)rows.size();
+    return rowsBook.rowCount();
 }
 
 void agdList::deleteAllRows()
 {
-    rows.clear();
-    text.clear();
-    waste = 0;
-    emptied = false;
-    selecting = true;
-    DeleteAllItems();
-    selecting = false;
-    selectedCount = 0;
-    selectionKnown = true;
+    rowsBook.deleteAllRows();
+    forgetSelection();
 }
 
 long agdList::appendRow()
 {
-    rows.emplace_back();
-    emptied = false;
+    const long row = rowsBook.appendRow();
     syncCount();
-    return (long)rows.size() - 1;
+    return row;
 }
 
 long agdList::appendUtf8Row(const agdUtf8Cell* cells, int count, long data)
 {
-    if (count > columns)
-        count = columns;
-    while (count > 0 && cells[count - 1].n == 0)
-        --count;
-    rows.emplace_back();
-    emptied = false;
-    Row& r = rows.back();
-    r.data = data;
-    // Written straight into the arena: a large book is mostly these bytes.
-    size_t bytes = 0;
-    for (int col = 0; col < count; ++col)
-        bytes += lengthBytes(cells[col].n) + cells[col].n;
-    char* at = text.room(bytes);
-    r.cells = at;
-    r.size = bytes;
-    for (int col = 0; col < count; ++col) {
-        at = putLength(at, cells[col].n);
-        if (cells[col].n) {
-            std::memcpy(at, cells[col].p, cells[col].n);
-            at += cells[col].n;
-        }
-    }
-    r.count = (unsigned short)count;
-    return (long)rows.size() - 1;
+    return rowsBook.appendUtf8Row(cells, count, data);
 }
 
 void agdList::rowsAppended()
@@ -592,104 +335,56 @@ void agdList::rowsAppended()
 
 void agdList::syncCount()
 {
-    SetItemCount((long)rows.size());
+    if (GetItemCount() != rowsBook.count())
+        SetItemCount(rowsBook.count());
 }
 
 void agdList::setCell(long row, int col, const wxString& text)
 {
-    if (row < 0 || (size_t)row >= rows.size() || col < 0 || col >= columns)
-        return;
-    Row& r = rows[row];
-    const std::string utf = agdUtf8::kept(text);
-    std::string cells(r.cells, r.size);
-    if (col >= r.count) {
-        // Rows are mostly filled from the first cell to the last: append.
-        for (; r.count < col; ++r.count)
-            putLength(cells, 0);
-        putLength(cells, utf.size());
-        cells += utf;
-        r.count = (unsigned short)(col + 1);
-    } else {
-        size_t length, prefix;
-        const size_t start = findCell(r.cells, r.size, col, length, &prefix);
-        std::string value;
-        putLength(value, utf.size());
-        value += utf;
-        cells.replace(prefix, start + length - prefix, value);
-    }
-    putCells(r, cells);
-    if (!IsFrozen())
+    rowsBook.setCell(row, col, text);
+    if (!IsFrozen() && row >= 0 && row < rowsBook.count())
         RefreshItem(row);
 }
 
 wxString agdList::getCell(long row, int col) const
 {
-    if (row < 0 || (size_t)row >= rows.size() || col < 0 || col >= columns)
-        return wxString();
-    const Row& r = rows[row];
-    size_t length;
-    const size_t start = findCell(r.cells, r.size, col, length);
-    return length ? agdUtf8::fromKept(r.cells + start, length) : wxString();
-}
-
-void agdList::putCells(Row& r, const std::string& cells)
-{
-    waste += r.size;
-    r.cells = text.add(cells.data(), cells.size());
-    r.size = cells.size();
-    compact();
-}
-
-void agdList::compact()
-{
-    // Edits of a few rows leave a little waste; a change of a column in every row
-    // leaves the whole book once more.
-    if (waste < (size_t(8) << 20) || waste < text.used() - waste)
-        return;
-    agdByteArena fresh;
-    for (Row& r : rows)
-        r.cells = fresh.add(r.cells, r.size);
-    text = std::move(fresh);
-    waste = 0;
+    return rowsBook.getCell(row, col);
 }
 
 void agdList::setRowData(long row, long data)
 {
-    if (row >= 0 && (size_t)row < rows.size())
-        rows[row].data = data;
+    rowsBook.setRowData(row, data);
 }
 
 long agdList::getRowData(long row) const
 {
-    return row >= 0 && (size_t)row < rows.size() ? rows[row].data : 0;
+    return rowsBook.getRowData(row);
 }
 
 bool agdList::IsItemChecked(long item) const
 {
-    return item >= 0 && (size_t)item < rows.size() && rows[item].checked;
+    return rowsBook.isChecked(item);
 }
 
 void agdList::CheckItem(long item, bool check)
 {
-    if (item < 0 || (size_t)item >= rows.size())
+    if (item < 0 || item >= rowsBook.count())
         return;
-    rows[item].checked = check;
+    rowsBook.check(item, check);
     RefreshItem(item);
 }
 
 wxString agdList::OnGetItemText(long item, long column) const
 {
-    return getCell(item, (int)column);
+    return rowsBook.getCell(item, (int)column);
 }
 
 bool agdList::OnGetItemIsChecked(long item) const
 {
-    return IsItemChecked(item);
+    return rowsBook.isChecked(item);
 }
 
 void agdList::OnChecked(wxListEvent& event)
 {
-    const long item = event.GetIndex();
-    if (item >= 0 && (size_t)item < rows.size())
-        rows[item].checked = event.GetEventType() == wxEVT_LIST_ITEM_CHECKED;
+    rowsBook.check(event.GetIndex(), event.GetEventType() == wxEVT_LIST_ITEM_CHECKED);
 }

@@ -59,8 +59,7 @@ void agdPanel::OnSaveText(wxCommandEvent&)
     agdFile* file = agdAD->file;
     if (file->maxrow == 0)
         return;
-    if (lvLi->AddLine())
-        ++file->maxrow;
+    lvLi->AddLine();   // a new row uses up its number (agdAddressBook::store)
     // After "Abbruch" or an overwrite the form still shows that address under its own
     // number: a second "speichern" asks again instead of adding it once more.
     if (lvLi->lastStore() == agdAddressStored::added)

@@ -1,5 +1,6 @@
 #include "address/ui/list_panel.h"
 
+#include "address/data/address_book.h"
 #include "address/data/address_exchange.h"
 #include "address/data/address_file.h"
 #include "address/data/address_import.h"
@@ -93,34 +94,39 @@ agdLVLi::agdLVLi(wxPanel* parentWin, agdWBr* wbr)
     // ends the mark.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         event.Skip();
-        if (unsaved && !modified)
+        if (unsaved && !lst->book().changed())
             showUnsaved(false);
+    });
+    // A change made to the book without this panel (an exchange, a restore) is shown too.
+    lst->book().setWatcher([this] {
+        lst->rowsChanged();
+        showUnsaved(true);
     });
 }
 
 agdLVLi::~agdLVLi()
 {
     saveChanges();
+    lst->book().setWatcher(nullptr);
     if (agdAW->listPanel == this)
         agdAW->listPanel = nullptr;
 }
 
 void agdLVLi::saveChanges()
 {
-    if (modified && agdAD->file && agdAD->file->list == lst)
+    if (lst->book().changed() && agdAD->file && agdAD->file->list == &lst->book())
         (void)lst->sort(); // a failure has been shown by the list
 }
 
 bool agdLVLi::mayLeave(Leaving why, bool mayAsk)
 {
     agdFile* file = agdAD->file;
-    if (!modified || !file || file->list != lst)
+    agdAddressBook& book = lst->book();
+    if (!book.changed() || !file || file->list != &book)
         return true;
     const agdResult saved = lst->sort(false);
-    if (!saved.failed()) {
-        modified = false;
+    if (!saved.failed())
         return true;
-    }
     wxString reason = saved.reason();
     for (;;) {
         int answer = wxID_NO;
@@ -151,7 +157,7 @@ bool agdLVLi::mayLeave(Leaving why, bool mayAsk)
                 continue;
             const agdResult other = file->saveCSVFile(&target, true);
             if (other.done()) {
-                modified = false;
+                book.setChanged(false);
                 return true;
             }
             reason = other.reason();
@@ -169,7 +175,7 @@ bool agdLVLi::mayLeave(Leaving why, bool mayAsk)
                 return true;   // nothing more can be done
             continue;
         }
-        modified = false;
+        book.setChanged(false);
         if (mayAsk)
             agdShowNotice(wxString::Format(L"Die %d Adressen der Liste stehen jetzt in\n", beside.count())
                               + L"\u201e" + where + L"\u201c.",
@@ -183,11 +189,14 @@ bool agdLVLi::AddLine()
     const int result = holder->fillExData(exdat) ? lst->insMitTest(exdat) : 0;
     stored = result == 1 ? agdAddressStored::added : result == 2 ? agdAddressStored::overwritten : agdAddressStored::nothing;
     // "Abbruch" or a refused number leaves the list as it was: nothing to write.
-    if (stored != agdAddressStored::nothing) {
-        modified = true;
-        showUnsaved(true);
-    }
+    if (stored != agdAddressStored::nothing)
+        lst->book().markChanged();
     return stored == agdAddressStored::added;
+}
+
+bool agdLVLi::isModified() const
+{
+    return lst->book().changed();
 }
 
 agdExData* agdLVLi::GetLine()
@@ -241,10 +250,8 @@ void agdLVLi::OnShow(wxCommandEvent& event)
 void agdLVLi::OnSort(wxCommandEvent&)
 {
     // A failure has been shown by the list; what could not be written stays pending.
-    if (!lst->sort().failed()) {
-        modified = false;
+    if (!lst->sort().failed())
         showUnsaved(false);
-    }
 }
 
 void agdLVLi::OnMark(wxCommandEvent&)
@@ -262,10 +269,8 @@ void agdLVLi::OnDel(wxCommandEvent&)
         return;
     const int before = lst->rowCount();
     lst->delSelItem();
-    if (lst->rowCount() != before) {
-        modified = true;
-        showUnsaved(true);
-    }
+    if (lst->rowCount() != before)
+        lst->book().markChanged();
 }
 
 void agdLVLi::OnFill(wxCommandEvent&)
@@ -278,10 +283,8 @@ void agdLVLi::OnFill(wxCommandEvent&)
         tell(wxString::Format(filled == 1 ? L"\u201e%s\u201c in %ld leere Zelle der Spalte \u201e%s\u201c geschrieben."
                                           : L"\u201e%s\u201c in %ld leere Zellen der Spalte \u201e%s\u201c geschrieben.",
                               text.Strip(wxString::trailing), filled, dlg->columnChoice()->GetString(column)));
-        if (filled > 0) {
-            modified = true;
-            showUnsaved(true);
-        }
+        if (filled > 0)
+            lst->book().markChanged();
     }
     dlg->Destroy();
 }
@@ -333,8 +336,7 @@ void agdLVLi::OnTroc(wxCommandEvent&)
     if (!agdAskYesNo(question, caption))
         return;
     lst->repSel(replacement, column);
-    modified = true;
-    showUnsaved(true);
+    lst->book().markChanged();
 }
 
 void agdLVLi::OnImport(wxCommandEvent&)
@@ -345,12 +347,12 @@ void agdLVLi::OnImport(wxCommandEvent&)
         return;
     agdImp* dlg = new agdImp(this, stArI, file);
     if (dlg->ShowModal() == wxID_OK) {
-        modified = true;
+        lst->book().setChanged(true);
         const long before = lst->rowCount();
         const int firstNumber = agdAD->file->maxrow;
         if (lst->importList(stArI, file, dlg->isEnglish()) > 0) {
             skipDuplicates(before, firstNumber);
-            showUnsaved(true);
+            lst->book().markChanged();
         }
     }
     dlg->Destroy();

@@ -59,7 +59,8 @@ public:
     bool mayLeave(Leaving why, bool mayAsk = true);
 
     agdList* list() const { return lst; }
-    bool isModified() const { return modified; }
+    // Whether the book differs from the address file (agdAddressBook::changed).
+    bool isModified() const;
     agdAddressStored lastStore() const { return stored; }
     // Whether the status bar says that the list differs from the address file.
     bool showsUnsaved() const { return unsaved; }
@@ -83,7 +84,6 @@ private:
     wxPanel* parent;
     agdList* lst = nullptr;
     agdWBr* holder;
-    bool modified = false;
     bool unsaved = false;
     agdAddressStored stored = agdAddressStored::nothing;
 

@@ -1,3 +1,5 @@
+#include "address/data/address_book.h"
+#include "address/data/address_context.h"
 #include "address/data/line_reader.h"
 #include "address/ui/fill_column_dialog.h"
 #include "base/rows_in_memory.h"
@@ -501,6 +503,42 @@ TEST_F(AdrList, ChangedListIsSavedAtExit)
     EXPECT_NE(replaced.find("ARN0000000002;;"), std::string::npos);
     EXPECT_NE(replaced.find("ARN0000000004;;"), std::string::npos);
     EXPECT_NE(replaced.find("ARN0000000009;m;"), std::string::npos);
+}
+
+// What an import or a restore does without the list's buttons: the list shows the new and
+// overwritten rows at once, the window says they are unsaved, and "speichern" writes them.
+TEST_F(AdrList, BookChangedWithoutThePanelIsShownAndSaved)
+{
+    agdAddressBook* book = agdAD->book;
+    ASSERT_EQ(book, &list->book());
+    list->Select(3, true);
+    agdAddressRecord added;
+    added.cells[7] = "Neu";
+    ASSERT_TRUE(book->add(added).done());
+    agdAddressRecord changed = book->recordAt(book->findRow(2));
+    changed.cells[1] = "Z";
+    ASSERT_TRUE(book->overwrite(2, changed).done());
+    book->markChanged();
+
+    ASSERT_EQ(list->GetItemCount(), 5);
+    EXPECT_EQ(cell(4, 0), "ARN0000000010");
+    EXPECT_EQ(cell(4, 7), "Neu");
+    EXPECT_EQ(cell(1, 1), "Z");
+    EXPECT_EQ(selected(), (std::vector<long>{3}));   // the user's selection stays
+    EXPECT_TRUE(panel->isModified());
+    EXPECT_TRUE(panel->showsUnsaved());
+
+    ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+    EXPECT_EQ(zkReadBytes(csvPath()), zkAdrFile({
+                                          {"ARN0000000001", "MM", {}},
+                                          {"ARN0000000002", "Z", {{5, "Hans M\xc3\xbcller"}}},
+                                          {"ARN0000000004", "M", {{5, "M\xc3\xbcller"}}},
+                                          {"ARN0000000009", "m", {{5, "m\xc3\xbcller"}}},
+                                          {"ARN0000000010", "", {{5, "Neu"}}},
+                                      }));
+    EXPECT_FALSE(panel->isModified());
+    wxTheApp->ProcessIdle();
+    EXPECT_FALSE(panel->showsUnsaved());
 }
 
 TEST_F(AdrList, LeavingTheDataDirectorySavesPendingChanges)

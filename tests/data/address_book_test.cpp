@@ -1,0 +1,420 @@
+#include "address/data/address_book.h"
+#include "address/data/address_context.h"
+#include "address/data/address_exchange.h"
+#include "address/data/address_file.h"
+#include "base/app_context.h"
+#include "base/settings.h"
+#include "support/result_checks.h"
+#include "support/test_env.h"
+
+#include <wx/filefn.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const header = "Ref.Nr.;M.;Typ;Firma;Abteilung;Anrede;Vorname;Name;Stra\xc3\x9f" "e;Nr.;PLZ;Ort;Land;"
+                           "E-Mail;Telefon;Fax;Mobil;Steuer-Id.;Umsatzst.-Id.;sonst;\r\n";
+
+// One line of the address file: the reference text, then cells by column (1 = "M.").
+std::string line(const std::string& ref, const std::map<int, std::string>& cells = {})
+{
+    std::string out = ref + ";";
+    for (int col = 1; col < agdAddressColumns; ++col) {
+        const auto it = cells.find(col);
+        out += (it == cells.end() ? std::string() : it->second) + ";";
+    }
+    return out + "\r\n";
+}
+
+std::string ref(long number)
+{
+    return std::string(agdRefText(number, "ARN").utf8_str());
+}
+
+// A data directory whose address book is open, as the address page opens it, but without
+// a window.
+class AdrBook : public ZkTest
+{
+protected:
+    void SetUp() override
+    {
+        agdAD->file = new agdFile(new agdConf);
+        agdF->conf = agdAD->file->conf;
+        ASSERT_TRUE(zkDone(agdAD->file->newDB(env.dataDir)));
+        book.open();
+    }
+    void TearDown() override
+    {
+        delete agdAD->file;
+        agdAD->file = nullptr;
+        agdF->conf = nullptr;
+    }
+
+    wxString csv() const { return agdAD->file->path; }
+    int maxrow() const { return agdAD->file->maxrow; }
+
+    // Writes the address file with these lines after the header and loads it.
+    void loadLines(const std::vector<std::string>& lines)
+    {
+        std::string text = header;
+        for (const std::string& l : lines)
+            text += l;
+        zkWriteBytes(csv(), text);
+        ASSERT_EQ(book.load(), (int)lines.size() + 1);
+    }
+    // An address file of these numbers, the name (column 7) "N<number>".
+    void loadNumbers(const std::vector<long>& numbers)
+    {
+        std::vector<std::string> lines;
+        for (long n : numbers)
+            lines.push_back(line(ref(n), {{7, "N" + std::to_string(n)}}));
+        loadLines(lines);
+    }
+    std::vector<long> numbers() const
+    {
+        std::vector<long> out;
+        for (long row = 0; row < book.count(); ++row)
+            out.push_back(book.numberAt(row));
+        return out;
+    }
+    void select(const std::vector<long>& rows)
+    {
+        book.selectAll(false);
+        for (long row : rows)
+            book.select(row, true);
+    }
+    // A record as the entry form hands it over: reference, mark, then the fields.
+    static agdExData typed(const wxString& refText, const wxString& name)
+    {
+        agdExData record;
+        record.refText = refText;
+        record.line = refText + "\t\t";
+        for (int field = 0; field < agdFieldCount; ++field)
+            record.line += (field == 5 ? name : wxString()) + "\t";
+        return record;
+    }
+
+    agdAddressBook book;
+};
+
+TEST_F(AdrBook, OpenBookIsReachableWithoutAWindow)
+{
+    EXPECT_EQ(agdAD->book, &book);
+    EXPECT_EQ(agdAD->file->list, &book);
+    {
+        agdAddressBook other;
+        other.open();
+        EXPECT_EQ(agdAD->book, &other);
+    }
+    EXPECT_EQ(agdAD->book, nullptr);   // a book that goes leaves nothing behind
+    EXPECT_EQ(agdAD->file->list, nullptr);
+}
+
+TEST_F(AdrBook, StoreNumbersAsTheFormAsks)
+{
+    struct Case
+    {
+        const char* what;
+        wxString refText;
+        agdStoreAs how;
+        long row;                    // the row to overwrite
+        bool stored;
+        long number;                 // of the row written
+        std::vector<long> numbers;   // of all rows afterwards
+        int maxrow;
+    };
+    // The file holds 1, 2 and 5: the next number is 6.
+    const std::vector<Case> cases = {
+        {"no number: the next one", "", agdStoreAs::typed, -1, true, 6, {1, 2, 5, 6}, 7},
+        {"the form's number", ref(6), agdStoreAs::typed, -1, true, 6, {1, 2, 5, 6}, 7},
+        {"a free number typed in", ref(3), agdStoreAs::typed, -1, true, 3, {1, 2, 5, 3}, 7},
+        {"taken, \"neu anlegen\"", ref(2), agdStoreAs::fresh, -1, true, 6, {1, 2, 5, 6}, 7},
+        {"taken, \"ueberschreiben\"", ref(2), agdStoreAs::overwrite, 1, true, 2, {1, 2, 5}, 6},
+        {"longer than 13 characters", "ARN00000000021", agdStoreAs::typed, -1, false, 0, {1, 2, 5}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadNumbers({1, 2, 5});
+        ASSERT_EQ(maxrow(), 6);
+        const agdResult r = book.store(typed(c.refText, "Neu"), c.how, c.row);
+        EXPECT_EQ(numbers(), c.numbers);
+        EXPECT_EQ(maxrow(), c.maxrow);
+        if (!c.stored) {
+            EXPECT_TRUE(zkFailed(r));
+            continue;
+        }
+        EXPECT_TRUE(zkDone(r, c.how == agdStoreAs::overwrite ? 2 : 1));
+        const long row = book.findRow(c.number);
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(book.getCell(row, 0), agdRefText(c.number, "ARN"));
+        EXPECT_EQ(book.getCell(row, 7), "Neu");
+    }
+}
+
+TEST_F(AdrBook, StoreRefusesANextNumberThatDoesNotFitThePrefix)
+{
+    loadNumbers({1, 2});
+    agdAD->file->prefix = "ABCDEFGHIJKL";   // 12 characters: room for one digit
+    agdAD->file->maxrow = 10;
+    for (agdStoreAs how : {agdStoreAs::typed, agdStoreAs::fresh}) {
+        const agdResult r = book.store(typed("", "Neu"), how);
+        ASSERT_TRUE(zkFailed(r));
+        EXPECT_NE(r.reason().Find("10"), wxNOT_FOUND);
+        EXPECT_EQ(book.count(), 2);
+        EXPECT_EQ(maxrow(), 10);
+    }
+}
+
+TEST_F(AdrBook, AddAndOverwriteByNumber)
+{
+    struct Case
+    {
+        const char* what;
+        long number;     // the record's own
+        long expected;   // the number it gets
+        int maxrow;      // afterwards
+    };
+    // The file holds 1, 2 and 5: the next number is 6.
+    const std::vector<Case> cases = {
+        {"none: the next", 0, 6, 7},
+        {"free: its own", 3, 3, 6},
+        {"free beyond the next: its own, the next moves past it", 40, 40, 41},
+        {"taken: the next", 2, 6, 7},
+        {"does not fit after the prefix: the next", 12345678901L, 6, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadNumbers({1, 2, 5});
+        agdAddressRecord record;
+        record.number = c.number;
+        record.cells[0] = "wird nicht gelesen";
+        record.cells[1] = "X";
+        record.cells[7] = L"M\u00fcller";
+        const agdResult r = book.add(record);
+        ASSERT_TRUE(zkDone(r, (int)c.expected));
+        EXPECT_EQ(maxrow(), c.maxrow);
+        ASSERT_EQ(book.count(), 4);
+        const agdAddressRecord back = book.recordAt(3);
+        EXPECT_EQ(back.number, c.expected);
+        EXPECT_EQ(back.cells[0], agdRefText(c.expected, "ARN"));
+        EXPECT_EQ(back.cells[1], "X");
+        EXPECT_EQ(back.cells[7], L"M\u00fcller");
+        EXPECT_FALSE(book.changed());   // the caller says when it is done
+    }
+
+    // Without a data directory there is no next number: nothing is added.
+    loadNumbers({1, 2, 5});
+    agdAD->file->maxrow = 0;
+    agdAddressRecord own;
+    own.number = 3;
+    EXPECT_TRUE(zkFailed(book.add(own)));
+    EXPECT_EQ(book.count(), 3);
+    EXPECT_EQ(maxrow(), 0);
+
+    loadNumbers({1, 2, 5});
+    agdAddressRecord record = book.recordAt(1);
+    record.cells[0] = "ARN0000000099";   // the row keeps its own reference
+    record.cells[8] = L"Hauptstra\u00dfe";
+    EXPECT_TRUE(zkDone(book.overwrite(2, record)));
+    EXPECT_EQ(book.getCell(1, 0), ref(2));
+    EXPECT_EQ(book.getCell(1, 7), "N2");
+    EXPECT_EQ(book.getCell(1, 8), L"Hauptstra\u00dfe");
+    EXPECT_TRUE(zkQuiet(book.overwrite(3, record)));
+    EXPECT_EQ(numbers(), (std::vector<long>{1, 2, 5}));
+}
+
+TEST_F(AdrBook, DeleteSelectedKeepsTheOthersAndFollowsTheFocus)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<long> selected;
+        long focus;
+        std::vector<long> left;
+        long focusAfter;
+    };
+    const std::vector<Case> cases = {
+        {"the first row", {0}, 0, {2, 3, 4, 5}, 0},
+        {"rows above the focus", {0, 2}, 3, {2, 4, 5}, 1},
+        {"the focused row: the next takes its place", {1, 2}, 1, {1, 4, 5}, 1},
+        {"the last rows: the focus on the new last", {3, 4}, 4, {1, 2, 3}, 2},
+        {"no focus", {4}, -1, {1, 2, 3, 4}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadNumbers({1, 2, 3, 4, 5});
+        select(c.selected);
+        long focus = c.focus;
+        EXPECT_EQ(book.deleteSelected(focus), (long)c.selected.size());
+        EXPECT_EQ(numbers(), c.left);
+        EXPECT_EQ(focus, c.focusAfter);
+        for (long row = 0; row < book.count(); ++row) {
+            EXPECT_FALSE(book.isSelected(row));
+            EXPECT_EQ(book.getCell(row, 7), "N" + std::to_string(c.left[(size_t)row]));
+        }
+    }
+}
+
+TEST_F(AdrBook, DeletingEveryRowSavesAnEmptyBookAnEmptyLoadDoesNot)
+{
+    // A book that had no file to load leaves the file alone.
+    EXPECT_TRUE(zkQuiet(book.save()));
+    EXPECT_FALSE(wxFileExists(csv()));
+
+    loadNumbers({1, 2});
+    select({0, 1});
+    long focus = -1;
+    book.deleteSelected(focus);
+    EXPECT_TRUE(zkDone(book.save(), 0));
+    EXPECT_EQ(zkReadBytes(csv()), header);
+}
+
+TEST_F(AdrBook, SaveWithoutADataDirectoryFails)
+{
+    loadNumbers({1});
+    agdAD->file->path.clear();
+    const agdResult r = book.save();
+    ASSERT_TRUE(zkFailed(r));
+    EXPECT_NE(r.reason().Find("Datenverzeichnis"), wxNOT_FOUND);
+}
+
+TEST_F(AdrBook, SortByNumberIsStableAndCarriesTheMarks)
+{
+    loadLines({line(ref(5), {{7, "a"}}), line(ref(2), {{7, "b"}}), line(ref(9), {{7, "c"}}),
+               line(ref(2), {{7, "d"}}), line("kaputt", {{7, "e"}})});
+    select({1, 2});
+    book.check(4, true);
+    EXPECT_EQ(book.sortByNumber(2), 4);   // the row of 9 is now the last
+    EXPECT_EQ(numbers(), (std::vector<long>{0, 2, 2, 5, 9}));
+    std::string names;
+    for (long row = 0; row < book.count(); ++row)
+        names += std::string(book.getCell(row, 7).utf8_str());
+    EXPECT_EQ(names, "ebdac");
+    std::vector<bool> marks;
+    for (long row = 0; row < book.count(); ++row)
+        marks.push_back(book.isSelected(row));
+    EXPECT_EQ(marks, (std::vector<bool>{false, true, false, false, true}));
+    EXPECT_TRUE(book.isChecked(0));
+    EXPECT_EQ(book.sortByNumber(-1), -1);
+}
+
+TEST_F(AdrBook, FindChecksMatchesAndAddsThemToTheSelection)
+{
+    loadLines({line(ref(1), {{7, "Meier"}}), line(ref(2), {{7, "Schulz"}}), line(ref(3), {{7, "Maier"}}),
+               line(ref(4), {{7, ""}}), line(ref(5), {{7, "Huber"}})});
+    struct Case
+    {
+        const char* what;
+        wxString pattern;
+        int column;
+        std::vector<long> selectedBefore;
+        std::vector<bool> checked;
+        std::vector<bool> selected;
+        long first;
+        long hits;
+    };
+    const std::vector<Case> cases = {
+        {"wildcards, trailing blanks dropped", "M?ier  ", 7, {}, {1, 0, 1, 0, 0}, {1, 0, 1, 0, 0}, 0, 2},
+        {"hits join the selection", "Huber", 7, {1}, {0, 0, 0, 0, 1}, {0, 1, 0, 0, 1}, 1, 1},
+        {"an empty cell never matches", "*", 7, {}, {1, 1, 1, 0, 1}, {1, 1, 1, 0, 1}, 0, 4},
+        {"no match: the first selected row", "Xaver", 7, {3}, {0, 0, 0, 0, 0}, {0, 0, 0, 1, 0}, 3, 0},
+        {"no match, none selected: row 0", "Xaver", 7, {}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, 0, 0},
+        {"\"*\" in \"Ref.Nr.\" searches nothing", "*", 0, {2}, {0, 0, 0, 0, 0}, {0, 0, 1, 0, 0}, 0, 0},
+        {"a column out of range searches nothing", "*", agdAddressColumns, {}, {0, 0, 0, 0, 0},
+         {0, 0, 0, 0, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(c.selectedBefore);
+        for (long row = 0; row < book.count(); ++row)
+            book.check(row, false);
+        size_t count = c.selectedBefore.size();
+        EXPECT_EQ(book.find(c.pattern, c.column, count), c.first);
+        EXPECT_EQ(book.lastHits(), c.hits);
+        std::vector<bool> checked, selected;
+        size_t selectedCount = 0;
+        for (long row = 0; row < book.count(); ++row) {
+            checked.push_back(book.isChecked(row));
+            selected.push_back(book.isSelected(row));
+            selectedCount += book.isSelected(row);
+        }
+        EXPECT_EQ(checked, c.checked);
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(count, selectedCount);
+    }
+}
+
+TEST_F(AdrBook, FillTakesEmptyCellsReplaceTakesSelectedRows)
+{
+    loadLines({line(ref(1), {{11, "Berlin"}}), line(ref(2)), line(ref(3), {{11, "Bonn"}}), line(ref(4))});
+    EXPECT_EQ(book.fill(L"K\u00f6ln  ", 11), 2);
+    EXPECT_EQ(book.getCell(0, 11), "Berlin");
+    EXPECT_EQ(book.getCell(1, 11), L"K\u00f6ln");
+    EXPECT_EQ(book.getCell(2, 11), "Bonn");
+    EXPECT_EQ(book.getCell(3, 11), L"K\u00f6ln");
+    EXPECT_EQ(book.fill("x", agdAddressColumns), 0);
+
+    select({0, 2});
+    EXPECT_EQ(book.replaceSelected("Ulm ", 11), 2);
+    EXPECT_EQ(book.replaceSelected("", 2), 2);
+    const std::vector<wxString> city = {"Ulm", L"K\u00f6ln", "Ulm", L"K\u00f6ln"};
+    for (long row = 0; row < 4; ++row)
+        EXPECT_EQ(book.getCell(row, 11), city[(size_t)row]);
+    EXPECT_EQ(book.getCell(0, 0), ref(1));   // the other cells stay
+}
+
+TEST_F(AdrBook, ChangedFlagTellsTheWatcher)
+{
+    int told = 0;
+    book.setWatcher([&] { ++told; });
+    EXPECT_FALSE(book.changed());
+    book.setChanged(true);
+    EXPECT_TRUE(book.changed());
+    EXPECT_EQ(told, 0);
+    book.setChanged(false);
+    book.markChanged();
+    EXPECT_TRUE(book.changed());
+    EXPECT_EQ(told, 1);
+
+    // Saved: unchanged; a save that failed leaves it changed.
+    loadNumbers({1});
+    book.markChanged();
+    agdAD->file->path.clear();
+    EXPECT_TRUE(zkFailed(book.save()));
+    EXPECT_TRUE(book.changed());
+    agdAD->file->setDB(env.dataDir);
+    EXPECT_TRUE(zkDone(book.save(), 1));
+    EXPECT_FALSE(book.changed());
+}
+
+TEST_F(AdrBook, LoadThenSaveWritesTheSameBytes)
+{
+    const std::vector<std::string> lines = {
+        line(ref(3), {{1, "X"}, {3, "\"Meier; Co\""}, {7, "M\xc3\xbcller"}, {19, "Er sagte \"\"ja\"\""}}),
+        line(ref(1), {{7, "Schulz"}, {13, "a@b.de"}}),
+        line(ref(2)),
+    };
+    loadLines(lines);
+    EXPECT_EQ(maxrow(), 4);
+    EXPECT_TRUE(zkDone(book.save(), 3));
+    std::string text = header;
+    for (const std::string& l : lines)
+        text += l;
+    EXPECT_EQ(zkReadBytes(csv()), text);
+}
+
+TEST_F(AdrBook, EditsKeepEveryOtherCell)
+{
+    loadLines({line(ref(1), {{2, "Kunde"}, {7, "Meier"}, {19, "lang " + std::string(200, 'x')}})});
+    for (int col = 2; col < agdAddressColumns; ++col)
+        book.setCell(0, col, wxString::Format("c%d", col));
+    book.setCell(0, 7, "");
+    for (int col = 2; col < agdAddressColumns; ++col)
+        EXPECT_EQ(book.getCell(0, col), col == 7 ? wxString() : wxString::Format("c%d", col));
+    EXPECT_EQ(book.getCell(0, 0), ref(1));
+}
+
+} // namespace
