@@ -10,6 +10,7 @@
 #include "address/ui/address_windows.h"
 #include "address/ui/list_panel.h"
 #include "address/ui/address_page.h"
+#include "address/ui/vcard_dialogs.h"
 #include "base/backup_archive.h"
 #include "base/settings.h"
 #include "base/app_context.h"
@@ -47,6 +48,8 @@ wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
     EVT_MENU(ID_COPYADR,  agdFrame::OnCopy)
     EVT_MENU(ID_COPYANS,  agdFrame::OnCopy)
     EVT_MENU(ID_ECALL,    agdFrame::OnECall)
+    EVT_MENU(ID_VCARDEXPORT, agdFrame::OnVcardExport)
+    EVT_MENU(ID_VCARDIMPORT, agdFrame::OnVcardImport)
     EVT_MENU(ID_SYNCSETUP, agdFrame::OnSyncSetup)
     EVT_MENU(ID_SYNCNOW,  agdFrame::OnSyncNow)
     EVT_MENU(wxID_ABOUT,  agdFrame::OnInfo)
@@ -265,6 +268,18 @@ void agdFrame::OnSaveD(wxCommandEvent& event)
     SetStatusText(L"Sicherung \u201e" + written.GetFullName() + L"\u201c in \u201e" + written.GetPath() +
                   L"\u201c geschrieben.");
     agdShowNotice(L"Sicherung bet\u00e4tigt\n", "OK");
+}
+
+void agdFrame::OnVcardExport(wxCommandEvent&)
+{
+    agdExportAddresses(this);
+}
+
+void agdFrame::OnVcardImport(wxCommandEvent&)
+{
+    // The new and changed rows are what the user looks at next.
+    if (agdImportAddresses(this))
+        book->SetSelection((size_t)book->FindPage(page));
 }
 
 void agdFrame::OnSyncSetup(wxCommandEvent&)

@@ -34,6 +34,8 @@ public:
     void OnCopy(wxCommandEvent& event);
     void OnECall(wxCommandEvent& event);
     void OnSaveD(wxCommandEvent& event);
+    void OnVcardExport(wxCommandEvent& event);
+    void OnVcardImport(wxCommandEvent& event);
     void OnSyncSetup(wxCommandEvent& event);
     void OnSyncNow(wxCommandEvent& event);
     void OnInfo(wxCommandEvent& event);

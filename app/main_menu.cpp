@@ -25,7 +25,10 @@ agdMenuBar::agdMenuBar(wxFrame* f)
     edit->Append(ID_COPYANS, L"&Anschrift kopieren", wxEmptyString);
     edit->Append(ID_ECALL, L"&Email aufrufen", wxEmptyString);
 
+    // Exchange with other programs; its own menu, so that every item above keeps its place.
     wxMenu* extras = new wxMenu;
+    extras->Append(ID_VCARDEXPORT, L"Adressen e&xportieren (vCard)...", wxEmptyString);
+    extras->Append(ID_VCARDIMPORT, L"Adressen im&portieren (vCard)...", wxEmptyString);
     extras->Append(ID_SYNCSETUP, L"Abgleich &einrichten...", wxEmptyString);
     extras->Append(ID_SYNCNOW, L"&Jetzt abgleichen", wxEmptyString);
 

@@ -505,6 +505,11 @@ void agdTextDecoder::toWx(const char* s, size_t n, wxString& out)
     out.assign(wide.data(), toWide(s, n, wide.data()));
 }
 
+void agdTextDecoder::appendWindows1252(std::string& out, const char* s, size_t n)
+{
+    appendCp1252(out, reinterpret_cast<const unsigned char*>(s), n);
+}
+
 wxString agdTextDecoder::toWx(const char* s, size_t n)
 {
     wxString out;

@@ -67,6 +67,8 @@ public:
 
     // UTF-8 to wxString; a byte that is not part of valid UTF-8 becomes U+FFFD.
     static wxString toWx(const char* s, size_t n);
+    // Appends bytes of Windows-1252 (and so of ISO-8859-1's printable range) as UTF-8.
+    static void appendWindows1252(std::string& out, const char* s, size_t n);
     static void toWx(const char* s, size_t n, wxString& out);
 
 private:

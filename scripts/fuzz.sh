@@ -9,7 +9,7 @@ seconds=${1:-5}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(text_decoder address_file address_import appointment_queries settings_file date_text)
+  targets=(text_decoder address_file address_import appointment_queries settings_file date_text vcard_import)
 fi
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi

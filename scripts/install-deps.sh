@@ -14,7 +14,9 @@ packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbench
           clang libclang-rt-14-dev
           # sync with a CalDAV/CardDAV server: client libraries, the keyring, and the test
           # server with a second client of another make
-          libcurl4-openssl-dev libxml2-dev libssl-dev libsecret-1-dev radicale python3-caldav openssl)
+          libcurl4-openssl-dev libxml2-dev libssl-dev libsecret-1-dev radicale python3-caldav openssl
+          # the vCard checks: other programs read what the export writes
+          python3-vobject khard)
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi

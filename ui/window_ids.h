@@ -17,6 +17,8 @@ enum agdSharedId
     ID_ECALL = 905,       // "&Email aufrufen"
     ID_SAVEDATA = 907,    // "&Daten sichern"
     ID_SAVEDIR = 908,     // "&Sicherungs Verzeichnis ändern"
+    ID_VCARDEXPORT = 922, // "Adressen e&xportieren (vCard)..."
+    ID_VCARDIMPORT = 923, // "Adressen im&portieren (vCard)..."
     ID_SYNCSETUP = 930,   // "Abgleich &einrichten..."
     ID_SYNCNOW = 931,     // "&Jetzt abgleichen"
 };

@@ -164,6 +164,8 @@ TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
         {ID_SYNCSETUP, L"Abgleich &einrichten..."},
         {ID_SYNCNOW, L"&Jetzt abgleichen"},
         {wxID_ABOUT, L"&\u00dcber..."},
+        {ID_VCARDEXPORT, L"Adressen e&xportieren (vCard)..."},
+        {ID_VCARDIMPORT, L"Adressen im&portieren (vCard)..."},
     };
     for (const auto& item : items)
         EXPECT_EQ(bar->GetLabel(item.id), wxString(item.label)) << item.id;
