@@ -70,13 +70,6 @@ public:
     void showUnsaved(bool changed);
     // Tells what a command did in the main window's status bar.
     void tell(const wxString& text);
-    // The rows were changed by a command of the main menu (a vCard import): they are saved
-    // as every change of the list is.
-    void markChanged()
-    {
-        modified = true;
-        showUnsaved(true);
-    }
 
     void OnSearch(wxCommandEvent& event);
     void OnShow(wxCommandEvent& event);

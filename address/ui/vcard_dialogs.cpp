@@ -1,5 +1,6 @@
 #include "address/ui/vcard_dialogs.h"
 
+#include "address/data/address_book.h"
 #include "address/data/address_context.h"
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
@@ -33,14 +34,19 @@ wxString quoted(const wxString& text)
     return L"\u201e" + text + L"\u201c";
 }
 
-// The list panel and the address file, when a data directory is in use.
-agdLVLi* usablePanel()
+// The address book, when a data directory is in use.
+agdAddressBook* usableBook()
 {
-    agdLVLi* panel = agdAW ? agdAW->listPanel : nullptr;
     agdFile* file = agdAD ? agdAD->file : nullptr;
-    if (!panel || !file || file->maxrow == 0 || file->path.empty())
+    if (!agdAD || !agdAD->book || !file || file->maxrow == 0 || file->path.empty())
         return nullptr;
-    return panel;
+    return agdAD->book;
+}
+
+// The list that shows the book, if its window is there.
+agdLVLi* listPanel()
+{
+    return agdAW ? agdAW->listPanel : nullptr;
 }
 
 } // namespace
@@ -114,57 +120,60 @@ std::vector<bool> agdVcardImportDial::replaceChoice() const
     return ticks;
 }
 
-std::vector<long> agdVcardRows(const agdList& list, agdVcardExportDial::Which which)
+std::vector<long> agdVcardRows(const agdAddressBook& book, const agdList* list, agdVcardExportDial::Which which)
 {
     std::vector<long> rows;
-    const long count = list.rowCount();
     if (which == agdVcardExportDial::Selected) {
-        for (long r = list.GetFirstSelected(); r >= 0; r = list.GetNextSelected(r))
-            rows.push_back(r);
+        if (list)
+            for (long r = list->GetFirstSelected(); r >= 0; r = list->GetNextSelected(r))
+                rows.push_back(r);
         return rows;
     }
+    const long count = book.count();
     for (long r = 0; r < count; ++r)
-        if (which == agdVcardExportDial::All || !list.getCell(r, 1).empty())
+        if (which == agdVcardExportDial::All || !book.getCell(r, 1).empty())
             rows.push_back(r);
     return rows;
 }
 
 bool agdExportAddresses(wxWindow* parent)
 {
-    agdLVLi* panel = usablePanel();
-    if (!panel)
+    agdAddressBook* book = usableBook();
+    if (!book)
         return false;
-    agdList* list = panel->list();
-    if (list->rowCount() == 0) {
+    if (book->count() == 0) {
         agdShowNotice(L"Die Adressliste ist leer: es gibt nichts zu exportieren.", stExportTitle);
         return false;
     }
-    const long marked = (long)agdVcardRows(*list, agdVcardExportDial::Marked).size();
-    agdVcardExportDial choice(parent, list->rowCount(), marked, list->GetSelectedItemCount());
+    agdLVLi* panel = listPanel();
+    const agdList* list = panel ? panel->list() : nullptr;
+    const long marked = (long)agdVcardRows(*book, list, agdVcardExportDial::Marked).size();
+    agdVcardExportDial choice(parent, book->count(), marked, list ? list->GetSelectedItemCount() : 0);
     if (choice.ShowModal() != wxID_OK)
         return false;
-    const std::vector<long> rows = agdVcardRows(*list, choice.which());
+    const std::vector<long> rows = agdVcardRows(*book, list, choice.which());
     if (rows.empty())
         return false;
     const wxString target = agdChooseSaveFile(stExportTitle, L"vCard Dateien (*.vcf)|*.vcf", "Adressen.vcf", "vcf");
     if (target.empty())
         return false;
     const agdResult written =
-        agdVcardExport::write(target, *list, rows, agdUidMap::fileBeside(agdAD->file->path));
+        agdVcardExport::write(target, *book, rows, agdUidMap::fileBeside(agdAD->file->path));
     if (written.failed()) {
         agdShowFailure(L"Die Adressen wurden nicht exportiert.\n" + written.reason());
         return false;
     }
     const wxString name = quoted(wxFileName(target).GetFullName());
-    panel->tell(written.count() == 1 ? wxString::Format(L"1 Adresse nach %s exportiert.", name)
+    if (panel)
+        panel->tell(written.count() == 1 ? wxString::Format(L"1 Adresse nach %s exportiert.", name)
                                      : wxString::Format(L"%d Adressen nach %s exportiert.", written.count(), name));
     return true;
 }
 
 bool agdImportAddresses(wxWindow* parent)
 {
-    agdLVLi* panel = usablePanel();
-    if (!panel)
+    agdAddressBook* book = usableBook();
+    if (!book)
         return false;
     wxFileDialog open(parent, stImportTitle, wxEmptyString, wxEmptyString,
                       L"vCard Dateien (*.vcf)|*.vcf;*.VCF|Alle Dateien (*)|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
@@ -184,8 +193,7 @@ bool agdImportAddresses(wxWindow* parent)
         agdShowFailure(L"Die Adressen wurden nicht importiert.\n" + loaded.reason());
         return false;
     }
-    agdList* list = panel->list();
-    plan.plan(*list, uids);
+    plan.plan(*book, uids);
     agdVcardImportDial summary(parent, plan, wxFileName(source).GetFullName());
     if (summary.ShowModal() != wxID_OK)
         return false;
@@ -194,23 +202,25 @@ bool agdImportAddresses(wxWindow* parent)
     const long changed = plan.count(agdVcardImport::Changed);
     if (added + changed == 0)
         return false;
-    const long firstNew = list->rowCount();
+    const long firstNew = book->count();
     const wxString shownNext = agdRefText(file->maxrow, file->prefix);
     int maxrow = file->maxrow;
-    const agdResult applied = plan.apply(*list, uids, file->prefix, maxrow);
+    const agdResult applied = plan.apply(*book, uids, file->prefix, maxrow);
     if (applied.failed()) {
         agdShowFailure(L"Die Adressen wurden nicht importiert.\n" + applied.reason());
         return false;
     }
     file->maxrow = maxrow;
-    panel->markChanged();
+    book->markChanged();   // the list shows the rows, the status bar that they are not saved
     // A form that offered the next number offers the one after the imported addresses.
     agdAEWin* entry = agdAW->entryWin;
     if (entry && entry->form()->field(ID_AE_REFNR)->GetValue() == shownNext)
         entry->setRefNr();
-    list->Refresh();
+    agdLVLi* panel = listPanel();
+    if (!panel)
+        return true;
     if (added > 0)
-        list->EnsureVisible(firstNew);
+        panel->list()->EnsureVisible(firstNew);
     panel->tell(wxString::Format(L"Aus %s: %ld neue, %ld ge\u00e4nderte Adressen.",
                                  quoted(wxFileName(source).GetFullName()), added, changed));
     return true;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class agdAddressBook;
 class agdList;
 class agdVcardImport;
 class wxCheckListBox;
@@ -47,12 +48,13 @@ private:
     wxString text;
 };
 
-// The rows of `which` in `list`, in list order.
-std::vector<long> agdVcardRows(const agdList& list, agdVcardExportDial::Which which);
+// The rows of `which` in `book`, in its order; the selected ones are those of `list` (none
+// without it).
+std::vector<long> agdVcardRows(const agdAddressBook& book, const agdList* list, agdVcardExportDial::Which which);
 
-// The two commands, on the address list of the "Adressen" page; `parent` for the dialogs.
-// Export: true when a file was written. Import: true when the list changed (it is then
-// marked changed, to be saved as every change is).
+// The two commands, on the address book; `parent` for the dialogs. Export: true when a
+// file was written. Import: true when the book changed (it is then marked changed, to be
+// saved as every change is).
 bool agdExportAddresses(wxWindow* parent);
 bool agdImportAddresses(wxWindow* parent);
 
