@@ -18,6 +18,7 @@
 #include "app/main_menu.h"
 #include "appointments/ui/calendar_page.h"
 #include "resources/app_icon.h"
+#include "sync/ui/auto_sync.h"
 #include "sync/ui/sync_command.h"
 #include "sync/ui/sync_setup_dialog.h"
 #include "appointments/data/appointment_context.h"
@@ -82,6 +83,14 @@ agdFrame::agdFrame(const wxString& title)
     SetMinClientSize(wxSize(600, 400));
     SetIcons(agdMainIcons());
     setFileName(agdAD->file ? agdAD->file->getDB() : wxString());
+    autoSync = new agdAutoSync([this] { syncNow(true); });
+    autoSync->configure(agdAD->file ? agdAD->file->getDB() : wxString());
+    autoSync->started();
+}
+
+agdFrame::~agdFrame()
+{
+    delete autoSync;
 }
 
 void agdFrame::setFileName(const wxString& dir)
@@ -129,6 +138,7 @@ void agdFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    autoSync->ending();
     event.Skip();
 }
 
@@ -149,6 +159,7 @@ bool agdFrame::useDataDir(const wxString& dir)
         (void)agdTakeDataDir(dir);
     agdRemoveOwnLeftovers(dir);
     setFileName(dir);
+    autoSync->configure(dir);
     menu->enaDelB(true);
     if (agdAW->entryWin)
         agdAW->entryWin->newText();
@@ -285,12 +296,18 @@ void agdFrame::OnVcardImport(wxCommandEvent&)
 void agdFrame::OnSyncSetup(wxCommandEvent&)
 {
     agdSyncSetupDialog dlg(this);
-    dlg.ShowModal();
+    if (dlg.ShowModal() == wxID_OK)
+        autoSync->configure(agdAD->file ? agdAD->file->getDB() : wxString());
 }
 
 void agdFrame::OnSyncNow(wxCommandEvent&)
 {
-    const wxString done = agdSyncNow(tF ? tF->file : nullptr);
+    syncNow(false);
+}
+
+void agdFrame::syncNow(bool automatic)
+{
+    const wxString done = agdSyncNow(tF ? tF->file : nullptr, automatic);
     if (done.empty())
         return;
     SetStatusText(done);

@@ -6,6 +6,7 @@
 
 #include <wx/frame.h>
 
+class agdAutoSync;
 class agdMenuBar;
 class agdPanel;
 class agdTePan;
@@ -16,6 +17,7 @@ class agdFrame : public wxFrame
 {
 public:
     explicit agdFrame(const wxString& title);
+    ~agdFrame() override;
 
     void setFileName(const wxString& dir);
     void enableDelBa(bool inUse);
@@ -23,6 +25,7 @@ public:
     agdMenuBar* menuBar() const { return menu; }
     wxNotebook* notebook() const { return book; }
     agdPanel* adrPage() const { return page; }
+    agdAutoSync* autoSyncer() const { return autoSync; }
 
     void OnQuit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -47,11 +50,15 @@ public:
     bool useDataDir(const wxString& dir);
 
 private:
+    // One sync, as "Jetzt abgleichen" or as an automatic one; the result in the status bar.
+    void syncNow(bool automatic);
+
     agdMenuBar* menu;
     wxNotebook* book;
     agdPanel* page;
     agdTePan* tePage;
     agdMz archiver;
+    agdAutoSync* autoSync = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

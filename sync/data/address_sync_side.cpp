@@ -2,6 +2,7 @@
 
 #include "address/data/address_book.h"
 #include "address/data/address_context.h"
+#include "address/data/address_fields.h"
 #include "address/data/address_file.h"
 #include "address/data/vcard_export.h"
 #include "address/data/vcard_import.h"
@@ -153,4 +154,30 @@ agdResult agdASyncSide::apply(const std::map<std::string, std::string>& put,
     if (r.failed())
         return r;
     return agdResult::success((int)(put.size() + gone.size()));
+}
+
+std::vector<std::pair<wxString, wxString>> agdASyncSide::fields(const std::string& text)
+{
+    std::vector<std::pair<wxString, wxString>> out;
+    agdVcardCard::Texts texts;
+    wxString why;
+    if (!textsOf(text, texts, why))
+        return out;
+    out.push_back({L"M.", wxString::FromUTF8(texts[agdVcMark].data(), texts[agdVcMark].size())});
+    for (int f = 0; f < agdFieldCount; ++f) {
+        const std::string& t = texts[agdVcType + f];
+        out.push_back({stLiob[f].label, wxString::FromUTF8(t.data(), t.size())});
+    }
+    return out;
+}
+
+std::string agdASyncSide::withFields(const std::string& text, const std::vector<wxString>& values)
+{
+    agdVcardCard::Texts texts;
+    wxString why;
+    if (!textsOf(text, texts, why) || values.size() != (size_t)(agdAddressColumns - 1))
+        return text;
+    for (int c = agdVcMark; c < agdAddressColumns; ++c)
+        texts[c] = agdUtf8::of(values[(size_t)(c - 1)]);
+    return cardOf(texts, agdSyncEngine::uidOf(text));
 }

@@ -22,6 +22,8 @@ public:
     // The book is marked changed and saved as the program saves it.
     agdResult apply(const std::map<std::string, std::string>& put,
                     const std::vector<std::string>& drop) override;
+    std::vector<std::pair<wxString, wxString>> fields(const std::string& text) override;
+    std::string withFields(const std::string& text, const std::vector<wxString>& values) override;
 
 private:
     agdAddressBook* book;

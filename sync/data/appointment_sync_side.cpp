@@ -1,5 +1,6 @@
 #include "sync/data/appointment_sync_side.h"
 
+#include "appointments/data/appointment_columns.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_merge.h"
 #include "appointments/data/icalendar_export.h"
@@ -152,4 +153,29 @@ agdResult agdTSyncSide::apply(const std::map<std::string, std::string>& put,
     if (kept.failed())
         return kept;
     return agdResult::success((int)add.size());
+}
+
+std::vector<std::pair<wxString, wxString>> agdTSyncSide::fields(const std::string& text)
+{
+    std::vector<std::pair<wxString, wxString>> out;
+    agdTMergeRecord rec;
+    wxString why;
+    if (!appointmentOf(text, rec, why))
+        return out;
+    for (size_t i = 0; i < (size_t)agdICalFields::count; ++i)
+        out.push_back({stTLiob[i].name, i < rec.fields.size() ? rec.fields[i] : wxString()});
+    return out;
+}
+
+std::string agdTSyncSide::withFields(const std::string& text, const std::vector<wxString>& values)
+{
+    if (values.size() != (size_t)agdICalFields::count)
+        return text;
+    std::string fields[agdICalFields::count];
+    for (size_t i = 0; i < values.size(); ++i)
+        fields[i] = agdUtf8::of(values[i]);
+    agdICalWriter writer;
+    if (!writer.add(fields, agdICalFields::count, agdSyncEngine::uidOf(text)))
+        return text;
+    return writer.finish();
 }

@@ -20,6 +20,8 @@ public:
     std::string stored(const std::string& serverText, wxString& why) override;
     agdResult apply(const std::map<std::string, std::string>& put,
                     const std::vector<std::string>& drop) override;
+    std::vector<std::pair<wxString, wxString>> fields(const std::string& text) override;
+    std::string withFields(const std::string& text, const std::vector<wxString>& values) override;
 
 private:
     agdTFile* file;

@@ -27,6 +27,20 @@ public:
     // records of `drop`, in one rewrite of the file: all of it or, on failure, nothing.
     virtual agdResult apply(const std::map<std::string, std::string>& put,
                             const std::vector<std::string>& drop) = 0;
+
+    // The fields of a record's text as the user reads them: label and value, in the order
+    // of the record file; empty when the text stands for no record here.
+    virtual std::vector<std::pair<wxString, wxString>> fields(const std::string& text)
+    {
+        (void)text;
+        return {};
+    }
+    // The text with its fields' values replaced by `values` (in the order of fields()).
+    virtual std::string withFields(const std::string& text, const std::vector<wxString>& values)
+    {
+        (void)values;
+        return text;
+    }
 };
 
 #endif

@@ -6,8 +6,11 @@
 #include "ui/messages.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -55,6 +58,34 @@ agdSyncSetupDialog::agdSyncSetupDialog(wxWindow* parent)
     row(L"Kalender", calendars);
     row(wxString::FromUTF8("Adressbuch"), addressBooks);
     top->Add(grid, 0, wxEXPAND | wxALL, 12);
+
+    wxStaticBoxSizer* automatic = new wxStaticBoxSizer(wxVERTICAL, this, L"Automatisch abgleichen");
+    wxWindow* box = automatic->GetStaticBox();
+    atStart = new wxCheckBox(box, wxID_ANY, L"beim Programmstart");
+    timed = new wxCheckBox(box, wxID_ANY, L"alle");
+    minutes = new wxSpinCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(110, -1),
+                             wxSP_ARROW_KEYS, 1, agdSyncSettings::mostMinutes,
+                             kept.everyMinutes > 0 ? kept.everyMinutes : 15);
+    afterChange = new wxCheckBox(box, wxID_ANY, wxString::FromUTF8("nach jeder Änderung"));
+    atExit = new wxCheckBox(box, wxID_ANY, L"beim Beenden");
+    atStart->SetValue(kept.atStart);
+    timed->SetValue(kept.everyMinutes > 0);
+    afterChange->SetValue(kept.afterChange);
+    atExit->SetValue(kept.atExit);
+    wxBoxSizer* every = new wxBoxSizer(wxHORIZONTAL);
+    every->Add(timed, 0, wxALIGN_CENTER_VERTICAL);
+    every->Add(minutes, 0, wxLEFT | wxRIGHT, 6);
+    every->Add(new wxStaticText(box, wxID_ANY, L"Minuten"), 0, wxALIGN_CENTER_VERTICAL);
+    automatic->Add(atStart, 0, wxALL, 4);
+    automatic->Add(every, 0, wxALL, 4);
+    for (wxCheckBox* c : {afterChange, atExit})
+        automatic->Add(c, 0, wxALL, 4);
+    top->Add(automatic, 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    const wxString last = kept.lastTime.empty()
+                              ? wxString::FromUTF8("Letzter Abgleich: noch keiner")
+                              : wxString::FromUTF8("Letzter Abgleich: ") + kept.lastTime + ", " + kept.lastResult;
+    lastSync = new wxStaticText(this, wxID_ANY, last);
+    top->Add(lastSync, 0, wxALL, 12);
     agdAddOkCancelRow(this, top, -1, 20, ID_ACCEPT);
     SetSizerAndFit(top);
 }
@@ -172,6 +203,10 @@ bool agdSyncSetupDialog::accept()
     kept.user = user->GetValue().Strip(wxString::both);
     kept.calendar = wxString::FromUTF8(calendar.c_str());
     kept.addressBook = wxString::FromUTF8(book.c_str());
+    kept.atStart = atStart->GetValue();
+    kept.everyMinutes = timed->GetValue() ? minutes->GetValue() : 0;
+    kept.afterChange = afterChange->GetValue();
+    kept.atExit = atExit->GetValue();
     r = kept.save();
     if (r.failed()) {
         agdShowFailure(r.reason());

@@ -1,5 +1,6 @@
 // agdSyncSetupDialog: "Abgleich einrichten...": server, user and password; "Verbindung prüfen"
-// lists the user's calendars and address books to pick one of each (or to create them).
+// lists the user's calendars and address books to pick one of each (or to create them); the
+// automatic syncs; when the last sync ran and what it did.
 #ifndef ZK_SYNC_UI_SYNC_SETUP_DIALOG_H
 #define ZK_SYNC_UI_SYNC_SETUP_DIALOG_H
 
@@ -10,7 +11,10 @@
 
 #include <vector>
 
+class wxCheckBox;
 class wxChoice;
+class wxSpinCtrl;
+class wxStaticText;
 class wxTextCtrl;
 
 class agdSyncSetupDialog : public wxDialog
@@ -38,6 +42,12 @@ public:
     wxTextCtrl* passwordField() const { return password; }
     wxChoice* calendarChoice() const { return calendars; }
     wxChoice* addressBookChoice() const { return addressBooks; }
+    wxCheckBox* atStartBox() const { return atStart; }
+    wxCheckBox* timedBox() const { return timed; }
+    wxSpinCtrl* minutesField() const { return minutes; }
+    wxCheckBox* afterChangeBox() const { return afterChange; }
+    wxCheckBox* atExitBox() const { return atExit; }
+    wxStaticText* lastSyncText() const { return lastSync; }
     const agdSyncSettings& settings() const { return kept; }
 
 private:
@@ -53,6 +63,12 @@ private:
     wxTextCtrl* password;
     wxChoice* calendars;
     wxChoice* addressBooks;
+    wxCheckBox* atStart;
+    wxCheckBox* timed;
+    wxSpinCtrl* minutes;
+    wxCheckBox* afterChange;
+    wxCheckBox* atExit;
+    wxStaticText* lastSync;
     agdSyncSettings kept;
     agdDavHomes homes;
     std::vector<std::string> calendarHrefs;   // by choice position; empty: create one

@@ -8,6 +8,7 @@
 #include "support/dav_fixture.h"
 #include "support/result_checks.h"
 #include "sync/data/address_sync_side.h"
+#include "sync/data/sync_conflict.h"
 #include "sync/data/sync_engine.h"
 
 #include <wx/filename.h>
@@ -248,4 +249,43 @@ TEST_F(AddressSync, AContactAnotherProgramPutsArrives)
                                row(1, local),
                                row(2, {{colFirst, "Björn"}, {colName, "Groß"}, {16, "+49 170 555"},
                                        {colEmail, "bjoern@example.de"}})}));
+}
+
+TEST_F(AddressSync, AnEditOnBothSidesIsSettledFieldByField)
+{
+    a->add(meier);
+    synced(*a);
+    synced(*b);
+    a->change("Meier", colCity, "Bonn");
+    b->change("Meier", colCity, "Aachen");
+    b->change("Meier", colPhone, "0241 1");
+    synced(*a);
+    const agdSyncReport report = synced(*b);
+    ASSERT_EQ(report.conflicts.size(), 1u);
+    // Until the user chooses, both versions are there.
+    EXPECT_EQ(b->onDisk().size(), 2u);
+
+    b->open();
+    std::vector<agdSyncConflict> conflicts;
+    ASSERT_TRUE(zkDone(agdSyncConflict::find(b->side, report.conflicts, conflicts)));
+    ASSERT_EQ(conflicts.size(), 1u);
+    std::vector<std::string> differ;
+    for (size_t i = 0; i < conflicts[0].fields.size(); ++i)
+        if (conflicts[0].differs(i))
+            differ.push_back(u8(conflicts[0].fields[i].label) + ": " + u8(conflicts[0].fields[i].server) + " / " +
+                             u8(conflicts[0].fields[i].local));
+    EXPECT_EQ(differ, (std::vector<std::string>{"Ort: Bonn / Aachen", "Telefon:  / 0241 1"}));
+
+    std::vector<bool> takeLocal(conflicts[0].fields.size(), false);
+    for (size_t i = 0; i < takeLocal.size(); ++i)
+        takeLocal[i] = conflicts[0].fields[i].label == "Telefon";
+    ASSERT_TRUE(zkDone(agdSyncConflict::resolve(b->side, conflicts, {takeLocal})));
+    std::map<int, std::string> settled = meier;
+    settled[colCity] = "Bonn";
+    settled[colPhone] = "0241 1";
+    EXPECT_EQ(unnumbered(b->onDisk()), unnumbered({row(1, settled)}));
+    synced(*b);
+    synced(*a);
+    EXPECT_EQ(a->onDisk(), (std::vector<std::string>{row(1, settled)}));
+    EXPECT_EQ(unnumbered(b->onDisk()), unnumbered({row(1, settled)}));
 }
