@@ -17,6 +17,7 @@ bool followed(const wxFileName& f)
 agdAutoSync::agdAutoSync(std::function<void()> r) : run(std::move(r)), every(this), soon(this)
 {
     Bind(wxEVT_TIMER, &agdAutoSync::OnTimer, this);
+    Bind(wxEVT_FSWATCHER, &agdAutoSync::OnFileChange, this);
 }
 
 agdAutoSync::~agdAutoSync()
@@ -52,7 +53,6 @@ void agdAutoSync::watch()
     }
     watcher = std::make_unique<wxFileSystemWatcher>();
     watcher->SetOwner(this);
-    Bind(wxEVT_FSWATCHER, &agdAutoSync::OnFileChange, this);
     for (const wchar_t* sub : {L"Termine", L"Adressen"}) {
         wxFileName folder = wxFileName::DirName(dir);
         folder.AppendDir(sub);

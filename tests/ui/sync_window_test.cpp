@@ -20,6 +20,7 @@
 #include "ui/window_ids.h"
 
 #include <wx/checkbox.h>
+#include <wx/evtloop.h>
 #include <wx/choice.h>
 #include <wx/spinctrl.h>
 #include <wx/filename.h>
@@ -394,4 +395,44 @@ TEST_F(SyncWindow, TheConflictWindowSettlesAnEditOnBothSidesFieldByField)
     ASSERT_EQ(there.entries.size(), 1u);
     ASSERT_TRUE(other.get(there.entries[0].href, body, etag).done());
     EXPECT_NE(body.find("SUMMARY:Prüfung Kasse neu"), std::string::npos) << body;
+}
+
+// "nach jeder Änderung": a write of the appointment file starts the timer of the sync that
+// follows it; the sync's own writes do not.
+TEST_F(SyncWindow, AWriteOfTheAppointmentFileIsFollowedByASync)
+{
+    ZkDavTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    agdDavClient other(account());
+    agdDavHomes homes;
+    std::string calendar;
+    ASSERT_TRUE(other.discover(homes).done());
+    ASSERT_TRUE(other.makeCalendar(homes.calendars, L"Büro", calendar).done());
+    agdSyncSettings s;
+    s.server = wxString::FromUTF8(server->url().c_str());
+    s.user = wxString::FromUTF8(user.c_str());
+    s.calendar = wxString::FromUTF8(calendar.c_str());
+    s.afterChange = true;
+    ASSERT_TRUE(s.save().done());
+    start();
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    agdAutoSync* automatic = frame->autoSyncer();
+    automatic->configure(env.dataDir);   // with a loop, the watch starts at once
+    auto deliver = [&] {
+        // The file system's notes reach the loop a moment after the write.
+        for (int i = 0; i < 300 && !automatic->pending().IsRunning(); ++i) {
+            wxMilliSleep(10);
+            while (loop.Pending())
+                loop.Dispatch();
+        }
+    };
+    wxArrayString r = zkRecord("15.06.2027 09:00", "15.06.2027 10:00", L"Prüfung Kasse");
+    ASSERT_TRUE(tF->file->saveTeLi(wxString::Format("%u", tF->sortNumber(r[0])), &r, true, ';').done());
+    deliver();
+    ASSERT_TRUE(automatic->pending().IsRunning());
+    int asked = 0;
+    wxTimerEvent fired(const_cast<wxTimer&>(automatic->pending()));
+    wxTEST_DIALOG(automatic->ProcessEvent(fired), GivePassword(ZkRadicale::password, &asked));
+    EXPECT_TRUE(status().EndsWith(L": 1 Termin gesendet")) << u8(status());
 }
