@@ -24,6 +24,10 @@
 #include "appointments/ui/window_book.h"
 #include "resources/app_icon.h"
 #include "restore/ui/restore_window.h"
+#include "sync/ui/auto_sync.h"
+#include "sync/ui/sync_command.h"
+#include "sync/ui/sync_setup_dialog.h"
+#include "appointments/data/appointment_context.h"
 #include "ui/fit.h"
 #include "ui/messages.h"
 #include "ui/save_file_choice.h"
@@ -57,6 +61,8 @@ wxBEGIN_EVENT_TABLE(agdFrame, wxFrame)
     EVT_MENU(ID_REMIND,   agdFrame::OnRemind)
     EVT_MENU(ID_ICALEXPORT, agdFrame::OnICalExport)
     EVT_MENU(ID_ICALIMPORT, agdFrame::OnICalImport)
+    EVT_MENU(ID_SYNCSETUP, agdFrame::OnSyncSetup)
+    EVT_MENU(ID_SYNCNOW,  agdFrame::OnSyncNow)
     EVT_MENU(wxID_ABOUT,  agdFrame::OnInfo)
     EVT_CLOSE(            agdFrame::OnClose)
 wxEND_EVENT_TABLE()
@@ -87,9 +93,15 @@ agdFrame::agdFrame(const wxString& title)
     SetMinClientSize(wxSize(600, 400));
     SetIcons(agdMainIcons());
     setFileName(agdAD->file ? agdAD->file->getDB() : wxString());
+    autoSync = new agdAutoSync([this] { syncNow(true); });
+    autoSync->configure(agdAD->file ? agdAD->file->getDB() : wxString());
+    autoSync->started();
 }
 
-agdFrame::~agdFrame() = default;
+agdFrame::~agdFrame()
+{
+    delete autoSync;
+}
 
 void agdFrame::startReminders()
 {
@@ -162,6 +174,7 @@ void agdFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    autoSync->ending();
     event.Skip();
 }
 
@@ -182,6 +195,7 @@ bool agdFrame::useDataDir(const wxString& dir)
         (void)agdTakeDataDir(dir);
     agdRemoveOwnLeftovers(dir);
     setFileName(dir);
+    autoSync->configure(dir);
     menu->enaDelB(true);
     if (agdAW->entryWin)
         agdAW->entryWin->newText();
@@ -337,6 +351,27 @@ void agdFrame::OnICalImport(wxCommandEvent&)
         tePage->book()->reloadAll();
         agdAppointmentsChanged();
     }
+}
+
+void agdFrame::OnSyncSetup(wxCommandEvent&)
+{
+    agdSyncSetupDialog dlg(this);
+    if (dlg.ShowModal() == wxID_OK)
+        autoSync->configure(agdAD->file ? agdAD->file->getDB() : wxString());
+}
+
+void agdFrame::OnSyncNow(wxCommandEvent&)
+{
+    syncNow(false);
+}
+
+void agdFrame::syncNow(bool automatic)
+{
+    const wxString done = agdSyncNow(tF ? tF->file : nullptr, automatic);
+    if (done.empty())
+        return;
+    SetStatusText(done);
+    tePage->dataDirChanged();
 }
 
 void agdFrame::OnInfo(wxCommandEvent&)

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class agdAutoSync;
 class agdMenuBar;
 class agdRemindNotifier;
 class agdPanel;
@@ -27,6 +28,7 @@ public:
     agdMenuBar* menuBar() const { return menu; }
     wxNotebook* notebook() const { return book; }
     agdPanel* adrPage() const { return page; }
+    agdAutoSync* autoSyncer() const { return autoSync; }
 
     void OnQuit(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -43,6 +45,8 @@ public:
     void OnVcardImport(wxCommandEvent& event);
     void OnICalExport(wxCommandEvent& event);
     void OnICalImport(wxCommandEvent& event);
+    void OnSyncSetup(wxCommandEvent& event);
+    void OnSyncNow(wxCommandEvent& event);
     void OnInfo(wxCommandEvent& event);
     void OnRemind(wxCommandEvent& event);
 
@@ -58,12 +62,16 @@ public:
     bool useDataDir(const wxString& dir);
 
 private:
+    // One sync, as "Jetzt abgleichen" or as an automatic one; the result in the status bar.
+    void syncNow(bool automatic);
+
     agdMenuBar* menu;
     wxNotebook* book;
     agdPanel* page;
     agdTePan* tePage;
     agdMz archiver;
     std::unique_ptr<agdRemindNotifier> notifier;
+    agdAutoSync* autoSync = nullptr;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -33,6 +33,9 @@ agdMenuBar::agdMenuBar(wxFrame* f)
     extras->Append(ID_VCARDEXPORT, L"Adressen e&xportieren (vCard)...", wxEmptyString);
     extras->Append(ID_VCARDIMPORT, L"Adressen im&portieren (vCard)...", wxEmptyString);
     extras->AppendSeparator();
+    extras->Append(ID_SYNCSETUP, L"&Abgleich einrichten...", wxEmptyString);
+    extras->Append(ID_SYNCNOW, L"&Jetzt abgleichen", wxEmptyString);
+    extras->AppendSeparator();
     extras->Append(ID_REMIND, L"Erinne&rungen...", wxEmptyString);
 
     wxMenu* info = new wxMenu;

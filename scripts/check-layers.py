@@ -6,11 +6,13 @@ Layers, lowest first; a file may include its own folder and any lower layer:
   address/data/                           address record and file (wxBase)
   appointments/data/                      appointment file, keys, queries (wxBase)
   restore/data/                           backups read and compared with both files (wxBase)
+  sync/data/                              server client and sync of both files (wxBase)
   ui/  resources/                         window helpers, icon
   address/ui/  appointments/ui/           the two pages (never each other)
   restore/ui/                             the window that takes records back from a backup
+  sync/ui/                                the sync's windows
   app/                                    application, frame, menu
-The folders of the first three layers must not include window headers either.
+The folders of the first four layers must not include window headers either.
 A forward declaration (`class X;`, `struct X;`) counts as an include of the file that defines X:
 none of a higher layer's classes, none of the sibling half's.
 """
@@ -24,11 +26,13 @@ LAYERS = {
     "address/data": 1,
     "appointments/data": 2,
     "restore/data": 3,
+    "sync/data": 3,
     "ui": 4,
     "resources": 4,
     "address/ui": 5,
     "appointments/ui": 5,
     "restore/ui": 6,
+    "sync/ui": 6,
     "app": 7,
 }
 DATA_RANK = 3

@@ -12,6 +12,9 @@ packages=(build-essential cmake pkg-config libwxgtk3.2-dev libgtest-dev libbench
           desktop-file-utils librsvg2-bin file man-db dpkg-dev
           # the fuzz targets
           clang libclang-rt-14-dev
+          # sync with a CalDAV/CardDAV server: client libraries, the keyring, and the test
+          # server with a second client of another make
+          libcurl4-openssl-dev libxml2-dev libssl-dev libsecret-1-dev radicale python3-caldav openssl
           # the vCard checks: other programs read what the export writes
           python3-vobject khard
           # the reminder test: a session bus of its own and a stand-in notification service

@@ -23,6 +23,8 @@ enum agdSharedId
     ID_VCARDIMPORT = 923, // "Adressen im&portieren (vCard)..."
     ID_ICALEXPORT = 920,  // "Termine &exportieren (iCalendar)..."
     ID_ICALIMPORT = 921,  // "Termine &importieren (iCalendar)..."
+    ID_SYNCSETUP = 930,   // "&Abgleich einrichten..."
+    ID_SYNCNOW = 931,     // "&Jetzt abgleichen"
 };
 
 #endif

@@ -422,8 +422,11 @@ size_t agdAddressBook::dropRows(const std::vector<long>& drop)
         chosen += rows[kept].selected;
         ++kept;
     }
+    const bool removed = kept < rows.size();
     rows.resize(kept);
     compact();
+    if (rows.empty() && removed)
+        emptied = true;   // as after "löschen": saving writes an empty book
     return chosen;
 }
 

@@ -172,6 +172,8 @@ TEST_F(AppTest, MenuHasEveryItemWithItsLabel)
         {ID_COPYANS, L"&Anschrift kopieren"},
         {ID_ECALL, L"&Email aufrufen"},
         {ID_REMIND, L"Erinne&rungen..."},
+        {ID_SYNCSETUP, L"&Abgleich einrichten..."},
+        {ID_SYNCNOW, L"&Jetzt abgleichen"},
         {wxID_ABOUT, L"&\u00dcber..."},
         {ID_VCARDEXPORT, L"Adressen e&xportieren (vCard)..."},
         {ID_VCARDIMPORT, L"Adressen im&portieren (vCard)..."},

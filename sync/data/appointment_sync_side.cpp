@@ -1,0 +1,181 @@
+#include "sync/data/appointment_sync_side.h"
+
+#include "appointments/data/appointment_columns.h"
+#include "appointments/data/appointment_file.h"
+#include "appointments/data/appointment_merge.h"
+#include "appointments/data/icalendar_export.h"
+#include "appointments/data/icalendar_fields.h"
+#include "appointments/data/icalendar_import.h"
+#include "base/file_bytes.h"
+#include "base/uid_map.h"
+#include "base/utf8.h"
+#include "sync/data/sync_engine.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <set>
+
+namespace {
+
+// The key (start minute) of `uid`: further appointments of one minute carry the minute's UID
+// followed by "-2", "-3", ... in the export.
+std::string keyFor(const agdUidMap& uids, const std::string& uid)
+{
+    std::string key = uids.keyOf(uid);
+    size_t dash = uid.rfind('-');
+    if (key.empty() && dash != std::string::npos && dash + 1 < uid.size() &&
+        uid.find_first_not_of("0123456789", dash + 1) == std::string::npos)
+        key = uids.keyOf(uid.substr(0, dash));
+    return key;
+}
+
+// The one appointment a text stands for; false, with why, when it stands for none or several.
+bool appointmentOf(const std::string& text, agdTMergeRecord& out, wxString& why)
+{
+    agdICalImport in;
+    agdResult r = in.readText(text);
+    if (r.failed()) {
+        why = r.reason();
+        return false;
+    }
+    if (in.items().size() != 1) {
+        why = in.items().empty()
+                  ? (in.notes().empty() ? wxString::FromUTF8("kein Termin")
+                                        : wxJoin(in.notes(), ' ', '\0'))
+                  : wxString::FromUTF8("eine Terminserie; Serien werden nicht abgeglichen");
+        return false;
+    }
+    out.key = in.items()[0].key;
+    out.fields = in.items()[0].fields;
+    return true;
+}
+
+} // namespace
+
+agdTSyncSide::agdTSyncSide(agdTFile* f) : file(f) {}
+
+agdResult agdTSyncSide::records(std::map<std::string, std::string>& out)
+{
+    out.clear();
+    held.clear();
+    wxString path;
+    if (!file || !file->strPfad(path))
+        return agdResult::failure(wxString::FromUTF8("Es ist kein Datenverzeichnis gewählt."));
+    // The export gives every appointment its lasting UID (kept in the UID file).
+    wxString temp = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/zk-abgleich");
+    agdResult r = agdExportICal(file, "", "", temp);
+    std::string text;
+    agdFileBytes::read(temp, text);
+    wxRemoveFile(temp);
+    if (r.failed())
+        return r;
+    size_t first = text.find("BEGIN:VEVENT\r\n");
+    std::string head = text.substr(0, first == std::string::npos ? text.size() : first);
+    for (size_t at = first; at != std::string::npos;) {
+        size_t end = text.find("END:VEVENT\r\n", at);
+        if (end == std::string::npos)
+            break;
+        end += 12;
+        std::string one = head + text.substr(at, end - at) + "END:VCALENDAR\r\n";
+        std::string uid = agdSyncEngine::uidOf(one);
+        if (!uid.empty())
+            out[uid] = one;
+        at = text.find("BEGIN:VEVENT\r\n", end);
+    }
+    held = out;
+    return agdResult::success((int)out.size());
+}
+
+std::string agdTSyncSide::stored(const std::string& serverText, wxString& why)
+{
+    agdTMergeRecord rec;
+    if (!appointmentOf(serverText, rec, why))
+        return "";
+    std::string fields[agdICalFields::count];
+    for (size_t i = 0; i < rec.fields.size() && i < (size_t)agdICalFields::count; ++i)
+        fields[i] = agdUtf8::of(rec.fields[i]);
+    agdICalWriter writer;
+    if (!writer.add(fields, agdICalFields::count, agdSyncEngine::uidOf(serverText))) {
+        why = wxString::FromUTF8("ohne lesbaren Beginn");
+        return "";
+    }
+    return writer.finish();
+}
+
+agdResult agdTSyncSide::apply(const std::map<std::string, std::string>& put,
+                              const std::vector<std::string>& drop)
+{
+    wxString path;
+    if (!file || !file->strPfad(path))
+        return agdResult::failure(wxString::FromUTF8("Es ist kein Datenverzeichnis gewählt."));
+    agdUidMap uids(agdUidMap::fileBeside(path));
+    agdResult r = uids.load();
+    if (r.failed())
+        return r;
+    std::set<std::string> dropKeys, leaving(drop.begin(), drop.end());
+    for (const std::string& uid : drop)
+        if (!keyFor(uids, uid).empty())
+            dropKeys.insert(keyFor(uids, uid));
+    for (const auto& p : put) {
+        leaving.insert(p.first);
+        if (!keyFor(uids, p.first).empty())
+            dropKeys.insert(keyFor(uids, p.first));
+    }
+    std::vector<agdTMergeRecord> add;
+    // A minute goes as a whole: the other appointments of a minute that loses one stay.
+    for (const auto& h : held) {
+        if (leaving.count(h.first) || !dropKeys.count(keyFor(uids, h.first)))
+            continue;
+        agdTMergeRecord rec;
+        wxString why;
+        if (appointmentOf(h.second, rec, why))
+            add.push_back(rec);
+    }
+    std::vector<std::pair<std::string, std::string>> placed;   // key, UID
+    for (const auto& p : put) {
+        agdTMergeRecord rec;
+        wxString why;
+        if (!appointmentOf(p.second, rec, why))
+            continue;
+        placed.push_back({rec.key, p.first});
+        add.push_back(rec);
+    }
+    r = agdTMerge(file, add, dropKeys);
+    if (r.failed())
+        return r;
+    for (const std::string& key : dropKeys)
+        uids.drop(key);
+    for (const auto& kp : placed)
+        if (uids.find(kp.first).empty())
+            (void)uids.set(kp.first, kp.second);
+    agdResult kept = uids.save();
+    if (kept.failed())
+        return kept;
+    return agdResult::success((int)add.size());
+}
+
+std::vector<std::pair<wxString, wxString>> agdTSyncSide::fields(const std::string& text)
+{
+    std::vector<std::pair<wxString, wxString>> out;
+    agdTMergeRecord rec;
+    wxString why;
+    if (!appointmentOf(text, rec, why))
+        return out;
+    for (size_t i = 0; i < (size_t)agdICalFields::count; ++i)
+        out.push_back({stTLiob[i].name, i < rec.fields.size() ? rec.fields[i] : wxString()});
+    return out;
+}
+
+std::string agdTSyncSide::withFields(const std::string& text, const std::vector<wxString>& values)
+{
+    if (values.size() != (size_t)agdICalFields::count)
+        return text;
+    std::string fields[agdICalFields::count];
+    for (size_t i = 0; i < values.size(); ++i)
+        fields[i] = agdUtf8::of(values[i]);
+    agdICalWriter writer;
+    if (!writer.add(fields, agdICalFields::count, agdSyncEngine::uidOf(text)))
+        return text;
+    return writer.finish();
+}

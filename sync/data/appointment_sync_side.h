@@ -1,0 +1,31 @@
+// agdTSyncSide: the appointment file as the sync sees it: every appointment a calendar entry
+// of its own under its lasting UID (the UID file beside "Termine.csv").
+#ifndef ZK_SYNC_DATA_APPOINTMENT_SYNC_SIDE_H
+#define ZK_SYNC_DATA_APPOINTMENT_SYNC_SIDE_H
+
+#include "sync/data/sync_side.h"
+
+class agdTFile;
+
+// The texts are those of the iCalendar export, one VCALENDAR per appointment; what the server
+// sends is read as the iCalendar import reads it. A series (an event that stands for several
+// appointments) is not taken: it is reported.
+class agdTSyncSide : public agdSyncSide
+{
+public:
+    explicit agdTSyncSide(agdTFile* file);
+
+    bool calendar() const override { return true; }
+    agdResult records(std::map<std::string, std::string>& out) override;
+    std::string stored(const std::string& serverText, wxString& why) override;
+    agdResult apply(const std::map<std::string, std::string>& put,
+                    const std::vector<std::string>& drop) override;
+    std::vector<std::pair<wxString, wxString>> fields(const std::string& text) override;
+    std::string withFields(const std::string& text, const std::vector<wxString>& values) override;
+
+private:
+    agdTFile* file;
+    std::map<std::string, std::string> held;   // the texts of the last records(), by UID
+};
+
+#endif

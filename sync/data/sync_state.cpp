@@ -1,0 +1,108 @@
+#include "sync/data/sync_state.h"
+
+#include "base/field_escape.h"
+#include "base/file_bytes.h"
+#include "base/safe_write.h"
+
+#include <openssl/sha.h>
+
+#include <vector>
+
+namespace {
+
+const char* const firstLine = "Zeitkontor-Abgleich;1;";
+
+// Values are written as the data files write theirs: plain, or in the escape form when they
+// hold the separator, a quote or a line break (ETags come in quotes).
+std::string field(const std::string& value)
+{
+    if (value.find_first_of(";\"\r\n\\") == std::string::npos)
+        return value + ";";
+    wxString escaped = agdFieldEscape::escape(wxString::FromUTF8(value.c_str()), ';');
+    return std::string(escaped.utf8_str()) + ";";
+}
+
+std::vector<std::string> fieldsOf(const std::string& line)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t semi = line.find(';'); semi != std::string::npos; semi = line.find(';', at)) {
+        std::string f = line.substr(at, semi - at);
+        if (agdFieldEscape::marked(f.data(), f.size()))
+            f = std::string(agdFieldEscape::unescape(wxString::FromUTF8(f.c_str()), ';').utf8_str());
+        out.push_back(f);
+        at = semi + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+agdResult agdSyncState::load(const wxString& path)
+{
+    *this = agdSyncState();
+    std::string text;
+    int rc = agdFileBytes::read(path, text);
+    if (rc == agdFileBytes::Missing)
+        return agdResult::success();
+    if (rc == agdFileBytes::Unreadable)
+        return agdResult::unreadable(path);
+    size_t at = 0;
+    bool first = true;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (first) {
+            first = false;
+            if (line == firstLine)
+                continue;
+        }
+        std::vector<std::string> f = fieldsOf(line);
+        if (f.size() == 2 && f[0] == "Sammlung")
+            collection = f[1];
+        else if (f.size() == 2 && f[0] == "Stand")
+            token = f[1];
+        else if (f.size() == 4 && !f[0].empty() && !f[1].empty())
+            entries[f[0]] = {f[1], f[2], f[3]};
+    }
+    return agdResult::success();
+}
+
+agdResult agdSyncState::save(const wxString& path) const
+{
+    std::string out = std::string(firstLine) + "\r\n";
+    out += "Sammlung;" + field(collection) + "\r\n";
+    out += "Stand;" + field(token) + "\r\n";
+    for (const auto& e : entries)
+        out += field(e.first) + field(e.second.href) + field(e.second.etag) +
+               field(e.second.digest) + "\r\n";
+    return agdSafeWrite(path, out, false);
+}
+
+std::string agdSyncState::digestOf(const std::string& text)
+{
+    std::string content;
+    content.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        // A folded DTSTAMP is not expected: it is short.
+        if (text.compare(at, 7, "DTSTAMP") != 0 && text.compare(at, 4, "REV:") != 0)
+            content.append(text, at, end - at);
+        at = end;
+    }
+    unsigned char d[SHA256_DIGEST_LENGTH];
+    SHA256((const unsigned char*)content.data(), content.size(), d);
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < 16; ++i) {
+        out += hex[d[i] >> 4];
+        out += hex[d[i] & 15];
+    }
+    return out;
+}

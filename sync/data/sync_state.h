@@ -1,0 +1,38 @@
+// agdSyncState: what the last sync with a server collection left: for every record its UID,
+// where it lies on the server, the version the server had (ETag) and a digest of the local
+// text, and the server's sync token. Kept in a file of the data directory.
+#ifndef ZK_SYNC_DATA_SYNC_STATE_H
+#define ZK_SYNC_DATA_SYNC_STATE_H
+
+#include "base/result.h"
+
+#include <map>
+#include <string>
+#include <wx/string.h>
+
+struct agdSyncEntry
+{
+    std::string href;
+    std::string etag;
+    std::string digest;
+};
+
+class agdSyncState
+{
+public:
+    // Reads the file; a missing one is an empty state (a first sync). A damaged line is
+    // passed over: its record is matched again by its content, never doubled.
+    agdResult load(const wxString& path);
+    // Writes the file through the safe write.
+    agdResult save(const wxString& path) const;
+
+    // The digest of a record's text, as `digest` keeps it. DTSTAMP and REV say when the
+    // text was made, not what it holds: they do not count.
+    static std::string digestOf(const std::string& text);
+
+    std::string collection;   // the server collection the state belongs to
+    std::string token;
+    std::map<std::string, agdSyncEntry> entries;   // by UID
+};
+
+#endif
