@@ -59,8 +59,16 @@ void findDay(const std::string& s)
         dayFrom = dayTo;
 }
 
-// The floor: the day's lines read once, at their place.
+// The floor: the day's lines read once, found by halving the sorted file as `look` does
+// (a plain tool must find them too; their place is not known beforehand).
 void floorDayLines()
+{
+    benchmark::DoNotOptimize(zkLookMs(csv, std::to_string(agdSortNumber("15.06.2027 00:00")),
+                                      std::to_string(agdSortNumber("16.06.2027 00:00"))));
+}
+
+// The day's lines read at their place, known beforehand: no tool can do less.
+void readDayLinesInPlace()
 {
     const int fd = open(csv.c_str(), O_RDONLY);
     std::string s(dayTo - dayFrom, '\0');
@@ -110,6 +118,10 @@ int main(int argc, char** argv)
         for (auto _ : s)
             floorDayLines();
     })->Apply(zkBestOfFive);
+    benchmark::RegisterBenchmark("readDayLinesInPlace", [](benchmark::State& s) {
+        for (auto _ : s)
+            readDayLinesInPlace();
+    })->Apply(zkBestOfFive);
     benchmark::RegisterBenchmark("dayQuery", [](benchmark::State& s) {
         for (auto _ : s)
             dayQuery();
@@ -127,12 +139,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double floor = reporter.ms["floorDayLines"], day = reporter.ms["dayQuery"],
-                 plan = reporter.ms["replan"];
-    printf("\n| appointments | day's lines KB | floor ms | day query ms | re-plan ms | re-plan / floor | "
-           "re-plan / day query |\n|---|---|---|---|---|---|---|\n");
-    printf("| %ld | %.0f | %.3f | %.3f | %.3f | %.1f | %.2f |\n", appointments, (dayTo - dayFrom) / 1024.0,
-           floor, day, plan, floor > 0 ? plan / floor : 0.0, day > 0 ? plan / day : 0.0);
+    const double floor = reporter.ms["floorDayLines"], inPlace = reporter.ms["readDayLinesInPlace"],
+                 day = reporter.ms["dayQuery"], plan = reporter.ms["replan"];
+    printf("\nfloor: the day's lines found by halving the sorted file and read, as `look` does\n");
+    printf("\n| appointments | day's lines KB | floor ms | lines read in place ms | day query ms | re-plan ms | "
+           "re-plan / floor | re-plan / day query |\n|---|---|---|---|---|---|---|---|\n");
+    printf("| %ld | %.0f | %.3f | %.3f | %.3f | %.3f | %.1f | %.2f |\n", appointments,
+           (dayTo - dayFrom) / 1024.0, floor, inPlace, day, plan, floor > 0 ? plan / floor : 0.0,
+           day > 0 ? plan / day : 0.0);
 
     delete tF;
     tF = nullptr;
