@@ -1,29 +1,10 @@
 #include "address/data/vcard_format.h"
 
+#include "base/content_line.h"
 #include "base/text_decoder.h"
 #include "base/utf8.h"
 
 #include <wx/strconv.h>
-
-namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-bool isContinuation(unsigned char c)
-{
-    return (c & 0xC0) == 0x80;
-}
-
-} // namespace
 
 void agdVcardFormat::appendEscaped(std::string& out, const std::string& value)
 {
@@ -47,22 +28,7 @@ void agdVcardFormat::appendEscaped(std::string& out, const std::string& value)
 
 void agdVcardFormat::appendFolded(std::string& out, const std::string& line)
 {
-    const size_t n = line.size();
-    size_t pos = 0;
-    size_t room = lineOctets;
-    while (n - pos > room) {
-        size_t cut = pos + room;
-        while (cut > pos && isContinuation((unsigned char)line[cut]))
-            --cut;
-        if (cut == pos)   // no lead byte within reach: a broken sequence, cut where it is
-            cut = pos + room;
-        out.append(line, pos, cut - pos);
-        out += "\r\n ";
-        pos = cut;
-        room = lineOctets - 1;
-    }
-    out.append(line, pos, n - pos);
-    out += "\r\n";
+    agdAppendFolded(out, line);
 }
 
 std::string agdVcardFormat::unescape(const char* s, size_t n, bool onlySemicolon)
@@ -119,8 +85,8 @@ std::string agdVcardFormat::quotedPrintable(const std::string& value)
     const size_t n = value.size();
     for (size_t i = 0; i < n; ++i) {
         if (value[i] == '=' && i + 2 < n) {
-            const int hi = hexValue(value[i + 1]);
-            const int lo = hexValue(value[i + 2]);
+            const int hi = agdHexValue(value[i + 1]);
+            const int lo = agdHexValue(value[i + 2]);
             if (hi >= 0 && lo >= 0) {
                 out += (char)(hi * 16 + lo);
                 i += 2;

@@ -11,15 +11,10 @@
 class agdVcardFormat
 {
 public:
-    // Longest content line in octets; a longer one is folded.
-    enum { lineOctets = 75 };
-
     // Appends `value` with the escapes of a text value: "\\", "\,", "\;", and "\n" for a
     // line break (CR LF, LF or a lone CR).
     static void appendEscaped(std::string& out, const std::string& value);
-    // Appends one content line followed by CR LF, folded so that no line is longer than
-    // 75 octets: each piece after the first starts with a blank. A UTF-8 sequence is never
-    // split between two pieces.
+    // Appends one content line followed by CR LF, folded (agdAppendFolded).
     static void appendFolded(std::string& out, const std::string& line);
 
     // The text of an escaped value: "\n" and "\N" become a line feed, "\\", "\,", "\;"

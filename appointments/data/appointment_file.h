@@ -8,6 +8,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 class agdTDecodedFile;
 struct agdFileStamp;
+class agdSafeStream;
 class agdRows;
 class agdTLazyRows;
 
@@ -146,6 +148,12 @@ private:
     // `exists`: whether there was a file.
     static agdResult loadForUpdate(agdTDecodedFile& buf, const wxString& path, bool* exists,
                                    agdFileStamp* read);
+    // The one way an update rewrites the file: loads it for the update, streams what
+    // `produce` writes (given the old text and whether there was a file) through the safe
+    // write, and puts it in place (with ".bak" when `backup`) only while no other program
+    // wrote the file meanwhile. With `onlyExisting` a missing file is left missing.
+    static agdResult rewrite(const wxString& path, bool backup, bool onlyExisting,
+                             const std::function<void(agdSafeStream&, agdTDecodedFile&, bool)>& produce);
     // Whether the file is still as loadForUpdate found it (`read`); a failure saying so
     // otherwise, and the update is not put in place.
     static agdResult stillAsRead(const wxString& path, const agdFileStamp& read);

@@ -11,6 +11,7 @@
 #include "appointments/data/decoded_file.h"
 #include "appointments/data/date_text.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,15 +133,8 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
         *order = agdTDecodedFile::compare(l.p, kl, k.data(), k.size());
         return true;
     };
-    agdSafeFile out(path);
-    agdResult written = agdResult::refusedQuietly();
-    {
-        agdTDecodedFile buf;
-        bool exists;
-        agdFileStamp read;
-        const agdResult loaded = loadForUpdate(buf, path, &exists, &read);
-        if (loaded.failed())
-            return loaded;
+    const agdResult written = rewrite(path, backup, false, [&](agdSafeStream& to, agdTDecodedFile& buf,
+                                                                bool exists) {
         long sameAt = -1, laterAt = -1;
         Line l;
         int c;
@@ -157,30 +151,22 @@ agdResult agdTFile::putRecord(const wxString& key, const wxArrayString* fields, 
             buf.rewind();
         }
         const long placeAt = sameAt >= 0 ? sameAt : laterAt;
-        written = out.write([&](agdSafeStream& to) {
-            putHeader(to, &buf, exists, sep);
-            bool placed = false;
-            for (long i = 0; exists && buf.next(l); ++i) {
-                if (i == placeAt) {
-                    to += line;
-                    placed = true;
-                    if (sameAt >= 0)
-                        continue;
-                } else if (sameAt >= 0 && wholeMinute && keyIs(l, &c) && c == 0) {
-                    continue;
-                }
-                copyLine(to, l);
-            }
-            if (!placed)
+        putHeader(to, &buf, exists, sep);
+        bool placed = false;
+        for (long i = 0; exists && buf.next(l); ++i) {
+            if (i == placeAt) {
                 to += line;
-        });
-        if (written.done())
-            written = stillAsRead(path, read);
-    }
-    // The old file's text is let go before the new file takes its place.
-    if (written.done())
-        written = out.commit(backup);
-    agdTFileCache::drop();
+                placed = true;
+                if (sameAt >= 0)
+                    continue;
+            } else if (sameAt >= 0 && wholeMinute && keyIs(l, &c) && c == 0) {
+                continue;
+            }
+            copyLine(to, l);
+        }
+        if (!placed)
+            to += line;
+    });
     return written.done() ? agdResult::success((int)fields->GetCount()) : written;
 }
 
@@ -216,47 +202,33 @@ agdResult agdTFile::saveCopyLi(const wxArrayString* lines, char sep)
     if (entries.empty())
         return agdResult::refusedQuietly();
 
-    agdSafeFile out(path);
-    agdResult saved = agdResult::refusedQuietly();
-    {
-        agdTDecodedFile buf;
-        bool exists;
-        agdFileStamp read;
-        const agdResult loaded = loadForUpdate(buf, path, &exists, &read);
-        if (loaded.failed())
-            return loaded;
-        saved = out.write([&](agdSafeStream& to) {
-            putHeader(to, &buf, exists, sep);
-            Line l;
-            bool pending = exists && buf.next(l); // the line of the old file not yet placed
-            for (const auto& entry : entries) {
-                const std::string& k = entry.first;
-                // Behind the appointments up to its minute; a line without a key is no
-                // boundary.
-                while (pending) {
-                    size_t kl;
-                    if (agdTOrder::keyOf(l.p, l.n, sep, &kl)
-                        && agdTDecodedFile::compare(l.p, kl, k.data(), k.size()) > 0)
-                        break;
-                    copyLine(to, l);
-                    pending = buf.next(l);
-                }
-                to += k;
-                to += sep;
-                to += entry.second;
-                to.append("\r\n", 2);
-            }
+    const agdResult saved = rewrite(path, true, false,
+                                    [&](agdSafeStream& to, agdTDecodedFile& buf, bool exists) {
+        putHeader(to, &buf, exists, sep);
+        Line l;
+        bool pending = exists && buf.next(l); // the line of the old file not yet placed
+        for (const auto& entry : entries) {
+            const std::string& k = entry.first;
+            // Behind the appointments up to its minute; a line without a key is no
+            // boundary.
             while (pending) {
+                size_t kl;
+                if (agdTOrder::keyOf(l.p, l.n, sep, &kl)
+                    && agdTDecodedFile::compare(l.p, kl, k.data(), k.size()) > 0)
+                    break;
                 copyLine(to, l);
                 pending = buf.next(l);
             }
-        });
-        if (saved.done())
-            saved = stillAsRead(path, read);
-    }
-    if (saved.done())
-        saved = out.commit(true);
-    agdTFileCache::drop();
+            to += k;
+            to += sep;
+            to += entry.second;
+            to.append("\r\n", 2);
+        }
+        while (pending) {
+            copyLine(to, l);
+            pending = buf.next(l);
+        }
+    });
     return saved.done() ? agdResult::success((int)entries.size()) : saved;
 }
 
@@ -271,46 +243,30 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
     if (!nineDigits(key))
         return agdResult::failure(yearsText());
     const std::string k = agdUtf8::of(key);
-    agdSafeFile out(path);
-    agdResult saved = agdResult::refusedQuietly();
     int earlier = 0;
-    {
-        agdTDecodedFile buf;
-        bool exists;
-        agdFileStamp read;
-        const agdResult loaded = loadForUpdate(buf, path, &exists, &read);
-        if (loaded.failed())
-            return loaded;
-        if (!exists)
-            return agdResult::refusedQuietly();
-        saved = out.write([&](agdSafeStream& to) {
-            putHeader(to, &buf, true, sep);
-            Line l;
-            while (buf.next(l)) {
-                l = agdTDecodedFile::trimRight(l);
-                if (l.empty())
-                    continue;
-                // Only appointments go: a line without a key stays, whatever its first
-                // characters.
-                size_t kl;
-                const int c = agdTOrder::keyOf(l.p, l.n, sep, &kl)
-                                  ? agdTDecodedFile::compare(l.p, kl, k.data(), k.size())
-                                  : 1;
-                if (c == 0)
-                    continue;
-                if (c < 0 && all) {
-                    ++earlier;
-                    continue;
-                }
-                copyLine(to, l);
+    const agdResult saved = rewrite(path, true, true, [&](agdSafeStream& to, agdTDecodedFile& buf,
+                                                          bool) {
+        putHeader(to, &buf, true, sep);
+        Line l;
+        while (buf.next(l)) {
+            l = agdTDecodedFile::trimRight(l);
+            if (l.empty())
+                continue;
+            // Only appointments go: a line without a key stays, whatever its first
+            // characters.
+            size_t kl;
+            const int c = agdTOrder::keyOf(l.p, l.n, sep, &kl)
+                              ? agdTDecodedFile::compare(l.p, kl, k.data(), k.size())
+                              : 1;
+            if (c == 0)
+                continue;
+            if (c < 0 && all) {
+                ++earlier;
+                continue;
             }
-        });
-        if (saved.done())
-            saved = stillAsRead(path, read);
-    }
-    if (saved.done())
-        saved = out.commit(true);
-    agdTFileCache::drop();
+            copyLine(to, l);
+        }
+    });
     return saved.done() ? agdResult::success(earlier) : saved;
 }
 
@@ -321,6 +277,31 @@ wxString agdTFile::recordText(const wxArrayString& fields, char sep)
         putField(line, f, sep);
     line += "\r\n";
     return agdTDecodedFile::toWx(line.data(), line.size());
+}
+
+agdResult agdTFile::rewrite(const wxString& path, bool backup, bool onlyExisting,
+                           const std::function<void(agdSafeStream&, agdTDecodedFile&, bool)>& produce)
+{
+    agdSafeFile out(path);
+    agdResult written = agdResult::refusedQuietly();
+    {
+        agdTDecodedFile buf;
+        bool exists;
+        agdFileStamp read;
+        const agdResult loaded = loadForUpdate(buf, path, &exists, &read);
+        if (loaded.failed())
+            return loaded;
+        if (!exists && onlyExisting)
+            return agdResult::refusedQuietly();
+        written = out.write([&](agdSafeStream& to) { produce(to, buf, exists); });
+        if (written.done())
+            written = stillAsRead(path, read);
+    }
+    // The old file's text is let go before the new file takes its place.
+    if (written.done())
+        written = out.commit(backup);
+    agdTFileCache::drop();
+    return written;
 }
 
 agdResult agdTFile::loadForUpdate(agdTDecodedFile& buf, const wxString& path, bool* exists,

@@ -1,5 +1,7 @@
 #include "appointments/data/icalendar_export.h"
 
+#include "base/content_line.h"
+
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_order.h"
 #include "appointments/data/appointment_uids.h"
@@ -101,19 +103,7 @@ std::string agdICalWriter::now()
 
 void agdICalWriter::put()
 {
-    // Folded at 75 octets; a continuation line begins with one blank, which counts.
-    size_t i = 0, limit = 75;
-    while (line.size() - i > limit) {
-        size_t cut = i + limit;
-        while (cut > i + 1 && ((unsigned char)line[cut] & 0xC0) == 0x80)
-            --cut;
-        out.append(line, i, cut - i);
-        out += "\r\n ";
-        i = cut;
-        limit = 74;
-    }
-    out.append(line, i, std::string::npos);
-    out += "\r\n";
+    agdAppendFolded(out, line);
     line.clear();
 }
 

@@ -1,5 +1,7 @@
 #include "appointments/data/icalendar_fields.h"
 
+#include "base/content_line.h"
+
 #include <cstring>
 
 namespace {
@@ -8,17 +10,6 @@ const char* const stXNames[agdICalFields::count] = {
     "X-ZEITKONTOR-VON",   "X-ZEITKONTOR-BIS", "X-ZEITKONTOR-TERMIN",  "X-ZEITKONTOR-BETRIFFT",
     "X-ZEITKONTOR-SY",    "X-ZEITKONTOR-WO",  "X-ZEITKONTOR-ORT",     "X-ZEITKONTOR-PLZ",
     "X-ZEITKONTOR-STRASSE", "X-ZEITKONTOR-LAND", "X-ZEITKONTOR-BEMERKUNG"};
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 } // namespace
 
@@ -74,8 +65,8 @@ std::string agdICalFields::decodeX(const std::string& value)
     out.reserve(value.size());
     for (size_t i = 0; i < value.size(); ++i) {
         int h, l;
-        if (value[i] == '%' && i + 2 < value.size() && (h = hexValue(value[i + 1])) >= 0
-            && (l = hexValue(value[i + 2])) >= 0) {
+        if (value[i] == '%' && i + 2 < value.size() && (h = agdHexValue(value[i + 1])) >= 0
+            && (l = agdHexValue(value[i + 2])) >= 0) {
             out += (char)(h * 16 + l);
             i += 2;
         } else {
