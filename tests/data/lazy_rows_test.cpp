@@ -68,7 +68,7 @@ TEST_F(TLines, TakenAsAskedForTheyShowWhatThePlainReadingShows)
         "   ",
         ";;;;;;;;;;;;;;",
         "265641200;\\~a\\q\\sb;\xe2\x82\xac;",
-        std::string("265641300;a\0b;\0;", 18),
+        std::string("265641300;a\0b;\0;", 16),
         "TNB;Beginn;Ende;",
     };
     const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n"};

@@ -184,6 +184,12 @@ TEST_F(TextDecoderFile, MappedAsReadAndCutShortBehindItsBack)
 }
 
 // Resident memory of this process in KiB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
 long residentKb()
 {
     std::ifstream in("/proc/self/status");
@@ -246,10 +252,11 @@ TEST_F(TextDecoderFile, PassingReadGivesTheLinesOfAPlainRead)
             EXPECT_FALSE(passing.next(b));
             EXPECT_EQ(differ, 0u) << "of " << lines;
         }
-        if (c.odd.empty() || c.odd.find('\xfc') == std::string::npos) {
-            // Read as it is (no line was converted): what it holds is a few steps of pages.
+        // Read as it is (no line was converted): what it holds is a few steps of pages.
+        // Under AddressSanitizer freed memory is held back and every allocation has its
+        // shadow, so the resident size says nothing of the reader there.
+        if (!underAddressSanitizer && (c.odd.empty() || c.odd.find('\xfc') == std::string::npos))
             EXPECT_LT(residentKb() - rssBefore, (long)(size / 1024 / 2));
-        }
     }
 }
 
