@@ -82,7 +82,8 @@ agdFrame::agdFrame(const wxString& title)
     // The address page is filled when it is first shown (or a command needs it).
     book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& event) {
         event.Skip();
-        if (event.GetSelection() == book->FindPage(page))
+        // (Not while the window goes: the toolkit turns the pages as it takes them away.)
+        if (!IsBeingDeleted() && event.GetSelection() == book->FindPage(page))
             page->build();
     });
     // GTK's controls are larger than the ones this layout was drawn for: give the pages
