@@ -5,6 +5,7 @@
 #include "address/ui/entry_form.h"
 #include "address/ui/entry_window.h"
 #include "address/ui/list_panel.h"
+#include "address/ui/vcard_dialogs.h"
 #include "app/application.h"
 #include "appointments/ui/all_appointments.h"
 #include "appointments/ui/appointment_list.h"
@@ -23,6 +24,7 @@
 #include "app/main_menu.h"
 #include "address/data/address_fields.h"
 #include "support/dialog_answers.h"
+#include "support/file_dialog_answers.h"
 #include "support/modal_answers.h"
 #include "support/other_program.h"
 #include "support/syscall_faults.h"
@@ -195,6 +197,35 @@ TEST_F(AppTest, PagesNotShownAtFirstAreBuiltWhenFirstShown)
     EXPECT_EQ(te->book()->GetPageCount(), 4u);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(te->book()->GetPage(i)->GetId(), swinTe + (int)i);
+}
+
+// A command on the address book before "Adressen" was ever shown works on the address file
+// as it would with the page built: a vCard import adds its card to the file's rows.
+TEST_F(AppTest, AddressCommandBeforeTheTabWasShownFindsTheFilesRows)
+{
+    wxFileName::Mkdir(env.dataDir + "/Adressen", 0777, wxPATH_MKDIR_FULL);
+    std::string header = "Ref.Nr.;M.;";
+    for (int i = 0; stLiob[i].label[0] != 0; ++i)
+        header += std::string(wxString(stLiob[i].label).utf8_str()) + ";";
+    zkWriteBytes(env.dataDir + "/Adressen/Adressen.csv",
+                 header + "\r\nARN0000000003;;;Alpha GmbH;;;;Meier;\r\nARN0000000005;M;;;;;;Huber;\r\n");
+    const wxString vcf = env.at("karten.vcf");
+    zkWriteBytes(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-7\r\nN:Neumann;Nina;;;\r\nEND:VCARD\r\n");
+    env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\n");
+    start();
+    auto* adr = dynamic_cast<agdPanel*>(frame->notebook()->GetPage(1));
+    ASSERT_NE(adr, nullptr);
+    ASSERT_FALSE(adr->built());
+
+    wxTEST_DIALOG(command(ID_VCARDIMPORT), ZkExpectFile(vcf), ZkAnswer<agdVcardImportDial>());
+    ASSERT_TRUE(adr->built());
+    EXPECT_EQ(frame->notebook()->GetCurrentPage(), adr);   // the rows are shown
+    agdList* list = adr->listPanel()->list();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(0, 0), "ARN0000000003");
+    EXPECT_EQ(list->GetItemText(1, 0), "ARN0000000005");
+    EXPECT_EQ(list->GetItemText(2, 7), "Neumann");
+    EXPECT_TRUE(adr->listPanel()->isModified());
 }
 
 // Names the shown controls below `win` (lists and grids count as one) that lie outside
