@@ -83,8 +83,6 @@ agdFrame* agdStartUp(agdAdr*& adr)
         return nullptr;
     }
     file->setDB(dir);
-    // The address book is read while the windows are built; the list takes it from there.
-    file->readAhead();
     // Saves and backups cut off by a crash left their temporary files; those of this
     // program's own files go, nothing else.
     agdRemoveOwnLeftovers(dir);

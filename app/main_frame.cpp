@@ -79,12 +79,21 @@ agdFrame::agdFrame(const wxString& title)
     book->AddPage(tePage, "Termine", false);
     page = new agdPanel(book);
     book->AddPage(page, "Adressen", false);
+    // The address page is filled when it is first shown (or a command needs it).
+    book->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        // (Not while the window goes: the toolkit turns the pages as it takes them away.)
+        if (!IsBeingDeleted() && event.GetSelection() == book->FindPage(page))
+            page->build();
+    });
     // GTK's controls are larger than the ones this layout was drawn for: give the pages
     // the room they need, so that at the first start no page has to scroll.
-    // (The pages scroll: their own best size does not say what they need.)
-    wxSize pagesNeed;
-    for (wxWindow* p : {static_cast<wxWindow*>(tePage), static_cast<wxWindow*>(page)})
-        pagesNeed.IncTo(p->GetSizer()->GetMinSize());
+    // (The pages scroll: their own best size does not say what they need.) The shown
+    // page tells its own need; the ones built later are known to need no more than
+    // laterPagesNeed with the usual fonts, and scroll where they would.
+    const wxSize laterPagesNeed(1190, 540);
+    wxSize pagesNeed = tePage->GetSizer()->GetMinSize();
+    pagesNeed.IncTo(laterPagesNeed);
     const wxSize need = book->CalcSizeFromPage(pagesNeed);
     const wxSize have = GetClientSize();
     if (need.y > have.y || need.x > have.x)
@@ -233,9 +242,15 @@ void agdFrame::OnDelBase(wxCommandEvent&)
         agdShowFailure(agdConf::writeFailText(forgotten.reason()));
 }
 
+agdPanel* agdFrame::adrPage() const
+{
+    page->build();
+    return page;
+}
+
 void agdFrame::OnImport(wxCommandEvent& event)
 {
-    page->GetEventHandler()->ProcessEvent(event);
+    adrPage()->GetEventHandler()->ProcessEvent(event);
 }
 
 void agdFrame::OnSave(wxCommandEvent&)
@@ -254,17 +269,19 @@ void agdFrame::OnSave(wxCommandEvent&)
 
 void agdFrame::OnXMLFi(wxCommandEvent& event)
 {
-    page->GetEventHandler()->ProcessEvent(event);
+    adrPage()->GetEventHandler()->ProcessEvent(event);
 }
 
 void agdFrame::OnCopy(wxCommandEvent& event)
 {
+    adrPage();
     if (agdAW->entryWin)
         agdAW->entryWin->GetEventHandler()->ProcessEvent(event);
 }
 
 void agdFrame::OnECall(wxCommandEvent& event)
 {
+    adrPage();
     if (agdAW->entryWin)
         agdAW->entryWin->GetEventHandler()->ProcessEvent(event);
 }
@@ -323,17 +340,20 @@ void agdFrame::OnRestore(wxCommandEvent&)
         return;
     wxString backupDir;
     agdF->conf->agdReadSi(backupDir);
+    adrPage();   // today's addresses, for the comparison with the backup's
     agdRestoreDia dlg(this, backupDir, [this] { tePage->dataDirChanged(); });
     dlg.ShowModal();
 }
 
 void agdFrame::OnVcardExport(wxCommandEvent&)
 {
+    adrPage();   // the address book is the list's
     agdExportAddresses(this);
 }
 
 void agdFrame::OnVcardImport(wxCommandEvent&)
 {
+    adrPage();
     // The new and changed rows are what the user looks at next.
     if (agdImportAddresses(this))
         book->SetSelection((size_t)book->FindPage(page));
@@ -367,6 +387,7 @@ void agdFrame::OnSyncNow(wxCommandEvent&)
 
 void agdFrame::syncNow(bool automatic)
 {
+    adrPage();   // the address book takes part as the list holds it
     const wxString done = agdSyncNow(tF ? tF->file : nullptr, automatic);
     if (done.empty())
         return;

@@ -27,7 +27,8 @@ public:
 
     agdMenuBar* menuBar() const { return menu; }
     wxNotebook* notebook() const { return book; }
-    agdPanel* adrPage() const { return page; }
+    // The "Adressen" page, built if it was not yet.
+    agdPanel* adrPage() const;
     agdAutoSync* autoSyncer() const { return autoSync; }
 
     void OnQuit(wxCommandEvent& event);

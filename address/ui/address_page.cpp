@@ -27,6 +27,12 @@ agdPanel::agdPanel(wxWindow* parentWin)
       parent(parentWin)
 {
     SetBackgroundColour(agdPageColour);
+}
+
+void agdPanel::build()
+{
+    if (built())
+        return;
     wxBoxSizer* box = new wxBoxSizer(wxHORIZONTAL);
     box->AddSpacer(2);
     // The one record holder of the page; it lives as long as the program.
@@ -43,8 +49,8 @@ agdPanel::agdPanel(wxWindow* parentWin)
     box->Add(lvLi, 1, wxEXPAND);
     SetSizer(box);
     agdScrollWhenSmall(this);
+    Layout();
     Refresh();
-    Show();
 }
 
 void agdPanel::OnShowText(wxCommandEvent&)

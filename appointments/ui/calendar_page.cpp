@@ -44,12 +44,10 @@ agdTePan::agdTePan(wxWindow* parent)
 
     wxString text = "T1";
     pages->AddSWin(new agdTeWin(pages, swinTe), text, swinTe, true);
-    text = "F1";
-    pages->AddSWin(new agdFTWin(pages, swinFT), text, swinFT, false);
-    text = "W1";
-    pages->AddSWin(new agdWoWin(pages, swinWo), text, swinWo, false);
-    text = "A1";
-    pages->AddSWin(new agdAlWin(pages, swinAl), text, swinAl, false);
+    // The other three are built when first shown: the start shows the day list only.
+    pages->AddSWinLater([](agdBook* b) { return new agdFTWin(b, swinFT); }, "F1", swinFT);
+    pages->AddSWinLater([](agdBook* b) { return new agdWoWin(b, swinWo); }, "W1", swinWo);
+    pages->AddSWinLater([](agdBook* b) { return new agdAlWin(b, swinAl); }, "A1", swinAl);
 
     SetSizer(sizer);
     agdScrollWhenSmall(this);

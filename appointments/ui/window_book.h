@@ -4,6 +4,8 @@
 
 #include <wx/simplebook.h>
 
+#include <functional>
+
 class wxPanel;
 
 // The four windows of the "Termine" page; the numbers are also their window ids.
@@ -33,7 +35,12 @@ public:
     explicit agdBook(wxWindow* parent);
 
     bool AddSWin(wxPanel* win, wxString& text, swin which, bool select);
+    // A window that is built only when it is first shown: an empty stand-in holds its
+    // place until then, so the book's order and the ids stay as if it were there.
+    bool AddSWinLater(std::function<wxPanel*(agdBook*)> make, const wxString& text, swin which);
     wxPanel* selwin(swin which);
+    // The window of `which`, built if it was not yet; the shown one stays.
+    wxPanel* window(swin which);
     void SetWinDate(swin which);
     // Has every window show what the data directory now in use holds.
     void reloadAll();
@@ -42,6 +49,7 @@ private:
     static int slotOf(swin which);
 
     wxPanel* slots[4] = {nullptr, nullptr, nullptr, nullptr};
+    std::function<wxPanel*(agdBook*)> makers[4];
 };
 
 #endif

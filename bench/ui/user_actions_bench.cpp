@@ -140,6 +140,8 @@ std::vector<Action> actions()
              copyStrings(first, tsxWeek, 10, ';', &copies);
              dayList(frame)->storeCopies(copies);
          }},
+        // The tab "Adressen" the first time: its page is built and the address file read then.
+        {"adressen_first_shown", none, toAddresses},
         {"finde", [=](agdFrame* frame) { toAddresses(frame); filterFor(frame, L"M\u00fcller"); },
          [](agdFrame* frame) { zkPress(addressList(frame), ID_LV_FIND); }},
         {"speichern_after_finde",
@@ -301,6 +303,8 @@ void BM_Action(benchmark::State& state, std::string name)
         const wxDateTime to = name == "day" ? actionDay : wxDateTime(from).SetToLastMonthDay();
         const std::string until = std::to_string(std::stol(keyText(to, 23, 59)) + 1);
         floor = [=] { return zkLookMs(appts, keyText(from, 0, 0), until); };
+    } else if (name == "adressen_first_shown") {
+        floor = [=] { return zkCatMs(addrs); };   // the address file from the cache
     } else if (name == "finde") {
         floorName = "awk_ms";
         floor = [=] { return commandFloor(zkAwkNames(addrs)); };

@@ -19,7 +19,7 @@ const std::string next = zkTeLine("15.12.2030 09:00", "15.12.2030 09:30", "Morge
 class CalAll : public CalTest
 {
 protected:
-    agdAlWin* al() const { return dynamic_cast<agdAlWin*>(page->book()->GetPage(3)); }
+    agdAlWin* al() const { return dynamic_cast<agdAlWin*>(page->book()->window(swinAl)); }
     agdAlLi* alList() const { return al()->alList(); }
 
     // "Alle Termine" with a day chosen in the calendar.

@@ -130,7 +130,7 @@ TEST_F(CalDataDir, WeekGridShowsTheChosenDirectory)
     start(zkTeFile({post, zahn}));
     page->left()->calendar()->SetDate(wxDateTime(14, wxDateTime::Dec, 2030));
     zkPress(page->left(), 237);   // "Eine Woche": Saturday 14.12.2030 is column 5
-    auto* grid = dynamic_cast<agdWoWin*>(page->book()->GetPage(2))->grid();
+    auto* grid = dynamic_cast<agdWoWin*>(page->book()->window(swinWo))->grid();
     EXPECT_EQ(grid->GetCellValue(2, 5), "08:00 Post");
 
     command(ID_DELBASE);

@@ -343,7 +343,7 @@ TEST_F(CalDayList, WithoutDataDirectoryTheUserIsToldBeforeTyping)
     // The same from a slot of the week grid.
     page->left()->calendar()->SetDate(wxDateTime(14, wxDateTime::Dec, 2030));
     zkPress(page->left(), 237);
-    auto* week = dynamic_cast<agdWoWin*>(page->book()->GetPage(2));
+    auto* week = dynamic_cast<agdWoWin*>(page->book()->window(swinWo));
     week->grid()->SetGridCursor(3, 2);
     wxTEST_DIALOG(zkPress(week, agdWoWin::ID_READ), ZkExpectMessage(told, "Fehler"));
 }

@@ -25,7 +25,7 @@ protected:
         settings = "of=07:00\nuntil=20:00\n";
         CalTest::start(file);
     }
-    agdFTWin* ft() const { return dynamic_cast<agdFTWin*>(page->book()->GetPage(1)); }
+    agdFTWin* ft() const { return dynamic_cast<agdFTWin*>(page->book()->window(swinFT)); }
 
     // "Freien Termin suchen" for a day of the calendar.
     void search(int day, wxDateTime::Month month, int year)

@@ -1,5 +1,20 @@
 #include "address/data/address_file.h"
+#include "address/ui/address_list.h"
+#include "address/ui/address_page.h"
+#include "address/ui/address_windows.h"
+#include "address/ui/entry_form.h"
+#include "address/ui/entry_window.h"
+#include "address/ui/list_panel.h"
+#include "address/ui/vcard_dialogs.h"
 #include "app/application.h"
+#include "appointments/ui/all_appointments.h"
+#include "appointments/ui/appointment_list.h"
+#include "appointments/ui/calendar_page.h"
+#include "appointments/ui/free_slot_window.h"
+#include "appointments/ui/navigation_panel.h"
+#include "appointments/ui/week_grid.h"
+#include "appointments/ui/week_window.h"
+#include "appointments/ui/window_book.h"
 #include "base/settings.h"
 #include "app/main_frame.h"
 #include "base/app_context.h"
@@ -9,10 +24,12 @@
 #include "app/main_menu.h"
 #include "address/data/address_fields.h"
 #include "support/dialog_answers.h"
+#include "support/file_dialog_answers.h"
 #include "support/modal_answers.h"
 #include "support/other_program.h"
 #include "support/syscall_faults.h"
 #include "support/test_env.h"
+#include "support/window_helpers.h"
 #include "app/data_dir_access.h"
 #include "base/backup_archive.h"
 #include "base/safe_write.h"
@@ -74,15 +91,27 @@ TEST_F(AppTest, FirstStartWithEmptySettings)
     // 1190 x 480, larger where the pages need more room to show every control.
     EXPECT_GE(frame->GetSize().x, 1190);
     EXPECT_GE(frame->GetSize().y, 480);
-    // At that size no page has to scroll.
-    frame->SendSizeEvent();
-    wxTheApp->Yield(true);
+    EXPECT_EQ(frame->notebook()->GetSelection(), 0);
+    // At that size no page has to scroll, the ones built when first shown included: the
+    // window is as large as all of them need, built.
+    const wxSize startClient = frame->GetClientSize();
     wxNotebook* pages = frame->notebook();
+    auto* te = dynamic_cast<agdTePan*>(pages->GetPage(0));
+    ASSERT_NE(te, nullptr);
+    for (swin w : {swinTe, swinFT, swinWo, swinAl})
+        te->book()->window(w);
+    wxSize need;
     for (size_t i = 0; i < pages->GetPageCount(); ++i) {
+        pages->SetSelection(i);
+        frame->SendSizeEvent();
+        wxTheApp->Yield(true);
         wxWindow* p = pages->GetPage(i);
+        ASSERT_NE(p->GetSizer(), nullptr) << i;
         EXPECT_GE(p->GetClientSize().y, p->GetSizer()->GetMinSize().y) << i;
         EXPECT_GE(p->GetClientSize().x, p->GetSizer()->GetMinSize().x) << i;
+        need.IncTo(p->GetSizer()->GetMinSize());
     }
+    EXPECT_EQ(startClient, pages->CalcSizeFromPage(need));
     EXPECT_TRUE(enabled(ID_NEWBASE));
     EXPECT_FALSE(enabled(ID_DELBASE));
     EXPECT_FALSE(enabled(ID_IMPORT));
@@ -93,9 +122,110 @@ TEST_F(AppTest, FirstStartWithEmptySettings)
     ASSERT_EQ(book->GetPageCount(), 2u);
     EXPECT_EQ(book->GetPageText(0), "Termine");
     EXPECT_EQ(book->GetPageText(1), "Adressen");
-    EXPECT_EQ(book->GetSelection(), 0);
     // Nothing is shown yet: the status bar says where to start.
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), agdNoDataDirHint());
+}
+
+// The start builds and reads what the first screen shows: the day list. The address page
+// (with the address file) and the other three windows of "Termine" are built when first
+// shown, and then show what the files hold.
+TEST_F(AppTest, PagesNotShownAtFirstAreBuiltWhenFirstShown)
+{
+    wxFileName::Mkdir(env.dataDir + "/Adressen", 0777, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(env.dataDir + "/Termine/Meine", 0777, wxPATH_MKDIR_FULL);
+    std::string header = "Ref.Nr.;M.;";
+    for (int i = 0; stLiob[i].label[0] != 0; ++i)
+        header += std::string(wxString(stLiob[i].label).utf8_str()) + ";";
+    zkWriteBytes(env.dataDir + "/Adressen/Adressen.csv",
+                 header + "\r\nARN0000000003;;;Alpha GmbH;;;;Meier;\r\nARN0000000005;M;;;;;;Huber;\r\n");
+    zkWriteBytes(env.dataDir + "/Termine/Meine/Termine.csv",
+                 "TNB;von;bis;Termin;betrifft;Sy.;wo;Ort;PLZ;Stra\xc3\x9f" "e;Land;Bemerkung;\r\n"
+                 "305640000;14.12.2030 08:00;14.12.2030 09:00;Post;;;;;;;;;\r\n");
+    env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\n");
+    env.writeStore("Adressen", "maxrow=8\n");
+    start();
+    frame->Show();
+    wxTheApp->Yield(true);
+    wxNotebook* pages = frame->notebook();
+    auto* te = dynamic_cast<agdTePan*>(pages->GetPage(0));
+    auto* adr = dynamic_cast<agdPanel*>(pages->GetPage(1));
+    ASSERT_NE(te, nullptr);
+    ASSERT_NE(adr, nullptr);
+    EXPECT_EQ(pages->GetSelection(), 0);
+    EXPECT_EQ(te->book()->GetSelection(), 0);
+    EXPECT_FALSE(adr->built());
+    EXPECT_EQ(agdAW->listPanel, nullptr);
+    EXPECT_EQ(agdAD->book, nullptr);   // the address file is not read
+    EXPECT_EQ(dynamic_cast<agdFTWin*>(te->book()->GetPage(1)), nullptr);
+    EXPECT_EQ(dynamic_cast<agdWoWin*>(te->book()->GetPage(2)), nullptr);
+    EXPECT_EQ(dynamic_cast<agdAlWin*>(te->book()->GetPage(3)), nullptr);
+
+    // The tab "Adressen": the list with every row of the file, the form with the next number.
+    pages->SetSelection(1);
+    wxTheApp->Yield(true);
+    ASSERT_TRUE(adr->built());
+    EXPECT_EQ(pages->GetPage(1), adr);
+    agdList* list = adr->listPanel()->list();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(1, 0), "ARN0000000005");
+    EXPECT_EQ(adr->entry()->form()->field(ID_AE_REFNR)->GetValue(), "ARN0000000006");
+    list->Select(0, true);
+    ASSERT_TRUE(zkPress(adr->listPanel(), ID_SHOW));
+    EXPECT_EQ(adr->entry()->form()->field(ID_AE_REFNR)->GetValue(), "ARN0000000003");
+    EXPECT_EQ(adr->entry()->form()->field(ID_AE_FIELD0 + 5)->GetValue(), "Meier");
+
+    // Back on "Termine", each of the navigation buttons brings its window, filled.
+    pages->SetSelection(0);
+    te->left()->calendar()->SetDate(wxDateTime(14, wxDateTime::Dec, 2030));
+    ASSERT_TRUE(zkPress(te->left(), 237));   // "Eine Woche": Saturday is column 5
+    auto* week = dynamic_cast<agdWoWin*>(te->book()->GetPage(2));
+    ASSERT_NE(week, nullptr);
+    EXPECT_EQ(te->book()->GetSelection(), 2);
+    wxString saturday;
+    for (int row = 0; row < week->grid()->GetNumberRows(); ++row)
+        saturday += week->grid()->GetCellValue(row, 5);
+    EXPECT_EQ(saturday, "08:00 Post");
+    ASSERT_TRUE(zkPress(te->left(), 238));   // "Alle Termine"
+    auto* all = dynamic_cast<agdAlWin*>(te->book()->GetPage(3));
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(te->book()->GetSelection(), 3);
+    ASSERT_EQ(all->alList()->GetItemCount(), 1);
+    EXPECT_EQ(all->alList()->GetItemText(0, 2), "Post");
+    ASSERT_TRUE(zkPress(te->left(), 236));   // "Freien Termin suchen"
+    EXPECT_NE(dynamic_cast<agdFTWin*>(te->book()->GetPage(1)), nullptr);
+    EXPECT_EQ(te->book()->GetSelection(), 1);
+    EXPECT_EQ(te->book()->GetPageCount(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(te->book()->GetPage(i)->GetId(), swinTe + (int)i);
+}
+
+// A command on the address book before "Adressen" was ever shown works on the address file
+// as it would with the page built: a vCard import adds its card to the file's rows.
+TEST_F(AppTest, AddressCommandBeforeTheTabWasShownFindsTheFilesRows)
+{
+    wxFileName::Mkdir(env.dataDir + "/Adressen", 0777, wxPATH_MKDIR_FULL);
+    std::string header = "Ref.Nr.;M.;";
+    for (int i = 0; stLiob[i].label[0] != 0; ++i)
+        header += std::string(wxString(stLiob[i].label).utf8_str()) + ";";
+    zkWriteBytes(env.dataDir + "/Adressen/Adressen.csv",
+                 header + "\r\nARN0000000003;;;Alpha GmbH;;;;Meier;\r\nARN0000000005;M;;;;;;Huber;\r\n");
+    const wxString vcf = env.at("karten.vcf");
+    zkWriteBytes(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:phone-7\r\nN:Neumann;Nina;;;\r\nEND:VCARD\r\n");
+    env.writeStore("ZKP", "path=" + std::string(env.dataDir.utf8_str()) + "\n");
+    start();
+    auto* adr = dynamic_cast<agdPanel*>(frame->notebook()->GetPage(1));
+    ASSERT_NE(adr, nullptr);
+    ASSERT_FALSE(adr->built());
+
+    wxTEST_DIALOG(command(ID_VCARDIMPORT), ZkExpectFile(vcf), ZkAnswer<agdVcardImportDial>());
+    ASSERT_TRUE(adr->built());
+    EXPECT_EQ(frame->notebook()->GetCurrentPage(), adr);   // the rows are shown
+    agdList* list = adr->listPanel()->list();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(0, 0), "ARN0000000003");
+    EXPECT_EQ(list->GetItemText(1, 0), "ARN0000000005");
+    EXPECT_EQ(list->GetItemText(2, 7), "Neumann");
+    EXPECT_TRUE(adr->listPanel()->isModified());
 }
 
 // Names the shown controls below `win` (lists and grids count as one) that lie outside

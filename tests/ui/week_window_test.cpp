@@ -20,7 +20,7 @@ using Cells = std::map<std::pair<int, int>, std::string>;   // (row, column) -> 
 class CalWeek : public CalTest
 {
 protected:
-    agdWoWin* week() const { return dynamic_cast<agdWoWin*>(page->book()->GetPage(2)); }
+    agdWoWin* week() const { return dynamic_cast<agdWoWin*>(page->book()->window(swinWo)); }
     agdWoGrid* grid() const { return week()->grid(); }
 
     // "Eine Woche" for the calendar's day.
