@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -75,15 +76,98 @@ bool before(const agdStartParts& a, const agdStartParts& b)
     return std::lexicographical_compare(x, x + 5, y, y + 5);
 }
 
-std::string canonical(const agdStartParts& p)
+// Whether `text` is the start text of `p` in the strict form ("dd.mm.yyyy hh:mm") and
+// nothing more.
+bool isStartText(const agdStartParts& p, std::string_view text)
 {
-    return agdStartText(p.year, p.month, p.day, p.hour, p.minute);
+    if (text.size() != 16 || p.year < 1000 || p.year > 9999)
+        return false;
+    std::string canon;
+    canon.reserve(16);
+    appendNumber(canon, p.day, 2);
+    canon += '.';
+    appendNumber(canon, p.month, 2);
+    canon += '.';
+    appendNumber(canon, p.year, 4);
+    canon += ' ';
+    appendNumber(canon, p.hour, 2);
+    canon += ':';
+    appendNumber(canon, p.minute, 2);
+    return text == canon;
+}
+
+void appendTime(std::string& out, const agdStartParts& p)
+{
+    appendDate(out, p.year, p.month, p.day);
+    out += 'T';
+    appendNumber(out, p.hour * 10000 + p.minute * 100, 6);
+}
+
+// The writer's text is handed to the file in pieces of about this size.
+const size_t kPiece = 256 * 1024;
+
+// Writes an event for every appointment line of `buf` whose key lies from `from` to `to`
+// (empty: no limit); the number written.
+int writeEvents(agdTDecodedFile& buf, const std::string& from, const std::string& to,
+                agdUidMap& uids, agdICalWriter& writer, agdSafeStream& out)
+{
+    using agdICalFields::count;
+    const char sep = ';';
+    std::string_view fields[count];
+    std::string decoded[count]; // fields in quotes or in the escape form, resolved
+    std::string lastKey, uid;
+    int sameMinute = 0, written = 0;
+    agdTDecodedFile::Line l;
+    bool first = true;
+    while (buf.next(l)) {
+        if (first && agdTDecodedFile::isHeader(l, sep)) {
+            first = false;
+            continue;
+        }
+        first = false;
+        l = agdTDecodedFile::trimRight(l);
+        size_t kl;
+        if (!agdTOrder::keyOf(l.p, l.n, sep, &kl))
+            continue;
+        const std::string_view key(l.p, kl);
+        if ((!from.empty() && key < from) || (!to.empty() && key > to))
+            continue;
+        size_t at = kl + 1;
+        for (int i = 0; i < count; ++i) {
+            fields[i] = std::string_view();
+            if (at > l.n)
+                continue;
+            const size_t end = agdTDecodedFile::scanField(l.p, at, l.n, sep);
+            if (end > at && (l.p[at] == '"' || agdFieldEscape::marked(l.p + at, end - at))) {
+                decoded[i] = agdUtf8::of(agdTDecodedFile::fieldText(l.p, at, end, sep));
+                fields[i] = decoded[i];
+            } else {
+                fields[i] = std::string_view(l.p + at, end - at);
+            }
+            at = end + 1;
+        }
+        // One UID per start minute; further appointments of the minute (copies) are told
+        // apart by their place among them.
+        sameMinute = key == lastKey ? sameMinute + 1 : 1;
+        lastKey.assign(key.data(), key.size());
+        uid = uids.uidOf(lastKey);
+        if (sameMinute > 1) {
+            uid += '-';
+            uid += std::to_string(sameMinute);
+        }
+        if (writer.add(fields, count, uid))
+            ++written;
+        if (writer.pending() >= kPiece)
+            writer.passTo(out);
+    }
+    return written;
 }
 
 } // namespace
 
-agdICalWriter::agdICalWriter(const std::string& dtstamp) : stamp(dtstamp.empty() ? now() : dtstamp)
+agdICalWriter::agdICalWriter(const std::string& dtstamp)
 {
+    agdAppendFolded(stampLine, "DTSTAMP:" + (dtstamp.empty() ? now() : dtstamp));
     out = "BEGIN:VCALENDAR\r\n"
           "VERSION:2.0\r\n"
           "PRODID:-//Zeitkontor//Zeitkontor//DE\r\n"
@@ -101,16 +185,18 @@ std::string agdICalWriter::now()
     return buf;
 }
 
-void agdICalWriter::put()
-{
-    agdAppendFolded(out, line);
-    line.clear();
-}
-
 bool agdICalWriter::add(const std::string* fields, size_t n, const std::string& uid)
 {
+    std::string_view f[agdICalFields::count];
+    for (size_t i = 0; i < n && i < (size_t)agdICalFields::count; ++i)
+        f[i] = fields[i];
+    return add(f, agdICalFields::count, uid);
+}
+
+bool agdICalWriter::add(const std::string_view* fields, size_t n, std::string_view uid)
+{
     using namespace agdICalFields;
-    std::string f[count];
+    std::string_view f[count];
     for (size_t i = 0; i < n && i < (size_t)count; ++i)
         f[i] = fields[i];
     agdStartParts from, to;
@@ -120,70 +206,90 @@ bool agdICalWriter::add(const std::string* fields, size_t n, const std::string& 
     const bool allDay = hasEnd && from.hour == 0 && from.minute == 0 && to.hour == 23
                         && to.minute == 59;
 
+    // Each property is built at the end of the text and folded where it stands.
     out += "BEGIN:VEVENT\r\n";
-    line = "UID:";
-    appendText(line, uid);
-    put();
-    line = "DTSTAMP:" + stamp;
-    put();
+    size_t line = out.size();
+    out += "UID:";
+    appendText(out, uid);
+    agdFoldLast(out, line);
+    out += stampLine;
     if (allDay) {
-        line = "DTSTART;VALUE=DATE:";
-        appendDate(line, from.year, from.month, from.day);
-        put();
-        nextDay(&to.year, &to.month, &to.day);
-        line = "DTEND;VALUE=DATE:";
-        appendDate(line, to.year, to.month, to.day);
-        put();
+        line = out.size();
+        out += "DTSTART;VALUE=DATE:";
+        appendDate(out, from.year, from.month, from.day);
+        agdFoldLast(out, line);
+        agdStartParts after = to;
+        nextDay(&after.year, &after.month, &after.day);
+        line = out.size();
+        out += "DTEND;VALUE=DATE:";
+        appendDate(out, after.year, after.month, after.day);
+        agdFoldLast(out, line);
     } else {
-        line = std::string("DTSTART;TZID=") + zone + ":";
-        appendDate(line, from.year, from.month, from.day);
-        line += 'T';
-        appendNumber(line, from.hour * 10000 + from.minute * 100, 6);
-        put();
+        line = out.size();
+        out += "DTSTART;TZID=";
+        out += zone;
+        out += ':';
+        appendTime(out, from);
+        agdFoldLast(out, line);
         if (hasEnd) {
-            line = std::string("DTEND;TZID=") + zone + ":";
-            appendDate(line, to.year, to.month, to.day);
-            line += 'T';
-            appendNumber(line, to.hour * 10000 + to.minute * 100, 6);
-            put();
+            line = out.size();
+            out += "DTEND;TZID=";
+            out += zone;
+            out += ':';
+            appendTime(out, to);
+            agdFoldLast(out, line);
         }
     }
     if (!f[2].empty()) {
-        line = "SUMMARY:";
-        appendText(line, f[2]);
-        put();
+        line = out.size();
+        out += "SUMMARY:";
+        appendText(out, f[2]);
+        agdFoldLast(out, line);
     }
-    std::string where;
-    const std::string town = f[7].empty() || f[6].empty() ? f[7] + f[6] : f[7] + " " + f[6];
-    const std::string* parts[] = {&f[5], &f[8], &town, &f[9]};
-    for (const std::string* part : parts) {
-        if (part->empty())
+    // Place, street, "PLZ Ort" and country, as one text.
+    where.clear();
+    const std::string_view* parts[] = {&f[5], &f[8], nullptr, &f[9]};
+    for (const std::string_view* part : parts) {
+        const bool town = part == nullptr;
+        if (town ? f[7].empty() && f[6].empty() : part->empty())
             continue;
         if (!where.empty())
             where += ", ";
-        where += *part;
+        if (!town) {
+            where.append(part->data(), part->size());
+            continue;
+        }
+        where.append(f[7].data(), f[7].size());
+        if (!f[7].empty() && !f[6].empty())
+            where += ' ';
+        where.append(f[6].data(), f[6].size());
     }
     if (!where.empty() && textCarries(where)) {
-        line = "LOCATION:";
-        appendText(line, where);
-        put();
+        line = out.size();
+        out += "LOCATION:";
+        appendText(out, where);
+        agdFoldLast(out, line);
     }
     if (!f[10].empty()) {
-        line = "DESCRIPTION:";
-        appendText(line, f[10]);
-        put();
+        line = out.size();
+        out += "DESCRIPTION:";
+        appendText(out, f[10]);
+        agdFoldLast(out, line);
     }
     // What the standard properties do not give back exactly; the start always, so that an
-    // event of this program is known as one when it comes back.
-    const bool exact[count] = {false, hasEnd && canonical(to) == f[1], textCarries(f[2]),
-                               true, true, true, true, true, true, true, textCarries(f[10])};
+    // event of this program is known as one when it comes back. An all-day event's end
+    // goes too: its DTEND is the day after.
+    const bool exact[count] = {false, hasEnd && !allDay && isStartText(to, f[1]),
+                               textCarries(f[2]), true, true, true, true, true, true, true,
+                               textCarries(f[10])};
     for (int i = 0; i < count; ++i) {
         if (alwaysX(i) ? f[i].empty() : exact[i])
             continue;
-        line = xName(i);
-        line += ':';
-        line += encodeX(f[i]);
-        put();
+        line = out.size();
+        out += xName(i);
+        out += ':';
+        appendX(out, f[i]);
+        agdFoldLast(out, line);
     }
     out += "END:VEVENT\r\n";
     return true;
@@ -197,14 +303,21 @@ std::string agdICalWriter::finish()
     return done;
 }
 
+void agdICalWriter::passTo(agdSafeStream& stream)
+{
+    stream.append(out.data(), out.size());
+    out.clear();
+}
+
 agdResult agdExportICal(agdTFile* file, const wxString& fromKey, const wxString& toKey,
-                        const wxString& target)
+                        const wxString& target, const std::string& stamp)
 {
     wxString path;
     if (!file || !file->strPfad(path))
         return agdResult::refusedQuietly();
+    // Read once from front to end: the pages behind the reading go back as it goes on.
     agdTDecodedFile buf;
-    const int state = buf.load(path);
+    const int state = buf.mapPassing(path);
     if (state == agdTDecodedFile::Unreadable)
         return agdResult::unreadable(path);
     agdUidMap uids(agdUidMap::fileBeside(path));
@@ -213,49 +326,16 @@ agdResult agdExportICal(agdTFile* file, const wxString& fromKey, const wxString&
         return loaded;
 
     const std::string from = agdUtf8::of(fromKey), to = agdUtf8::of(toKey);
-    const char sep = ';';
-    agdICalWriter writer;
-    std::string fields[agdICalFields::count];
-    std::string lastKey;
-    int sameMinute = 0, written = 0;
-    agdTDecodedFile::Line l;
-    bool first = true;
-    while (state == agdTDecodedFile::Loaded && buf.next(l)) {
-        if (first && agdTDecodedFile::isHeader(l, sep)) {
-            first = false;
-            continue;
-        }
-        first = false;
-        l = agdTDecodedFile::trimRight(l);
-        size_t kl;
-        if (!agdTOrder::keyOf(l.p, l.n, sep, &kl))
-            continue;
-        const std::string key(l.p, kl);
-        if ((!from.empty() && key < from) || (!to.empty() && key > to))
-            continue;
-        size_t at = kl + 1;
-        for (int i = 0; i < agdICalFields::count; ++i) {
-            fields[i].clear();
-            if (at > l.n)
-                continue;
-            const size_t end = agdTDecodedFile::scanField(l.p, at, l.n, sep);
-            if (end > at && (l.p[at] == '"' || agdFieldEscape::marked(l.p + at, end - at)))
-                fields[i] = agdUtf8::of(agdTDecodedFile::fieldText(l.p, at, end, sep));
-            else
-                fields[i].assign(l.p + at, end - at);
-            at = end + 1;
-        }
-        // One UID per start minute; further appointments of the minute (copies) are told
-        // apart by their place among them.
-        sameMinute = key == lastKey ? sameMinute + 1 : 1;
-        lastKey = key;
-        std::string uid = uids.uidOf(key);
-        if (sameMinute > 1)
-            uid += "-" + std::to_string(sameMinute);
-        if (writer.add(fields, agdICalFields::count, uid))
-            ++written;
-    }
-    const agdResult saved = agdSafeWrite(target, writer.finish(), false);
+    agdICalWriter writer(stamp);
+    int written = 0;
+    const agdResult saved = agdSafeWrite(
+        target,
+        [&](agdSafeStream& out) {
+            if (state == agdTDecodedFile::Loaded)
+                written = writeEvents(buf, from, to, uids, writer, out);
+            out += writer.finish();
+        },
+        false);
     if (saved.failed())
         return saved;
     // The file went out with these UIDs: they must be the same at the next export.

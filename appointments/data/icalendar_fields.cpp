@@ -28,33 +28,41 @@ int agdICalFields::fieldOfX(const char* name)
     return -1;
 }
 
-std::string agdICalFields::encodeX(const std::string& text)
+std::string agdICalFields::encodeX(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    appendX(out, text);
+    return out;
+}
+
+void agdICalFields::appendX(std::string& out, std::string_view text)
 {
     // A property without a value is no property to most readers: an empty text is a
     // lone "%" (a "%" of the text itself is "%25").
-    if (text.empty())
-        return "%";
+    if (text.empty()) {
+        out += '%';
+        return;
+    }
     static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
     // Readers trim blanks at the ends of a value: those are written as "%20" too.
     size_t lead = 0, trail = text.size();
     while (lead < text.size() && text[lead] == ' ')
         ++lead;
     while (trail > lead && text[trail - 1] == ' ')
         --trail;
+    size_t plain = 0;   // start of the run of bytes that go as they are
     for (size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = (unsigned char)text[i];
         if (c < 0x20 || c == 0x7F || c == '%' || c == '\\' || c == ';' || c == ','
             || (c == ' ' && (i < lead || i >= trail))) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += (char)c;
+            out.append(text.data() + plain, i - plain);
+            const char esc[3] = {'%', hex[c >> 4], hex[c & 15]};
+            out.append(esc, 3);
+            plain = i + 1;
         }
     }
-    return out;
+    out.append(text.data() + plain, text.size() - plain);
 }
 
 std::string agdICalFields::decodeX(const std::string& value)
@@ -76,7 +84,7 @@ std::string agdICalFields::decodeX(const std::string& value)
     return out;
 }
 
-bool agdICalFields::textCarries(const std::string& text)
+bool agdICalFields::textCarries(std::string_view text)
 {
     // Readers trim blanks at the ends of a value.
     if (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' '
@@ -88,15 +96,17 @@ bool agdICalFields::textCarries(const std::string& text)
     return true;
 }
 
-void agdICalFields::appendText(std::string& out, const std::string& text)
+void agdICalFields::appendText(std::string& out, std::string_view text)
 {
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case ';': out += "\\;"; break;
-        case ',': out += "\\,"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
-        }
+    size_t plain = 0;   // start of the run of bytes that go as they are
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\\' && c != ';' && c != ',' && c != '\n')
+            continue;
+        out.append(text.data() + plain, i - plain);
+        out += '\\';
+        out += c == '\n' ? 'n' : c;
+        plain = i + 1;
     }
+    out.append(text.data() + plain, text.size() - plain);
 }
