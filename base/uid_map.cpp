@@ -82,6 +82,7 @@ void agdUidMap::clearAll()
         t.assign(fewestSlots, 0);
     mask = fewestSlots - 1;
     live = 0;
+    next = 0;
 }
 
 agdResult agdUidMap::load()
@@ -164,29 +165,34 @@ agdResult agdUidMap::save()
 
 std::string_view agdUidMap::uidFor(std::string_view key)
 {
+    // An export asks in the order of the book, mostly the order of the file: the entry
+    // after the last one asked for is tried before any hashing.
+    if (next < entries.size() && entries[next].key && entries[next].keyText() == key)
+        return entries[next++].uidText();
     const size_t kh = hashOf(key);
-    size_t ks = slotOf(byKey, key, kh);
-    const long e = at(byKey, ks);
-    if (e >= 0)
+    const long e = at(byKey, slotOf(byKey, key, kh));
+    if (e >= 0) {
+        next = (size_t)e + 1;
         return entries[(size_t)e].uidText();
+    }
     std::string uid = freshUid();
     size_t uh = hashOf(uid);
+    while (at(byUid, slotOf(byUid, uid, uh)) >= 0) {
+        uid = freshUid();
+        uh = hashOf(uid);
+    }
     if (!keepableKey(key)) {   // a key the file cannot hold: the UID serves this once
         const char* kept = added.add(uid.data(), uid.size());
         return std::string_view(kept, uid.size());
     }
     makeRoom();
-    ks = slotOf(byKey, key, kh);
-    size_t us = slotOf(byUid, uid, uh);
-    while (at(byUid, us) >= 0) {
-        uid = freshUid();
-        uh = hashOf(uid);
-        us = slotOf(byUid, uid, uh);
-    }
+    const size_t ks = slotOf(byKey, key, kh);
+    const size_t us = slotOf(byUid, uid, uh);
     const char* k = added.add(key.data(), key.size());
     const char* u = added.add(uid.data(), uid.size());
     insertAt(ks, us, k, key.size(), kh, u, uid.size(), uh);
     dirty = true;
+    next = entries.size();
     return entries.back().uidText();
 }
 
@@ -315,6 +321,7 @@ void agdUidMap::makeRoom()
 
 void agdUidMap::rebuild(size_t slots)
 {
+    next = 0;
     entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.key; }),
                   entries.end());
     mask = slots - 1;

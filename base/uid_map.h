@@ -115,6 +115,7 @@ private:
     std::vector<uint32_t> table[2];
     size_t mask = 0;
     size_t live = 0;
+    size_t next = 0;                // the entry after the last one uidFor found
     bool dirty = false;
     bool readable = true;
 };

@@ -138,8 +138,9 @@ TEST_F(UidMapTest, ManyChangesAgreeWithAPlainMapAndSurviveSaveAndLoad)
             switch (rnd() % 6) {
             case 0: case 1: {
                 const std::string u(map.uidFor(k));
-                if (plain.count(k))
+                if (plain.count(k)) {
                     ASSERT_EQ(u, plain[k]);
+                }
                 plain[k] = u;
                 break;
             }
