@@ -40,22 +40,44 @@ const char stBerlin[] =
     "END:STANDARD\r\n"
     "END:VTIMEZONE\r\n";
 
-void appendNumber(std::string& out, int v, int width)
+// Writes `v` with at least `width` digits.
+char* putNumber(char* out, int v, int width)
 {
-    char buf[16];
+    char digits[16];
     int i = 16;
     while (i > 0 && (v > 0 || 16 - i < width)) {
-        buf[--i] = (char)('0' + v % 10);
+        digits[--i] = (char)('0' + v % 10);
         v /= 10;
     }
-    out.append(buf + i, (size_t)(16 - i));
+    std::memcpy(out, digits + i, (size_t)(16 - i));
+    return out + (16 - i);
 }
 
-void appendDate(std::string& out, int y, int m, int d)
+char* putDate(char* out, int y, int m, int d)
 {
-    appendNumber(out, y, 4);
-    appendNumber(out, m, 2);
-    appendNumber(out, d, 2);
+    out = putNumber(out, y, 4);
+    out = putNumber(out, m, 2);
+    return putNumber(out, d, 2);
+}
+
+char* putTime(char* out, const agdStartParts& p)
+{
+    out = putDate(out, p.year, p.month, p.day);
+    *out++ = 'T';
+    return putNumber(out, p.hour * 10000 + p.minute * 100, 6);
+}
+
+// The bytes of a text known when the program is built.
+template <size_t N> char* put(char* out, const char (&text)[N])
+{
+    std::memcpy(out, text, N - 1);
+    return out + (N - 1);
+}
+
+char* put(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 void nextDay(int* y, int* m, int* d)
@@ -82,26 +104,33 @@ bool isStartText(const agdStartParts& p, std::string_view text)
 {
     if (text.size() != 16 || p.year < 1000 || p.year > 9999)
         return false;
-    std::string canon;
-    canon.reserve(16);
-    appendNumber(canon, p.day, 2);
-    canon += '.';
-    appendNumber(canon, p.month, 2);
-    canon += '.';
-    appendNumber(canon, p.year, 4);
-    canon += ' ';
-    appendNumber(canon, p.hour, 2);
-    canon += ':';
-    appendNumber(canon, p.minute, 2);
-    return text == canon;
+    char canon[16];
+    char* c = putNumber(canon, p.day, 2);
+    *c++ = '.';
+    c = putNumber(c, p.month, 2);
+    *c++ = '.';
+    c = putNumber(c, p.year, 4);
+    *c++ = ' ';
+    c = putNumber(c, p.hour, 2);
+    *c++ = ':';
+    putNumber(c, p.minute, 2);
+    return std::memcmp(canon, text.data(), 16) == 0;
 }
 
-void appendTime(std::string& out, const agdStartParts& p)
+// The names of the X- properties with their colon, measured once.
+struct XNames
 {
-    appendDate(out, p.year, p.month, p.day);
-    out += 'T';
-    appendNumber(out, p.hour * 10000 + p.minute * 100, 6);
-}
+    std::string name[agdICalFields::count];
+    XNames()
+    {
+        for (int i = 0; i < agdICalFields::count; ++i)
+            name[i] = std::string(agdICalFields::xName(i)) + ':';
+    }
+};
+
+// The start of DTSTART and DTEND of a time in the file's zone.
+const std::string stStartInZone = std::string("DTSTART;TZID=") + agdICalFields::zone + ':';
+const std::string stEndInZone = std::string("DTEND;TZID=") + agdICalFields::zone + ':';
 
 // The writer's text is handed to the file in pieces of about this size.
 const size_t kPiece = 256 * 1024;
@@ -115,7 +144,8 @@ int writeEvents(agdTDecodedFile& buf, const std::string& from, const std::string
     const char sep = ';';
     std::string_view fields[count];
     std::string decoded[count]; // fields in quotes or in the escape form, resolved
-    std::string lastKey, uid;
+    std::string lastKey, numbered;
+    std::string_view uid;
     int sameMinute = 0, written = 0;
     agdTDecodedFile::Line l;
     bool first = true;
@@ -148,15 +178,19 @@ int writeEvents(agdTDecodedFile& buf, const std::string& from, const std::string
         }
         // One UID per start minute; further appointments of the minute (copies) are told
         // apart by their place among them.
-        sameMinute = key == lastKey ? sameMinute + 1 : 1;
-        lastKey.assign(key.data(), key.size());
-        uid = uids.uidOf(lastKey);
-        if (sameMinute > 1) {
-            uid += '-';
-            uid += std::to_string(sameMinute);
+        if (key == lastKey) {
+            numbered.assign(uid.data(), uid.size());
+            numbered += '-';
+            numbered += std::to_string(++sameMinute);
+            if (writer.add(fields, count, numbered))
+                ++written;
+        } else {
+            sameMinute = 1;
+            lastKey.assign(key.data(), key.size());
+            uid = uids.uidFor(key);
+            if (writer.add(fields, count, uid))
+                ++written;
         }
-        if (writer.add(fields, count, uid))
-            ++written;
         if (writer.pending() >= kPiece)
             writer.passTo(out);
     }
@@ -168,11 +202,14 @@ int writeEvents(agdTDecodedFile& buf, const std::string& from, const std::string
 agdICalWriter::agdICalWriter(const std::string& dtstamp)
 {
     agdAppendFolded(stampLine, "DTSTAMP:" + (dtstamp.empty() ? now() : dtstamp));
-    out = "BEGIN:VCALENDAR\r\n"
-          "VERSION:2.0\r\n"
-          "PRODID:-//Zeitkontor//Zeitkontor//DE\r\n"
-          "CALSCALE:GREGORIAN\r\n";
-    out += stBerlin;
+    static const char head[] = "BEGIN:VCALENDAR\r\n"
+                               "VERSION:2.0\r\n"
+                               "PRODID:-//Zeitkontor//Zeitkontor//DE\r\n"
+                               "CALSCALE:GREGORIAN\r\n";
+    char* o = room(sizeof head + sizeof stBerlin);
+    o = put(o, head);
+    o = put(o, stBerlin);
+    used = (size_t)(o - buf.get());
 }
 
 std::string agdICalWriter::now()
@@ -180,9 +217,35 @@ std::string agdICalWriter::now()
     const std::time_t t = std::time(nullptr);
     std::tm tm{};
     gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
+    return text;
+}
+
+char* agdICalWriter::room(size_t n)
+{
+    if (cap - used < n) {
+        const size_t grown = std::max(used + n, std::max(cap * 2, kPiece + kPiece / 2));
+        std::unique_ptr<char[]> more(new char[grown]);
+        if (used > 0)
+            std::memcpy(more.get(), buf.get(), used);
+        buf.swap(more);
+        cap = grown;
+    }
+    return buf.get() + used;
+}
+
+char* agdICalWriter::endLine(char* start, char* end)
+{
+    if ((size_t)(end - start) <= agdContentLineOctets) {
+        end[0] = '\r';
+        end[1] = '\n';
+        return end + 2;
+    }
+    folded.clear();
+    agdAppendFolded(folded, std::string_view(start, (size_t)(end - start)));
+    std::memcpy(start, folded.data(), folded.size());
+    return start + folded.size();
 }
 
 bool agdICalWriter::add(const std::string* fields, size_t n, const std::string& uid)
@@ -196,9 +259,13 @@ bool agdICalWriter::add(const std::string* fields, size_t n, const std::string& 
 bool agdICalWriter::add(const std::string_view* fields, size_t n, std::string_view uid)
 {
     using namespace agdICalFields;
+    static const XNames x;
     std::string_view f[count];
-    for (size_t i = 0; i < n && i < (size_t)count; ++i)
+    size_t textBytes = 0;
+    for (size_t i = 0; i < n && i < (size_t)count; ++i) {
         f[i] = fields[i];
+        textBytes += f[i].size();
+    }
     agdStartParts from, to;
     if (!agdStrictParts(f[0].data(), f[0].size(), &from))
         return false;
@@ -206,45 +273,37 @@ bool agdICalWriter::add(const std::string_view* fields, size_t n, std::string_vi
     const bool allDay = hasEnd && from.hour == 0 && from.minute == 0 && to.hour == 23
                         && to.minute == 59;
 
-    // Each property is built at the end of the text and folded where it stands.
-    out += "BEGIN:VEVENT\r\n";
-    size_t line = out.size();
-    out += "UID:";
-    appendText(out, uid);
-    agdFoldLast(out, line);
-    out += stampLine;
+    // Room for the longest the event can be: each text escaped (at most three bytes for
+    // one) in up to two properties, the folds, the names and line ends.
+    char* const begin = room(1024 + stampLine.size() + 4 * uid.size() + 10 * textBytes);
+    char* o = put(begin, "BEGIN:VEVENT\r\n");
+    char* line = o;
+    o = put(o, "UID:");
+    o = endLine(line, writeText(o, uid));
+    o = put(o, stampLine);
     if (allDay) {
-        line = out.size();
-        out += "DTSTART;VALUE=DATE:";
-        appendDate(out, from.year, from.month, from.day);
-        agdFoldLast(out, line);
+        line = o;
+        o = put(o, "DTSTART;VALUE=DATE:");
+        o = endLine(line, putDate(o, from.year, from.month, from.day));
         agdStartParts after = to;
         nextDay(&after.year, &after.month, &after.day);
-        line = out.size();
-        out += "DTEND;VALUE=DATE:";
-        appendDate(out, after.year, after.month, after.day);
-        agdFoldLast(out, line);
+        line = o;
+        o = put(o, "DTEND;VALUE=DATE:");
+        o = endLine(line, putDate(o, after.year, after.month, after.day));
     } else {
-        line = out.size();
-        out += "DTSTART;TZID=";
-        out += zone;
-        out += ':';
-        appendTime(out, from);
-        agdFoldLast(out, line);
+        line = o;
+        o = put(o, stStartInZone);
+        o = endLine(line, putTime(o, from));
         if (hasEnd) {
-            line = out.size();
-            out += "DTEND;TZID=";
-            out += zone;
-            out += ':';
-            appendTime(out, to);
-            agdFoldLast(out, line);
+            line = o;
+            o = put(o, stEndInZone);
+            o = endLine(line, putTime(o, to));
         }
     }
     if (!f[2].empty()) {
-        line = out.size();
-        out += "SUMMARY:";
-        appendText(out, f[2]);
-        agdFoldLast(out, line);
+        line = o;
+        o = put(o, "SUMMARY:");
+        o = endLine(line, writeText(o, f[2]));
     }
     // Place, street, "PLZ Ort" and country, as one text.
     where.clear();
@@ -265,16 +324,14 @@ bool agdICalWriter::add(const std::string_view* fields, size_t n, std::string_vi
         where.append(f[6].data(), f[6].size());
     }
     if (!where.empty() && textCarries(where)) {
-        line = out.size();
-        out += "LOCATION:";
-        appendText(out, where);
-        agdFoldLast(out, line);
+        line = o;
+        o = put(o, "LOCATION:");
+        o = endLine(line, writeText(o, where));
     }
     if (!f[10].empty()) {
-        line = out.size();
-        out += "DESCRIPTION:";
-        appendText(out, f[10]);
-        agdFoldLast(out, line);
+        line = o;
+        o = put(o, "DESCRIPTION:");
+        o = endLine(line, writeText(o, f[10]));
     }
     // What the standard properties do not give back exactly; the start always, so that an
     // event of this program is known as one when it comes back. An all-day event's end
@@ -285,28 +342,29 @@ bool agdICalWriter::add(const std::string_view* fields, size_t n, std::string_vi
     for (int i = 0; i < count; ++i) {
         if (alwaysX(i) ? f[i].empty() : exact[i])
             continue;
-        line = out.size();
-        out += xName(i);
-        out += ':';
-        appendX(out, f[i]);
-        agdFoldLast(out, line);
+        line = o;
+        o = put(o, x.name[i]);
+        o = endLine(line, writeX(o, f[i]));
     }
-    out += "END:VEVENT\r\n";
+    o = put(o, "END:VEVENT\r\n");
+    used += (size_t)(o - begin);
     return true;
 }
 
 std::string agdICalWriter::finish()
 {
-    out += "END:VCALENDAR\r\n";
-    std::string done;
-    done.swap(out);
+    static const char tail[] = "END:VCALENDAR\r\n";
+    char* o = room(sizeof tail);
+    used += (size_t)(put(o, tail) - o);
+    std::string done(buf.get(), used);
+    used = 0;
     return done;
 }
 
 void agdICalWriter::passTo(agdSafeStream& stream)
 {
-    stream.append(out.data(), out.size());
-    out.clear();
+    stream.append(buf.get(), used);
+    used = 0;
 }
 
 agdResult agdExportICal(agdTFile* file, const wxString& fromKey, const wxString& toKey,

@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,14 +33,25 @@ public:
     // finish() then gives only what came after.
     void passTo(agdSafeStream& out);
     // The bytes built and not yet handed on.
-    size_t pending() const { return out.size(); }
+    size_t pending() const { return used; }
 
     static std::string now();
 
 private:
-    std::string out;
+    // Room for `n` more bytes at the end of the text; where they go.
+    char* room(size_t n);
+    // Ends the content line from `start` to `end` with CR LF, folded where it is longer
+    // than a line may be; the end of the line.
+    char* endLine(char* start, char* end);
+
+    // The text is written through a plain buffer: an event is built with one check for
+    // room, not one for every piece.
+    std::unique_ptr<char[]> buf;
+    size_t used = 0;
+    size_t cap = 0;
     std::string stampLine; // "DTSTAMP:..." folded, with its line end: one for every event
     std::string where;     // LOCATION's text being put together
+    std::string folded;    // a long line being folded
 };
 
 // Writes the appointments of the program's own file whose keys lie from `fromKey` to

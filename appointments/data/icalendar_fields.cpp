@@ -28,41 +28,36 @@ int agdICalFields::fieldOfX(const char* name)
     return -1;
 }
 
-std::string agdICalFields::encodeX(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    appendX(out, text);
-    return out;
-}
-
-void agdICalFields::appendX(std::string& out, std::string_view text)
+char* agdICalFields::writeX(char* out, std::string_view text)
 {
     // A property without a value is no property to most readers: an empty text is a
     // lone "%" (a "%" of the text itself is "%25").
     if (text.empty()) {
-        out += '%';
-        return;
+        *out++ = '%';
+        return out;
     }
     static const char hex[] = "0123456789ABCDEF";
+    const char* p = text.data();
+    const size_t n = text.size();
     // Readers trim blanks at the ends of a value: those are written as "%20" too.
-    size_t lead = 0, trail = text.size();
-    while (lead < text.size() && text[lead] == ' ')
+    size_t lead = 0, trail = n;
+    while (lead < n && p[lead] == ' ')
         ++lead;
-    while (trail > lead && text[trail - 1] == ' ')
+    while (trail > lead && p[trail - 1] == ' ')
         --trail;
-    size_t plain = 0;   // start of the run of bytes that go as they are
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = (unsigned char)text[i];
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = (unsigned char)p[i];
         if (c < 0x20 || c == 0x7F || c == '%' || c == '\\' || c == ';' || c == ','
             || (c == ' ' && (i < lead || i >= trail))) {
-            out.append(text.data() + plain, i - plain);
-            const char esc[3] = {'%', hex[c >> 4], hex[c & 15]};
-            out.append(esc, 3);
-            plain = i + 1;
+            out[0] = '%';
+            out[1] = hex[c >> 4];
+            out[2] = hex[c & 15];
+            out += 3;
+        } else {
+            *out++ = (char)c;
         }
     }
-    out.append(text.data() + plain, text.size() - plain);
+    return out;
 }
 
 std::string agdICalFields::decodeX(const std::string& value)
@@ -96,17 +91,15 @@ bool agdICalFields::textCarries(std::string_view text)
     return true;
 }
 
-void agdICalFields::appendText(std::string& out, std::string_view text)
+char* agdICalFields::writeText(char* out, std::string_view text)
 {
-    size_t plain = 0;   // start of the run of bytes that go as they are
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\\' && c != ';' && c != ',' && c != '\n')
-            continue;
-        out.append(text.data() + plain, i - plain);
-        out += '\\';
-        out += c == '\n' ? 'n' : c;
-        plain = i + 1;
+    for (const char c : text) {
+        if (c == '\\' || c == ';' || c == ',' || c == '\n') {
+            *out++ = '\\';
+            *out++ = c == '\n' ? 'n' : c;
+        } else {
+            *out++ = c;
+        }
     }
-    out.append(text.data() + plain, text.size() - plain);
+    return out;
 }
