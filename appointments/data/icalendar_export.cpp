@@ -53,18 +53,33 @@ char* putNumber(char* out, int v, int width)
     return out + (16 - i);
 }
 
+// Writes `v` (0...99) with two digits.
+char* putTwo(char* out, int v)
+{
+    out[0] = (char)('0' + v / 10);
+    out[1] = (char)('0' + v % 10);
+    return out + 2;
+}
+
 char* putDate(char* out, int y, int m, int d)
 {
-    out = putNumber(out, y, 4);
-    out = putNumber(out, m, 2);
-    return putNumber(out, d, 2);
+    if (y >= 1000 && y <= 9999) {
+        out = putTwo(out, y / 100);
+        out = putTwo(out, y % 100);
+    } else {
+        out = putNumber(out, y, 4);
+    }
+    out = putTwo(out, m);
+    return putTwo(out, d);
 }
 
 char* putTime(char* out, const agdStartParts& p)
 {
     out = putDate(out, p.year, p.month, p.day);
     *out++ = 'T';
-    return putNumber(out, p.hour * 10000 + p.minute * 100, 6);
+    out = putTwo(out, p.hour);
+    out = putTwo(out, p.minute);
+    return putTwo(out, 0);
 }
 
 // The bytes of a text known when the program is built.
@@ -105,15 +120,16 @@ bool isStartText(const agdStartParts& p, std::string_view text)
     if (text.size() != 16 || p.year < 1000 || p.year > 9999)
         return false;
     char canon[16];
-    char* c = putNumber(canon, p.day, 2);
+    char* c = putTwo(canon, p.day);
     *c++ = '.';
-    c = putNumber(c, p.month, 2);
+    c = putTwo(c, p.month);
     *c++ = '.';
-    c = putNumber(c, p.year, 4);
+    c = putTwo(c, p.year / 100);
+    c = putTwo(c, p.year % 100);
     *c++ = ' ';
-    c = putNumber(c, p.hour, 2);
+    c = putTwo(c, p.hour);
     *c++ = ':';
-    putNumber(c, p.minute, 2);
+    putTwo(c, p.minute);
     return std::memcmp(canon, text.data(), 16) == 0;
 }
 

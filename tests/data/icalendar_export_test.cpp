@@ -265,6 +265,8 @@ std::string awkwardLines()
         "266021000;14.12.2026 10:10\n"s,
         "266021100;14.12.2026 10:11;;nur LF\n"s,
         "266021200;\\~a\\sb\\qc;;Escape-Form als Beginn;\r\n"s,
+        "266021300;31.12.9999 00:00;31.12.9999 23:59;das letzte Jahr;\r\n"s,
+        "266021400;01.01.1000 09:00;01.01.1000 10:00;das erste Jahr;\r\n"s,
     };
     const int nDamaged = (int)(sizeof damaged / sizeof damaged[0]);
     std::string out;
