@@ -14,9 +14,14 @@
 #include "base/utf8.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -151,10 +156,80 @@ const std::string stEndInZone = std::string("DTEND;TZID=") + agdICalFields::zone
 // The writer's text is handed to the file in pieces of about this size.
 const size_t kPiece = 256 * 1024;
 
+// Pieces of the calendar on their way from the thread that builds them to the one that
+// writes them: the file is written while the next pieces are built. A few at a time, so
+// that memory stays bounded however large the calendar; their buffers go round.
+class Handover
+{
+public:
+    // A buffer for the next piece (empty, with room from an earlier round where there is one).
+    std::string blank()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        std::string b;
+        if (!spare.empty()) {
+            b.swap(spare.back());
+            spare.pop_back();
+        }
+        return b;
+    }
+    // Hands a piece on; false when the writing stopped (nothing more is wanted).
+    bool give(std::string& piece)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [this] { return full.size() < kHeld || stopped; });
+        if (stopped)
+            return false;
+        full.push_back(std::move(piece));
+        changed.notify_all();
+        return true;
+    }
+    // No more pieces come.
+    void close()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        closed = true;
+        changed.notify_all();
+    }
+    // The next piece into `piece` (its old buffer goes back round); false when none is left.
+    bool take(std::string& piece)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        if (piece.capacity() > 0) {
+            piece.clear();
+            spare.push_back(std::move(piece));
+        }
+        changed.wait(lock, [this] { return !full.empty() || closed; });
+        if (full.empty())
+            return false;
+        piece = std::move(full.front());
+        full.pop_front();
+        changed.notify_all();
+        return true;
+    }
+    // The writing failed: the builder may stop.
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        stopped = true;
+        changed.notify_all();
+    }
+
+private:
+    static constexpr size_t kHeld = 4;
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<std::string> full;
+    std::vector<std::string> spare;
+    bool closed = false;
+    bool stopped = false;
+};
+
 // Writes an event for every appointment line of `buf` whose key lies from `from` to `to`
-// (empty: no limit); the number written.
-int writeEvents(agdTDecodedFile& buf, const std::string& from, const std::string& to,
-                agdUidMap& uids, agdICalWriter& writer, agdSafeStream& out)
+// (empty: no limit) and hands the calendar on in pieces, the last one ended; the number
+// of events written.
+int writeEvents(agdTDecodedFile& buf, bool loaded, const std::string& from,
+                const std::string& to, agdUidMap& uids, agdICalWriter& writer, Handover& out)
 {
     using agdICalFields::count;
     const char sep = ';';
@@ -165,7 +240,7 @@ int writeEvents(agdTDecodedFile& buf, const std::string& from, const std::string
     int sameMinute = 0, written = 0;
     agdTDecodedFile::Line l;
     bool first = true;
-    while (buf.next(l)) {
+    while (loaded && buf.next(l)) {
         if (first && agdTDecodedFile::isHeader(l, sep)) {
             first = false;
             continue;
@@ -207,9 +282,16 @@ int writeEvents(agdTDecodedFile& buf, const std::string& from, const std::string
             if (writer.add(fields, count, uid))
                 ++written;
         }
-        if (writer.pending() >= kPiece)
-            writer.passTo(out);
+        if (writer.pending() >= kPiece) {
+            std::string piece = out.blank();
+            writer.passTo(piece);
+            if (!out.give(piece))
+                return written;
+        }
     }
+    std::string last = out.blank();
+    last += writer.finish();
+    out.give(last);
     return written;
 }
 
@@ -377,9 +459,9 @@ std::string agdICalWriter::finish()
     return done;
 }
 
-void agdICalWriter::passTo(agdSafeStream& stream)
+void agdICalWriter::passTo(std::string& piece)
 {
-    stream.append(buf.get(), used);
+    piece.append(buf.get(), used);
     used = 0;
 }
 
@@ -405,9 +487,29 @@ agdResult agdExportICal(agdTFile* file, const wxString& fromKey, const wxString&
     const agdResult saved = agdSafeWrite(
         target,
         [&](agdSafeStream& out) {
-            if (state == agdTDecodedFile::Loaded)
-                written = writeEvents(buf, from, to, uids, writer, out);
-            out += writer.finish();
+            Handover pieces;
+            auto building = std::async(std::launch::async, [&] {
+                struct Closer
+                {
+                    Handover& h;
+                    ~Closer() { h.close(); }
+                } closer{pieces};
+                return writeEvents(buf, state == agdTDecodedFile::Loaded, from, to, uids,
+                                   writer, pieces);
+            });
+            // Should this side leave early, the builder must not wait for it.
+            struct Stopper
+            {
+                Handover& h;
+                ~Stopper() { h.stop(); }
+            } stopper{pieces};
+            std::string piece;
+            while (pieces.take(piece)) {
+                out.append(piece.data(), piece.size());
+                if (out.failed())
+                    pieces.stop();
+            }
+            written = building.get();
         },
         false);
     if (saved.failed())

@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-class agdSafeStream;
 class agdTFile;
 
 // Builds the text of a calendar: CR LF line ends, lines folded at 75 octets (never inside
@@ -29,9 +28,9 @@ public:
     // The whole calendar; the writer is empty afterwards.
     std::string finish();
 
-    // For a calendar of any size: hands the text built so far to `out` and forgets it;
-    // finish() then gives only what came after.
-    void passTo(agdSafeStream& out);
+    // For a calendar of any size: appends the text built so far to `piece` and forgets
+    // it; finish() then gives only what came after.
+    void passTo(std::string& piece);
     // The bytes built and not yet handed on.
     size_t pending() const { return used; }
 
