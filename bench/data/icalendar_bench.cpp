@@ -120,6 +120,11 @@ int main(int argc, char** argv)
                 std::abort();
         });
     })->Apply(zkBestOfFive);
+    // The export's own bytes read and written once: how near the export comes to the
+    // speed of writing what it writes.
+    benchmark::RegisterBenchmark("floorReadWrite/ics", [&](benchmark::State& s) {
+        timed(s, nullptr, [&] { writeFlushed(root + "/floor.ics", zkReadAll(root + "/export.ics")); });
+    })->Apply(zkBestOfFive);
     benchmark::RegisterBenchmark("floorRewrite/import", [&](benchmark::State& s) {
         timed(s, nullptr, [&] { writeFlushed(root + "/floor.csv", zkReadAll(root + "/floor-src.csv")); });
     })->Apply(zkBestOfFive);
@@ -141,6 +146,8 @@ int main(int argc, char** argv)
     std::printf("\n| operation | ms | floor ms | ratio |\n|---|---|---|---|\n");
     std::printf("| export of %d appointments | %.0f | %.0f | %.2f |\n", exportN, ms("export"),
                 ms("floorReadWrite/export"), ms("export") / ms("floorReadWrite/export"));
+    std::printf("| export of %d appointments against its .ics read and written once | %.0f | %.0f | %.2f |\n",
+                exportN, ms("export"), ms("floorReadWrite/ics"), ms("export") / ms("floorReadWrite/ics"));
     std::printf("| import of %d events into %d appointments | %.0f | %.0f | %.2f |\n", importEvents,
                 importEvents, ms("import"), ms("floorRewrite/import"),
                 ms("import") / ms("floorRewrite/import"));
