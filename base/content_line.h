@@ -1,6 +1,6 @@
-// agdAppendFolded, agdFoldLast, agdHexValue: the rules of a content line that iCalendar and
-// vCard files share (lines of at most 75 octets, continued after CR LF and one blank; hex
-// digits in escapes).
+// agdAppendFolded, agdHexValue: the rules of a content line that iCalendar and vCard files
+// share (lines of at most 75 octets, continued after CR LF and one blank; hex digits in
+// escapes).
 #ifndef ZK_BASE_CONTENT_LINE_H
 #define ZK_BASE_CONTENT_LINE_H
 
@@ -14,19 +14,6 @@ constexpr size_t agdContentLineOctets = 75;
 // longer than agdContentLineOctets; a fold never cuts a UTF-8 sequence (a broken one is cut
 // where it stands). The blank that begins a continuation counts.
 void agdAppendFolded(std::string& out, std::string_view line);
-
-// The same for a content line that was built in place at the end of `out`, from `start`:
-// for writers that put many lines one after the other without a copy of each.
-inline void agdFoldLast(std::string& out, size_t start)
-{
-    if (out.size() - start <= agdContentLineOctets) {
-        out += "\r\n";
-        return;
-    }
-    const std::string line(out, start);
-    out.resize(start);
-    agdAppendFolded(out, line);
-}
 
 // The value of one hex digit (either case), or -1.
 int agdHexValue(char c);
