@@ -8,6 +8,7 @@
 #include "base/uid_map.h"
 #include "support/appointment_file_fixture.h"
 #include "support/icalendar_reference_export.h"
+#include "support/syscall_faults.h"
 
 #include <wx/filefn.h>
 
@@ -362,6 +363,26 @@ TEST_F(ICalExport, WritesTheBytesOfTheFirstExporterAlsoForDamagedLines)
             EXPECT_GT(mine.size(), 2 * agdSafeStream::kBufferSize) << "written in many pieces";
         }
     }
+}
+
+// The disk fills up in the middle of a large calendar: the export stops, says why and
+// leaves the earlier file as it was, with no UID promised; with room again it goes through.
+TEST_F(ICalExport, AFullDiskInTheMiddleLeavesTheEarlierFile)
+{
+    writeCsv(withHeader(awkwardLines()));
+    zkWriteBytes(ics(), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    {
+        ZkSyscallFaults faults;
+        faults.diskFullAfter(1 << 20);
+        const agdResult r = agdExportICal(tfile, "", "", ics());
+        ASSERT_TRUE(zkFailed(r));
+        EXPECT_FALSE(r.reason().empty());
+    }
+    EXPECT_EQ(zkReadBytes(ics()), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    EXPECT_FALSE(wxFileName::FileExists(ics() + ".neu"));
+    EXPECT_FALSE(wxFileName::FileExists(uidFile()));
+    ASSERT_TRUE(zkDone(agdExportICal(tfile, "", "", ics())));
+    EXPECT_GT(zkReadBytes(ics()).size(), 2 * agdSafeStream::kBufferSize);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
