@@ -1,6 +1,6 @@
 #include "base/content_line.h"
 
-void agdAppendFolded(std::string& out, const std::string& line)
+void agdAppendFolded(std::string& out, std::string_view line)
 {
     const size_t n = line.size();
     size_t pos = 0;
@@ -11,12 +11,12 @@ void agdAppendFolded(std::string& out, const std::string& line)
             --cut;
         if (cut == pos)   // no lead byte within reach: a broken sequence, cut where it is
             cut = pos + room;
-        out.append(line, pos, cut - pos);
+        out.append(line.data() + pos, cut - pos);
         out += "\r\n ";
         pos = cut;
         room = agdContentLineOctets - 1;
     }
-    out.append(line, pos, n - pos);
+    out.append(line.data() + pos, n - pos);
     out += "\r\n";
 }
 

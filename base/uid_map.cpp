@@ -1,31 +1,44 @@
 #include "base/uid_map.h"
 
-#include "base/file_bytes.h"
 #include "base/safe_write.h"
 
 #include <wx/filename.h>
 
 #include <algorithm>
-#include <cstdint>
+#include <cstring>
+#include <functional>
 #include <random>
-#include <vector>
 
 namespace {
 
-bool keepable(const std::string& s)
+bool keepable(std::string_view s)
 {
-    return !s.empty() && s.find_first_of("\r\n") == std::string::npos;
+    return !s.empty() && s.find_first_of("\r\n") == std::string_view::npos;
 }
 
-bool keepableKey(const std::string& s)
+bool keepableKey(std::string_view s)
 {
-    return keepable(s) && s.find(';') == std::string::npos;
+    return keepable(s) && s.find(';') == std::string_view::npos;
 }
+
+size_t hashOf(std::string_view s)
+{
+    return std::hash<std::string_view>()(s);
+}
+
+// Whether [p, p + n) holds none of the two bytes.
+bool without(const char* p, size_t n, char a, char b)
+{
+    return !std::memchr(p, a, n) && !std::memchr(p, b, n);
+}
+
+const size_t fewestSlots = 16;
 
 } // namespace
 
 agdUidMap::agdUidMap(const wxString& file) : path(file)
 {
+    clearAll();
 }
 
 wxString agdUidMap::fileBeside(const wxString& recordFile)
@@ -60,41 +73,65 @@ std::string agdUidMap::freshUid()
     return out;
 }
 
+void agdUidMap::clearAll()
+{
+    entries.clear();
+    added.clear();
+    loaded.clear();
+    for (std::vector<uint32_t>& t : table)
+        t.assign(fewestSlots, 0);
+    mask = fewestSlots - 1;
+    live = 0;
+    next = 0;
+}
+
 agdResult agdUidMap::load()
 {
-    byKey.clear();
-    byUid.clear();
+    clearAll();
     dirty = false;
     readable = true;
-    agdFileBytes bytes;
-    const int state = bytes.load(path);
+    const int state = loaded.load(path);
     if (state == agdFileBytes::Unreadable) {
         readable = false;
         return agdResult::unreadable(path);
     }
-    const char* p = bytes.data();
-    const char* end = p + bytes.size();
-    // One line per record: room for them all at once, not a rehash every doubling.
-    const size_t lines = (size_t)std::count(p, end, '\n') + 1;
-    byKey.reserve(lines);
-    byUid.reserve(lines);
+    const char* p = loaded.data();
+    const char* end = p + loaded.size();
+    // Room for the lines a file of this size holds (a key and a UID of RFC 4122 take
+    // about fifty bytes), so that the tables seldom grow while the file is read.
+    const size_t guess = loaded.size() / 40 + 1;
+    entries.reserve(guess);
+    size_t slots = fewestSlots;
+    while (slots < 2 * guess)
+        slots *= 2;
+    rebuild(slots);
     while (p < end) {
-        const char* eol = std::find(p, end, '\n');
+        const char* eol = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
+        if (!eol)
+            eol = end;
         const char* stop = eol;
         if (stop > p && stop[-1] == '\r')
             --stop;
-        const char* semi = std::find(p, stop, ';');
-        if (semi != stop) {
-            std::string key(p, semi), uid(semi + 1, stop);
-            if (keepableKey(key) && keepable(uid) && uid.find('\0') == std::string::npos
-                && key.find('\0') == std::string::npos && !byKey.count(key) && !byUid.count(uid)) {
-                byUid.emplace(uid, key);
-                byKey.emplace(std::move(key), std::move(uid));
+        const char* semi = static_cast<const char*>(std::memchr(p, ';', (size_t)(stop - p)));
+        if (semi && semi > p && semi + 1 < stop) {
+            const size_t keyLen = (size_t)(semi - p);
+            const size_t uidLen = (size_t)(stop - semi - 1);
+            if (without(p, keyLen, '\r', '\0') && without(semi + 1, uidLen, '\r', '\0')) {
+                makeRoom();
+                const std::string_view key(p, keyLen), uid(semi + 1, uidLen);
+                const size_t kh = hashOf(key);
+                const size_t ks = slotOf(byKey, key, kh);
+                if (at(byKey, ks) < 0) {
+                    const size_t uh = hashOf(uid);
+                    const size_t us = slotOf(byUid, uid, uh);
+                    if (at(byUid, us) < 0)
+                        insertAt(ks, us, p, keyLen, kh, semi + 1, uidLen, uh);
+                }
             }
         }
         p = eol == end ? end : eol + 1;
     }
-    return agdResult::success((int)byKey.size());
+    return agdResult::success((int)live);
 }
 
 agdResult agdUidMap::save()
@@ -103,123 +140,230 @@ agdResult agdUidMap::save()
         return agdResult::refusedQuietly();
     if (!readable)
         return agdResult::unreadable(path);
-    std::vector<const std::pair<const std::string, std::string>*> rows;
-    rows.reserve(byKey.size());
-    size_t bytes = 0;
-    for (const auto& kv : byKey) {
-        rows.push_back(&kv);
-        bytes += kv.first.size() + kv.second.size() + 3;
-    }
-    std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->first < b->first; });
-    std::string out;
-    out.reserve(bytes);
-    for (auto* kv : rows) {
-        out += kv->first;
-        out += ';';
-        out += kv->second;
-        out += "\r\n";
-    }
-    const agdResult r = agdSafeWrite(path, out, true);
+    std::vector<uint32_t> order;
+    order.reserve(live);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].key)
+            order.push_back((uint32_t)i);
+    const auto byKeyText = [this](uint32_t a, uint32_t b) { return entries[a].keyText() < entries[b].keyText(); };
+    // Read from an ordered file and added in order, as an export adds them: no sort.
+    if (!std::is_sorted(order.begin(), order.end(), byKeyText))
+        std::sort(order.begin(), order.end(), byKeyText);
+    const agdResult r = agdSafeWrite(path, [&](agdSafeStream& out) {
+        for (uint32_t i : order) {
+            const Entry& e = entries[i];
+            out.append(e.key, e.keyLen);
+            out += ';';
+            out.append(e.uid, e.uidLen);
+            out.append("\r\n", 2);
+        }
+    }, true);
     if (r.done())
         dirty = false;
     return r;
 }
 
-std::string agdUidMap::uidOf(const std::string& key)
+std::string_view agdUidMap::uidFor(std::string_view key)
 {
-    auto it = byKey.find(key);
-    if (it != byKey.end())
-        return it->second;
-    std::string uid = freshUid();
-    while (byUid.count(uid))
-        uid = freshUid();
-    if (!keepableKey(key))
-        return uid;   // a key the file cannot hold: the UID serves this once
-    byUid.emplace(uid, key);
-    byKey.emplace(key, uid);
-    dirty = true;
-    return uid;
-}
-
-std::string agdUidMap::find(const std::string& key) const
-{
-    auto it = byKey.find(key);
-    return it == byKey.end() ? std::string() : it->second;
-}
-
-std::string agdUidMap::keyOf(const std::string& uid) const
-{
-    auto it = byUid.find(uid);
-    return it == byUid.end() ? std::string() : it->second;
-}
-
-bool agdUidMap::set(const std::string& key, const std::string& uid)
-{
-    if (!keepableKey(key) || !keepable(uid) || uid.find('\0') != std::string::npos)
-        return false;
-    auto held = byUid.find(uid);
-    if (held != byUid.end()) {
-        if (held->second == key)
-            return true;
-        byKey.erase(held->second);
-        byUid.erase(held);
+    // An export asks in the order of the book, mostly the order of the file: the entry
+    // after the last one asked for is tried before any hashing.
+    if (next < entries.size() && entries[next].key && entries[next].keyText() == key)
+        return entries[next++].uidText();
+    const size_t kh = hashOf(key);
+    const long e = at(byKey, slotOf(byKey, key, kh));
+    if (e >= 0) {
+        next = (size_t)e + 1;
+        return entries[(size_t)e].uidText();
     }
-    erase(key);
-    byUid.emplace(uid, key);
-    byKey.emplace(key, uid);
+    std::string uid = freshUid();
+    size_t uh = hashOf(uid);
+    while (at(byUid, slotOf(byUid, uid, uh)) >= 0) {
+        uid = freshUid();
+        uh = hashOf(uid);
+    }
+    if (!keepableKey(key)) {   // a key the file cannot hold: the UID serves this once
+        const char* kept = added.add(uid.data(), uid.size());
+        return std::string_view(kept, uid.size());
+    }
+    makeRoom();
+    const size_t ks = slotOf(byKey, key, kh);
+    const size_t us = slotOf(byUid, uid, uh);
+    const char* k = added.add(key.data(), key.size());
+    const char* u = added.add(uid.data(), uid.size());
+    insertAt(ks, us, k, key.size(), kh, u, uid.size(), uh);
+    dirty = true;
+    next = entries.size();
+    return entries.back().uidText();
+}
+
+std::string agdUidMap::find(std::string_view key) const
+{
+    const long e = entryOf(byKey, key);
+    return e < 0 ? std::string() : std::string(entries[(size_t)e].uidText());
+}
+
+std::string agdUidMap::keyOf(std::string_view uid) const
+{
+    const long e = entryOf(byUid, uid);
+    return e < 0 ? std::string() : std::string(entries[(size_t)e].keyText());
+}
+
+bool agdUidMap::set(std::string_view key, std::string_view uid)
+{
+    if (!keepableKey(key) || !keepable(uid) || uid.find('\0') != std::string_view::npos)
+        return false;
+    const long held = entryOf(byUid, uid);
+    if (held >= 0) {
+        if (entries[(size_t)held].keyText() == key)
+            return true;
+        erase(held);
+    }
+    const long had = entryOf(byKey, key);
+    if (had >= 0)
+        erase(had);
+    makeRoom();
+    const size_t kh = hashOf(key), uh = hashOf(uid);
+    const size_t ks = slotOf(byKey, key, kh), us = slotOf(byUid, uid, uh);
+    const char* k = added.add(key.data(), key.size());
+    const char* u = added.add(uid.data(), uid.size());
+    insertAt(ks, us, k, key.size(), kh, u, uid.size(), uh);
     dirty = true;
     return true;
 }
 
-void agdUidMap::move(const std::string& oldKey, const std::string& newKey)
+void agdUidMap::move(std::string_view oldKey, std::string_view newKey)
 {
     if (oldKey == newKey)
         return;
-    auto it = byKey.find(oldKey);
-    if (it == byKey.end())
+    const long e = entryOf(byKey, oldKey);
+    if (e < 0)
         return;
-    const std::string uid = it->second;
-    erase(oldKey);
+    // The bytes stay where they are when the entry goes (until the next load).
+    const std::string_view uid = entries[(size_t)e].uidText();
+    erase(e);
     set(newKey, uid);
 }
 
-void agdUidMap::drop(const std::string& key)
+void agdUidMap::drop(std::string_view key)
 {
-    erase(key);
+    const long e = entryOf(byKey, key);
+    if (e >= 0)
+        erase(e);
 }
 
-void agdUidMap::dropUpTo(const std::string& key, bool sameLength)
+void agdUidMap::dropUpTo(std::string_view key, bool sameLength)
 {
-    for (auto it = byKey.begin(); it != byKey.end();) {
-        if (it->first <= key && (!sameLength || it->first.size() == key.size())) {
-            byUid.erase(it->second);
-            it = byKey.erase(it);
-            dirty = true;
-        } else {
-            ++it;
+    bool any = false;
+    for (Entry& e : entries) {
+        if (e.key && e.keyText() <= key && (!sameLength || e.keyLen == key.size())) {
+            e.key = nullptr;
+            --live;
+            any = true;
         }
+    }
+    if (any) {
+        rebuild(table[byKey].size());
+        dirty = true;
     }
 }
 
 void agdUidMap::keepOnly(const std::unordered_set<std::string>& kept)
 {
-    for (auto it = byKey.begin(); it != byKey.end();) {
-        if (kept.count(it->first)) {
-            ++it;
-            continue;
+    bool any = false;
+    for (Entry& e : entries) {
+        if (e.key && !kept.count(std::string(e.keyText()))) {
+            e.key = nullptr;
+            --live;
+            any = true;
         }
-        byUid.erase(it->second);
-        it = byKey.erase(it);
+    }
+    if (any) {
+        rebuild(table[byKey].size());
         dirty = true;
     }
 }
 
-void agdUidMap::erase(const std::string& key)
+size_t agdUidMap::slotOf(Side side, std::string_view text, size_t hash) const
 {
-    auto it = byKey.find(key);
-    if (it == byKey.end())
-        return;
-    byUid.erase(it->second);
-    byKey.erase(it);
+    const std::vector<uint32_t>& t = table[side];
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const uint32_t s = t[i];
+        if (!s)
+            return i;
+        const Entry& e = entries[s - 1];
+        if (side == byKey ? e.keyHash == hash && e.keyText() == text : e.uidHash == hash && e.uidText() == text)
+            return i;
+    }
+}
+
+long agdUidMap::entryOf(Side side, std::string_view text) const
+{
+    return at(side, slotOf(side, text, hashOf(text)));
+}
+
+void agdUidMap::insertAt(size_t keySlot, size_t uidSlot, const char* key, size_t keyLen, size_t keyHash,
+                         const char* uid, size_t uidLen, size_t uidHash)
+{
+    entries.push_back(Entry{key, uid, (uint32_t)keyLen, (uint32_t)uidLen, keyHash, uidHash});
+    table[byKey][keySlot] = (uint32_t)entries.size();
+    table[byUid][uidSlot] = (uint32_t)entries.size();
+    ++live;
+}
+
+void agdUidMap::makeRoom()
+{
+    const size_t slots = table[byKey].size();
+    if ((live + 1) * 2 > slots)
+        rebuild(slots * 2);
+    else if (entries.size() >= slots)   // as many dropped entries as live ones: away with them
+        rebuild(slots);
+}
+
+void agdUidMap::rebuild(size_t slots)
+{
+    next = 0;
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [](const Entry& e) { return !e.key; }),
+                  entries.end());
+    mask = slots - 1;
+    for (std::vector<uint32_t>& t : table)
+        t.assign(slots, 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
+        size_t k = e.keyHash & mask;
+        while (table[byKey][k])
+            k = (k + 1) & mask;
+        table[byKey][k] = (uint32_t)(i + 1);
+        size_t u = e.uidHash & mask;
+        while (table[byUid][u])
+            u = (u + 1) & mask;
+        table[byUid][u] = (uint32_t)(i + 1);
+    }
+}
+
+void agdUidMap::erase(long e)
+{
+    Entry& entry = entries[(size_t)e];
+    unlink(byKey, slotOf(byKey, entry.keyText(), entry.keyHash));
+    unlink(byUid, slotOf(byUid, entry.uidText(), entry.uidHash));
+    entry.key = nullptr;
+    --live;
     dirty = true;
+}
+
+void agdUidMap::unlink(Side side, size_t slot)
+{
+    // Linear probing without tombstones: the entries after the freed slot move back where
+    // their probe sequence passes it.
+    std::vector<uint32_t>& t = table[side];
+    size_t i = slot;
+    for (size_t j = (i + 1) & mask; t[j]; j = (j + 1) & mask) {
+        const Entry& e = entries[t[j] - 1];
+        const size_t home = (side == byKey ? e.keyHash : e.uidHash) & mask;
+        const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (!between) {
+            t[i] = t[j];
+            i = j;
+        }
+    }
+    t[i] = 0;
 }

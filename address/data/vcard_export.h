@@ -12,7 +12,6 @@
 #include <vector>
 
 class agdRows;
-class agdUidMap;
 
 class agdVcardExport
 {
@@ -22,13 +21,13 @@ public:
     // property of their own (reference number, mark, house number, tax numbers), so that
     // reading the card gives back every text as it was.
     static void appendCard(std::string& out, const agdVcardCard::Texts& texts, const std::string& uid);
-    // The cards of the rows `which` of `rows` (row indexes), each with the UID `uids` has
-    // for its reference text; addresses without one get a new one in `uids`.
-    static std::string text(const agdRows& rows, const std::vector<long>& which, agdUidMap& uids);
-    // Writes the cards of `which` to `target` (replacing it through the safe write). New
-    // UIDs are kept in `uidFile` first: when that fails nothing is written, so no card ever
-    // leaves with a UID the next export would not give it again. Done with the number of
-    // cards.
+    // Writes the cards of the rows `which` of `rows` (row indexes) to `target`, replacing it
+    // through the safe write; each card carries the UID `uidFile` has for its reference
+    // text. New UIDs are kept in `uidFile` first: when that fails nothing is written, so no
+    // card ever leaves with a UID the next export would not give it again (an address
+    // without a reference text cannot be found again: its UID is new each time). Rows that
+    // keep their cells as UTF-8 (agdUtf8Rows) are written from those bytes. Done with the
+    // number of cards.
     static agdResult write(const wxString& target, const agdRows& rows, const std::vector<long>& which,
                            const wxString& uidFile);
 };

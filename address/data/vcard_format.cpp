@@ -6,22 +6,29 @@
 
 #include <wx/strconv.h>
 
-void agdVcardFormat::appendEscaped(std::string& out, const std::string& value)
+void agdVcardFormat::appendEscaped(std::string& out, std::string_view value)
 {
-    const size_t n = value.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char c = value[i];
+    // Runs without a character to escape go out as they are.
+    const char* p = value.data();
+    const char* end = p + value.size();
+    while (p < end) {
+        const char* run = p;
+        while (p < end && *p != '\\' && *p != ',' && *p != ';' && *p != '\n' && *p != '\r')
+            ++p;
+        out.append(run, (size_t)(p - run));
+        if (p == end)
+            break;
+        const char c = *p++;
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case ',':  out += "\\,"; break;
-        case ';':  out += "\\;"; break;
         case '\n': out += "\\n"; break;
         case '\r':
             out += "\\n";
-            if (i + 1 < n && value[i + 1] == '\n')
-                ++i;
+            if (p < end && *p == '\n')
+                ++p;
             break;
-        default:   out += c; break;
+        default:
+            out += '\\';
+            out += c;
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // All texts are UTF-8 bytes.
@@ -13,7 +14,7 @@ class agdVcardFormat
 public:
     // Appends `value` with the escapes of a text value: "\\", "\,", "\;", and "\n" for a
     // line break (CR LF, LF or a lone CR).
-    static void appendEscaped(std::string& out, const std::string& value);
+    static void appendEscaped(std::string& out, std::string_view value);
     // Appends one content line followed by CR LF, folded (agdAppendFolded).
     static void appendFolded(std::string& out, const std::string& line);
 

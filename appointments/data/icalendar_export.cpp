@@ -14,8 +14,14 @@
 #include "base/utf8.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <vector>
 
 namespace {
 
@@ -39,22 +45,59 @@ const char stBerlin[] =
     "END:STANDARD\r\n"
     "END:VTIMEZONE\r\n";
 
-void appendNumber(std::string& out, int v, int width)
+// Writes `v` with at least `width` digits.
+char* putNumber(char* out, int v, int width)
 {
-    char buf[16];
+    char digits[16];
     int i = 16;
     while (i > 0 && (v > 0 || 16 - i < width)) {
-        buf[--i] = (char)('0' + v % 10);
+        digits[--i] = (char)('0' + v % 10);
         v /= 10;
     }
-    out.append(buf + i, (size_t)(16 - i));
+    std::memcpy(out, digits + i, (size_t)(16 - i));
+    return out + (16 - i);
 }
 
-void appendDate(std::string& out, int y, int m, int d)
+// Writes `v` (0...99) with two digits.
+char* putTwo(char* out, int v)
 {
-    appendNumber(out, y, 4);
-    appendNumber(out, m, 2);
-    appendNumber(out, d, 2);
+    out[0] = (char)('0' + v / 10);
+    out[1] = (char)('0' + v % 10);
+    return out + 2;
+}
+
+char* putDate(char* out, int y, int m, int d)
+{
+    if (y >= 1000 && y <= 9999) {
+        out = putTwo(out, y / 100);
+        out = putTwo(out, y % 100);
+    } else {
+        out = putNumber(out, y, 4);
+    }
+    out = putTwo(out, m);
+    return putTwo(out, d);
+}
+
+char* putTime(char* out, const agdStartParts& p)
+{
+    out = putDate(out, p.year, p.month, p.day);
+    *out++ = 'T';
+    out = putTwo(out, p.hour);
+    out = putTwo(out, p.minute);
+    return putTwo(out, 0);
+}
+
+// The bytes of a text known when the program is built.
+template <size_t N> char* put(char* out, const char (&text)[N])
+{
+    std::memcpy(out, text, N - 1);
+    return out + (N - 1);
+}
+
+char* put(char* out, std::string_view text)
+{
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 void nextDay(int* y, int* m, int* d)
@@ -75,152 +118,129 @@ bool before(const agdStartParts& a, const agdStartParts& b)
     return std::lexicographical_compare(x, x + 5, y, y + 5);
 }
 
-std::string canonical(const agdStartParts& p)
+// Whether `text` is the start text of `p` in the strict form ("dd.mm.yyyy hh:mm") and
+// nothing more.
+bool isStartText(const agdStartParts& p, std::string_view text)
 {
-    return agdStartText(p.year, p.month, p.day, p.hour, p.minute);
-}
-
-} // namespace
-
-agdICalWriter::agdICalWriter(const std::string& dtstamp) : stamp(dtstamp.empty() ? now() : dtstamp)
-{
-    out = "BEGIN:VCALENDAR\r\n"
-          "VERSION:2.0\r\n"
-          "PRODID:-//Zeitkontor//Zeitkontor//DE\r\n"
-          "CALSCALE:GREGORIAN\r\n";
-    out += stBerlin;
-}
-
-std::string agdICalWriter::now()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
-void agdICalWriter::put()
-{
-    agdAppendFolded(out, line);
-    line.clear();
-}
-
-bool agdICalWriter::add(const std::string* fields, size_t n, const std::string& uid)
-{
-    using namespace agdICalFields;
-    std::string f[count];
-    for (size_t i = 0; i < n && i < (size_t)count; ++i)
-        f[i] = fields[i];
-    agdStartParts from, to;
-    if (!agdStrictParts(f[0].data(), f[0].size(), &from))
+    if (text.size() != 16 || p.year < 1000 || p.year > 9999)
         return false;
-    const bool hasEnd = agdStrictParts(f[1].data(), f[1].size(), &to) && !before(to, from);
-    const bool allDay = hasEnd && from.hour == 0 && from.minute == 0 && to.hour == 23
-                        && to.minute == 59;
+    char canon[16];
+    char* c = putTwo(canon, p.day);
+    *c++ = '.';
+    c = putTwo(c, p.month);
+    *c++ = '.';
+    c = putTwo(c, p.year / 100);
+    c = putTwo(c, p.year % 100);
+    *c++ = ' ';
+    c = putTwo(c, p.hour);
+    *c++ = ':';
+    putTwo(c, p.minute);
+    return std::memcmp(canon, text.data(), 16) == 0;
+}
 
-    out += "BEGIN:VEVENT\r\n";
-    line = "UID:";
-    appendText(line, uid);
-    put();
-    line = "DTSTAMP:" + stamp;
-    put();
-    if (allDay) {
-        line = "DTSTART;VALUE=DATE:";
-        appendDate(line, from.year, from.month, from.day);
-        put();
-        nextDay(&to.year, &to.month, &to.day);
-        line = "DTEND;VALUE=DATE:";
-        appendDate(line, to.year, to.month, to.day);
-        put();
-    } else {
-        line = std::string("DTSTART;TZID=") + zone + ":";
-        appendDate(line, from.year, from.month, from.day);
-        line += 'T';
-        appendNumber(line, from.hour * 10000 + from.minute * 100, 6);
-        put();
-        if (hasEnd) {
-            line = std::string("DTEND;TZID=") + zone + ":";
-            appendDate(line, to.year, to.month, to.day);
-            line += 'T';
-            appendNumber(line, to.hour * 10000 + to.minute * 100, 6);
-            put();
+// The names of the X- properties with their colon, measured once.
+struct XNames
+{
+    std::string name[agdICalFields::count];
+    XNames()
+    {
+        for (int i = 0; i < agdICalFields::count; ++i)
+            name[i] = std::string(agdICalFields::xName(i)) + ':';
+    }
+};
+
+// The start of DTSTART and DTEND of a time in the file's zone.
+const std::string stStartInZone = std::string("DTSTART;TZID=") + agdICalFields::zone + ':';
+const std::string stEndInZone = std::string("DTEND;TZID=") + agdICalFields::zone + ':';
+
+// The writer's text is handed to the file in pieces of about this size.
+const size_t kPiece = 256 * 1024;
+
+// Pieces of the calendar on their way from the thread that builds them to the one that
+// writes them: the file is written while the next pieces are built. A few at a time, so
+// that memory stays bounded however large the calendar; their buffers go round.
+class Handover
+{
+public:
+    // A buffer for the next piece (empty, with room from an earlier round where there is one).
+    std::string blank()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        std::string b;
+        if (!spare.empty()) {
+            b.swap(spare.back());
+            spare.pop_back();
         }
+        return b;
     }
-    if (!f[2].empty()) {
-        line = "SUMMARY:";
-        appendText(line, f[2]);
-        put();
+    // Hands a piece on; false when the writing stopped (nothing more is wanted).
+    bool give(std::string& piece)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait(lock, [this] { return full.size() < kHeld || stopped; });
+        if (stopped)
+            return false;
+        full.push_back(std::move(piece));
+        changed.notify_all();
+        return true;
     }
-    std::string where;
-    const std::string town = f[7].empty() || f[6].empty() ? f[7] + f[6] : f[7] + " " + f[6];
-    const std::string* parts[] = {&f[5], &f[8], &town, &f[9]};
-    for (const std::string* part : parts) {
-        if (part->empty())
-            continue;
-        if (!where.empty())
-            where += ", ";
-        where += *part;
+    // No more pieces come.
+    void close()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        closed = true;
+        changed.notify_all();
     }
-    if (!where.empty() && textCarries(where)) {
-        line = "LOCATION:";
-        appendText(line, where);
-        put();
+    // The next piece into `piece` (its old buffer goes back round); false when none is left.
+    bool take(std::string& piece)
+    {
+        std::unique_lock<std::mutex> lock(m);
+        if (piece.capacity() > 0) {
+            piece.clear();
+            spare.push_back(std::move(piece));
+        }
+        changed.wait(lock, [this] { return !full.empty() || closed; });
+        if (full.empty())
+            return false;
+        piece = std::move(full.front());
+        full.pop_front();
+        changed.notify_all();
+        return true;
     }
-    if (!f[10].empty()) {
-        line = "DESCRIPTION:";
-        appendText(line, f[10]);
-        put();
+    // The writing failed: the builder may stop.
+    void stop()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        stopped = true;
+        changed.notify_all();
     }
-    // What the standard properties do not give back exactly; the start always, so that an
-    // event of this program is known as one when it comes back.
-    const bool exact[count] = {false, hasEnd && canonical(to) == f[1], textCarries(f[2]),
-                               true, true, true, true, true, true, true, textCarries(f[10])};
-    for (int i = 0; i < count; ++i) {
-        if (alwaysX(i) ? f[i].empty() : exact[i])
-            continue;
-        line = xName(i);
-        line += ':';
-        line += encodeX(f[i]);
-        put();
-    }
-    out += "END:VEVENT\r\n";
-    return true;
-}
 
-std::string agdICalWriter::finish()
+private:
+    static constexpr size_t kHeld = 4;
+    std::mutex m;
+    std::condition_variable changed;
+    std::deque<std::string> full;
+    std::vector<std::string> spare;
+    bool closed = false;
+    bool stopped = false;
+};
+
+// Writes an event for every appointment line of `buf` whose key lies from `from` to `to`
+// (empty: no limit) and hands the calendar on in pieces, the last one ended; the number
+// of events written.
+int writeEvents(agdTDecodedFile& buf, bool loaded, const std::string& from,
+                const std::string& to, agdUidMap& uids, agdICalWriter& writer, Handover& out)
 {
-    out += "END:VCALENDAR\r\n";
-    std::string done;
-    done.swap(out);
-    return done;
-}
-
-agdResult agdExportICal(agdTFile* file, const wxString& fromKey, const wxString& toKey,
-                        const wxString& target)
-{
-    wxString path;
-    if (!file || !file->strPfad(path))
-        return agdResult::refusedQuietly();
-    agdTDecodedFile buf;
-    const int state = buf.load(path);
-    if (state == agdTDecodedFile::Unreadable)
-        return agdResult::unreadable(path);
-    agdUidMap uids(agdUidMap::fileBeside(path));
-    const agdResult loaded = uids.load();
-    if (loaded.failed())
-        return loaded;
-
-    const std::string from = agdUtf8::of(fromKey), to = agdUtf8::of(toKey);
+    using agdICalFields::count;
     const char sep = ';';
-    agdICalWriter writer;
-    std::string fields[agdICalFields::count];
-    std::string lastKey;
+    std::string_view fields[count];
+    std::string decoded[count]; // fields in quotes or in the escape form, resolved
+    std::string lastKey, numbered;
+    std::string_view uid;
     int sameMinute = 0, written = 0;
     agdTDecodedFile::Line l;
     bool first = true;
-    while (state == agdTDecodedFile::Loaded && buf.next(l)) {
+    while (loaded && buf.next(l)) {
         if (first && agdTDecodedFile::isHeader(l, sep)) {
             first = false;
             continue;
@@ -230,32 +250,268 @@ agdResult agdExportICal(agdTFile* file, const wxString& fromKey, const wxString&
         size_t kl;
         if (!agdTOrder::keyOf(l.p, l.n, sep, &kl))
             continue;
-        const std::string key(l.p, kl);
+        const std::string_view key(l.p, kl);
         if ((!from.empty() && key < from) || (!to.empty() && key > to))
             continue;
         size_t at = kl + 1;
-        for (int i = 0; i < agdICalFields::count; ++i) {
-            fields[i].clear();
+        for (int i = 0; i < count; ++i) {
+            fields[i] = std::string_view();
             if (at > l.n)
                 continue;
             const size_t end = agdTDecodedFile::scanField(l.p, at, l.n, sep);
-            if (end > at && (l.p[at] == '"' || agdFieldEscape::marked(l.p + at, end - at)))
-                fields[i] = agdUtf8::of(agdTDecodedFile::fieldText(l.p, at, end, sep));
-            else
-                fields[i].assign(l.p + at, end - at);
+            if (end > at && (l.p[at] == '"' || agdFieldEscape::marked(l.p + at, end - at))) {
+                decoded[i] = agdUtf8::of(agdTDecodedFile::fieldText(l.p, at, end, sep));
+                fields[i] = decoded[i];
+            } else {
+                fields[i] = std::string_view(l.p + at, end - at);
+            }
             at = end + 1;
         }
         // One UID per start minute; further appointments of the minute (copies) are told
         // apart by their place among them.
-        sameMinute = key == lastKey ? sameMinute + 1 : 1;
-        lastKey = key;
-        std::string uid = uids.uidOf(key);
-        if (sameMinute > 1)
-            uid += "-" + std::to_string(sameMinute);
-        if (writer.add(fields, agdICalFields::count, uid))
-            ++written;
+        if (key == lastKey) {
+            numbered.assign(uid.data(), uid.size());
+            numbered += '-';
+            numbered += std::to_string(++sameMinute);
+            if (writer.add(fields, count, numbered))
+                ++written;
+        } else {
+            sameMinute = 1;
+            lastKey.assign(key.data(), key.size());
+            uid = uids.uidFor(key);
+            if (writer.add(fields, count, uid))
+                ++written;
+        }
+        if (writer.pending() >= kPiece) {
+            std::string piece = out.blank();
+            writer.passTo(piece);
+            if (!out.give(piece))
+                return written;
+        }
     }
-    const agdResult saved = agdSafeWrite(target, writer.finish(), false);
+    std::string last = out.blank();
+    last += writer.finish();
+    out.give(last);
+    return written;
+}
+
+} // namespace
+
+agdICalWriter::agdICalWriter(const std::string& dtstamp)
+{
+    agdAppendFolded(stampLine, "DTSTAMP:" + (dtstamp.empty() ? now() : dtstamp));
+    static const char head[] = "BEGIN:VCALENDAR\r\n"
+                               "VERSION:2.0\r\n"
+                               "PRODID:-//Zeitkontor//Zeitkontor//DE\r\n"
+                               "CALSCALE:GREGORIAN\r\n";
+    char* o = room(sizeof head + sizeof stBerlin);
+    o = put(o, head);
+    o = put(o, stBerlin);
+    used = (size_t)(o - buf.get());
+}
+
+std::string agdICalWriter::now()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &tm);
+    return text;
+}
+
+char* agdICalWriter::room(size_t n)
+{
+    if (cap - used < n) {
+        const size_t grown = std::max(used + n, std::max(cap * 2, kPiece + kPiece / 2));
+        std::unique_ptr<char[]> more(new char[grown]);
+        if (used > 0)
+            std::memcpy(more.get(), buf.get(), used);
+        buf.swap(more);
+        cap = grown;
+    }
+    return buf.get() + used;
+}
+
+char* agdICalWriter::endLine(char* start, char* end)
+{
+    if ((size_t)(end - start) <= agdContentLineOctets) {
+        end[0] = '\r';
+        end[1] = '\n';
+        return end + 2;
+    }
+    folded.clear();
+    agdAppendFolded(folded, std::string_view(start, (size_t)(end - start)));
+    std::memcpy(start, folded.data(), folded.size());
+    return start + folded.size();
+}
+
+bool agdICalWriter::add(const std::string* fields, size_t n, const std::string& uid)
+{
+    std::string_view f[agdICalFields::count];
+    for (size_t i = 0; i < n && i < (size_t)agdICalFields::count; ++i)
+        f[i] = fields[i];
+    return add(f, agdICalFields::count, uid);
+}
+
+bool agdICalWriter::add(const std::string_view* fields, size_t n, std::string_view uid)
+{
+    using namespace agdICalFields;
+    static const XNames x;
+    std::string_view f[count];
+    size_t textBytes = 0;
+    for (size_t i = 0; i < n && i < (size_t)count; ++i) {
+        f[i] = fields[i];
+        textBytes += f[i].size();
+    }
+    agdStartParts from, to;
+    if (!agdStrictParts(f[0].data(), f[0].size(), &from))
+        return false;
+    const bool hasEnd = agdStrictParts(f[1].data(), f[1].size(), &to) && !before(to, from);
+    const bool allDay = hasEnd && from.hour == 0 && from.minute == 0 && to.hour == 23
+                        && to.minute == 59;
+
+    // Room for the longest the event can be: each text escaped (at most three bytes for
+    // one) in up to two properties, the folds, the names and line ends.
+    char* const begin = room(1024 + stampLine.size() + 4 * uid.size() + 10 * textBytes);
+    char* o = put(begin, "BEGIN:VEVENT\r\n");
+    char* line = o;
+    o = put(o, "UID:");
+    o = endLine(line, writeText(o, uid));
+    o = put(o, stampLine);
+    if (allDay) {
+        line = o;
+        o = put(o, "DTSTART;VALUE=DATE:");
+        o = endLine(line, putDate(o, from.year, from.month, from.day));
+        agdStartParts after = to;
+        nextDay(&after.year, &after.month, &after.day);
+        line = o;
+        o = put(o, "DTEND;VALUE=DATE:");
+        o = endLine(line, putDate(o, after.year, after.month, after.day));
+    } else {
+        line = o;
+        o = put(o, stStartInZone);
+        o = endLine(line, putTime(o, from));
+        if (hasEnd) {
+            line = o;
+            o = put(o, stEndInZone);
+            o = endLine(line, putTime(o, to));
+        }
+    }
+    if (!f[2].empty()) {
+        line = o;
+        o = put(o, "SUMMARY:");
+        o = endLine(line, writeText(o, f[2]));
+    }
+    // Place, street, "PLZ Ort" and country, as one text.
+    where.clear();
+    const std::string_view* parts[] = {&f[5], &f[8], nullptr, &f[9]};
+    for (const std::string_view* part : parts) {
+        const bool town = part == nullptr;
+        if (town ? f[7].empty() && f[6].empty() : part->empty())
+            continue;
+        if (!where.empty())
+            where += ", ";
+        if (!town) {
+            where.append(part->data(), part->size());
+            continue;
+        }
+        where.append(f[7].data(), f[7].size());
+        if (!f[7].empty() && !f[6].empty())
+            where += ' ';
+        where.append(f[6].data(), f[6].size());
+    }
+    if (!where.empty() && textCarries(where)) {
+        line = o;
+        o = put(o, "LOCATION:");
+        o = endLine(line, writeText(o, where));
+    }
+    if (!f[10].empty()) {
+        line = o;
+        o = put(o, "DESCRIPTION:");
+        o = endLine(line, writeText(o, f[10]));
+    }
+    // What the standard properties do not give back exactly; the start always, so that an
+    // event of this program is known as one when it comes back. An all-day event's end
+    // goes too: its DTEND is the day after.
+    const bool exact[count] = {false, hasEnd && !allDay && isStartText(to, f[1]),
+                               textCarries(f[2]), true, true, true, true, true, true, true,
+                               textCarries(f[10])};
+    for (int i = 0; i < count; ++i) {
+        if (alwaysX(i) ? f[i].empty() : exact[i])
+            continue;
+        line = o;
+        o = put(o, x.name[i]);
+        o = endLine(line, writeX(o, f[i]));
+    }
+    o = put(o, "END:VEVENT\r\n");
+    used += (size_t)(o - begin);
+    return true;
+}
+
+std::string agdICalWriter::finish()
+{
+    static const char tail[] = "END:VCALENDAR\r\n";
+    char* o = room(sizeof tail);
+    used += (size_t)(put(o, tail) - o);
+    std::string done(buf.get(), used);
+    used = 0;
+    return done;
+}
+
+void agdICalWriter::passTo(std::string& piece)
+{
+    piece.append(buf.get(), used);
+    used = 0;
+}
+
+agdResult agdExportICal(agdTFile* file, const wxString& fromKey, const wxString& toKey,
+                        const wxString& target, const std::string& stamp)
+{
+    wxString path;
+    if (!file || !file->strPfad(path))
+        return agdResult::refusedQuietly();
+    // Read once from front to end: the pages behind the reading go back as it goes on.
+    agdTDecodedFile buf;
+    const int state = buf.mapPassing(path);
+    if (state == agdTDecodedFile::Unreadable)
+        return agdResult::unreadable(path);
+    agdUidMap uids(agdUidMap::fileBeside(path));
+    const agdResult loaded = uids.load();
+    if (loaded.failed())
+        return loaded;
+
+    const std::string from = agdUtf8::of(fromKey), to = agdUtf8::of(toKey);
+    agdICalWriter writer(stamp);
+    int written = 0;
+    const agdResult saved = agdSafeWrite(
+        target,
+        [&](agdSafeStream& out) {
+            Handover pieces;
+            auto building = std::async(std::launch::async, [&] {
+                struct Closer
+                {
+                    Handover& h;
+                    ~Closer() { h.close(); }
+                } closer{pieces};
+                return writeEvents(buf, state == agdTDecodedFile::Loaded, from, to, uids,
+                                   writer, pieces);
+            });
+            // Should this side leave early, the builder must not wait for it.
+            struct Stopper
+            {
+                Handover& h;
+                ~Stopper() { h.stop(); }
+            } stopper{pieces};
+            std::string piece;
+            while (pieces.take(piece)) {
+                out.append(piece.data(), piece.size());
+                if (out.failed())
+                    pieces.stop();
+            }
+            written = building.get();
+        },
+        false);
     if (saved.failed())
         return saved;
     // The file went out with these UIDs: they must be the same at the next export.

@@ -28,32 +28,71 @@ int agdICalFields::fieldOfX(const char* name)
     return -1;
 }
 
-std::string agdICalFields::encodeX(const std::string& text)
+namespace {
+
+// Bytes that a value of each kind cannot carry as they are.
+struct ByteClasses
+{
+    bool inX[256] = {};       // written as "%XX" in an X- value (blanks only at its ends)
+    bool inText[256] = {};    // escaped with a backslash in a TEXT value
+    bool notCarried[256] = {}; // no TEXT value carries them
+    ByteClasses()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            inX[c] = notCarried[c] = c != '\n' && c != '\t';
+        inX['\n'] = inX['\t'] = true;
+        inX[0x7F] = notCarried[0x7F] = true;
+        for (unsigned char c : {'%', '\\', ';', ','})
+            inX[c] = true;
+        for (unsigned char c : {'\\', ';', ',', '\n'})
+            inText[c] = true;
+    }
+};
+
+const ByteClasses stClasses;
+const char stHex[] = "0123456789ABCDEF";
+
+char* percent(char* out, unsigned char c)
+{
+    out[0] = '%';
+    out[1] = stHex[c >> 4];
+    out[2] = stHex[c & 15];
+    return out + 3;
+}
+
+} // namespace
+
+char* agdICalFields::writeX(char* out, std::string_view text)
 {
     // A property without a value is no property to most readers: an empty text is a
     // lone "%" (a "%" of the text itself is "%25").
-    if (text.empty())
-        return "%";
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    // Readers trim blanks at the ends of a value: those are written as "%20" too.
-    size_t lead = 0, trail = text.size();
-    while (lead < text.size() && text[lead] == ' ')
-        ++lead;
-    while (trail > lead && text[trail - 1] == ' ')
-        --trail;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = (unsigned char)text[i];
-        if (c < 0x20 || c == 0x7F || c == '%' || c == '\\' || c == ';' || c == ','
-            || (c == ' ' && (i < lead || i >= trail))) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += (char)c;
-        }
+    if (text.empty()) {
+        *out++ = '%';
+        return out;
     }
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    // Readers trim blanks at the ends of a value: those are written as "%20" too.
+    size_t lead = 0, trail = n;
+    while (lead < n && p[lead] == ' ')
+        ++lead;
+    while (trail > lead && p[trail - 1] == ' ')
+        --trail;
+    for (size_t i = 0; i < lead; ++i)
+        out = percent(out, ' ');
+    size_t i = lead;
+    while (i < trail) {
+        // A run of bytes that go as they are, then one that does not.
+        const size_t run = i;
+        while (i < trail && !stClasses.inX[p[i]])
+            ++i;
+        std::memcpy(out, p + run, i - run);
+        out += i - run;
+        if (i < trail)
+            out = percent(out, p[i++]);
+    }
+    for (size_t k = trail; k < n; ++k)
+        out = percent(out, ' ');
     return out;
 }
 
@@ -76,27 +115,34 @@ std::string agdICalFields::decodeX(const std::string& value)
     return out;
 }
 
-bool agdICalFields::textCarries(const std::string& text)
+bool agdICalFields::textCarries(std::string_view text)
 {
     // Readers trim blanks at the ends of a value.
     if (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' '
                           || text.back() == '\t'))
         return false;
     for (unsigned char c : text)
-        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F)
+        if (stClasses.notCarried[c])
             return false;
     return true;
 }
 
-void agdICalFields::appendText(std::string& out, const std::string& text)
+char* agdICalFields::writeText(char* out, std::string_view text)
 {
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case ';': out += "\\;"; break;
-        case ',': out += "\\,"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const size_t run = i;
+        while (i < n && !stClasses.inText[p[i]])
+            ++i;
+        std::memcpy(out, p + run, i - run);
+        out += i - run;
+        if (i < n) {
+            const char c = (char)p[i++];
+            *out++ = '\\';
+            *out++ = c == '\n' ? 'n' : c;
         }
     }
+    return out;
 }

@@ -4,6 +4,7 @@
 #define ZK_APPOINTMENTS_DATA_ICALENDAR_FIELDS_H
 
 #include <string>
+#include <string_view>
 
 // What other programs show goes in the standard properties: DTSTART/DTEND ("von", "bis"),
 // SUMMARY ("Termin"), DESCRIPTION ("Bemerkung"), LOCATION (place and address put together).
@@ -23,14 +24,17 @@ inline bool alwaysX(int i) { return i >= 3 && i <= 9; }
 
 // X- values: the UTF-8 text with '%', control characters, '\\', ';' and ',' as "%XX", so
 // that no reader's escaping or unescaping changes them; an empty text is a lone "%".
-std::string encodeX(const std::string& text);
+// Written at `out`, which has room for three times the text and one byte more; returns
+// the end of what was written.
+char* writeX(char* out, std::string_view text);
 std::string decodeX(const std::string& value);
 
 // Whether a TEXT value (backslash escapes, "\n" for a line feed) carries `text` exactly:
 // no control character but line feed and tab, no blank or tab at either end.
-bool textCarries(const std::string& text);
-// `text` with the backslash escapes of TEXT values.
-void appendText(std::string& out, const std::string& text);
+bool textCarries(std::string_view text);
+// `text` with the backslash escapes of TEXT values, written at `out`, which has room for
+// twice the text; returns the end of what was written.
+char* writeText(char* out, std::string_view text);
 
 // The zone of every wall time in the appointment file, and the zone of the export.
 extern const char zone[];

@@ -1,10 +1,12 @@
 // iCalendar exchange against floors measured in the same run: an export of every
 // appointment against reading and writing the appointment file once; an import of 10,000
-// events against one rewrite of the file it goes into.
+// events against one rewrite of the file it goes into. Then the peak memory of one more
+// export beside the sizes of the files it reads and writes.
 //   ZK_ICAL_EXPORT_N  appointments of the export (default 1,000,000)
 #include "support/appointment_generator.h"
 #include "support/best_run_reporter.h"
 #include "support/read_floor.h"
+#include "support/run_figures.h"
 
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/date_text.h"
@@ -19,7 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -116,6 +120,11 @@ int main(int argc, char** argv)
                 std::abort();
         });
     })->Apply(zkBestOfFive);
+    // The export's own bytes read and written once: how near the export comes to the
+    // speed of writing what it writes.
+    benchmark::RegisterBenchmark("floorReadWrite/ics", [&](benchmark::State& s) {
+        timed(s, nullptr, [&] { writeFlushed(root + "/floor.ics", zkReadAll(root + "/export.ics")); });
+    })->Apply(zkBestOfFive);
     benchmark::RegisterBenchmark("floorRewrite/import", [&](benchmark::State& s) {
         timed(s, nullptr, [&] { writeFlushed(root + "/floor.csv", zkReadAll(root + "/floor-src.csv")); });
     })->Apply(zkBestOfFive);
@@ -137,9 +146,26 @@ int main(int argc, char** argv)
     std::printf("\n| operation | ms | floor ms | ratio |\n|---|---|---|---|\n");
     std::printf("| export of %d appointments | %.0f | %.0f | %.2f |\n", exportN, ms("export"),
                 ms("floorReadWrite/export"), ms("export") / ms("floorReadWrite/export"));
+    std::printf("| export of %d appointments against its .ics read and written once | %.0f | %.0f | %.2f |\n",
+                exportN, ms("export"), ms("floorReadWrite/ics"), ms("export") / ms("floorReadWrite/ics"));
     std::printf("| import of %d events into %d appointments | %.0f | %.0f | %.2f |\n", importEvents,
                 importEvents, ms("import"), ms("floorRewrite/import"),
                 ms("import") / ms("floorRewrite/import"));
+
+    // What one export holds at its peak, beside the files it reads and writes.
+    auto mb = [](const std::string& path) {
+        struct stat st;
+        return ::stat(path.c_str(), &st) == 0 ? st.st_size / 1048576.0 : 0.0;
+    };
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = zkStatusKb("VmRSS:");
+    if (!agdExportICal(&big, "", "", ics).done())
+        std::abort();
+    const std::string uidFile = agdUidMap::fileBeside(wxString::FromUTF8(csvOf(bigDir))).utf8_string();
+    std::printf("\nexport peak growth %.0f MB (Termine.csv %.0f MB, UIDs %.0f MB, .ics %.0f MB); "
+                "load average %s\n",
+                (zkStatusKb("VmHWM:") - before) / 1024.0, mb(csvOf(bigDir)), mb(uidFile),
+                mb(root + "/export.ics"), zkLoadAverage().c_str());
     std::string cmd = "rm -rf '" + root + "'";
     return std::system(cmd.c_str()) == 0 ? 0 : 1;
 }

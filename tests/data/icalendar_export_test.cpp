@@ -7,9 +7,13 @@
 #include "base/text_decoder.h"
 #include "base/uid_map.h"
 #include "support/appointment_file_fixture.h"
+#include "support/icalendar_reference_export.h"
+#include "support/syscall_faults.h"
 
 #include <wx/filefn.h>
 
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -232,6 +236,196 @@ TEST_F(ICalExport, AFailedWriteSaysWhyAndKeepsNoUids)
     EXPECT_FALSE(r.reason().empty());
     // No file went out, so no UID was promised to anybody.
     EXPECT_FALSE(wxFileName::FileExists(uidFile()));
+}
+
+// Appointments with every awkward value and the lines hand edits and spreadsheets leave
+// in a file, for the comparison with the first exporter. Enough of them that the
+// calendar goes out in many pieces.
+std::string awkwardLines()
+{
+    using namespace std::string_literals;
+    const wxString longText = L"\u00e4\u00f6\u00fc\u20ac\U0001F600 Tagesordnung; Punkt 1, Punkt 2 "
+                              L"\u2013 \"Entwurf\" \\ Anhang\nZeile zwei mit \u00df und \u00e9";
+    const int n = (int)(sizeof stAwkward / sizeof stAwkward[0]);
+    // Damaged lines, put between the appointments now and then.
+    const std::string damaged[] = {
+        "\r\n"s,
+        ";;;;\r\n"s,
+        "266020000;14.12.2026 10:00;\0\0;Nul\0im Text;;;;;;;;\r\n"s,
+        "266020100;14.12.2026 10:01;;M\xfcller \x80 \xff\xfe kein UTF-8;;;;K\xf6ln;;;;\r\n"s,
+        "266020200;14.12.2026 10:02;;allein\rCR\r;;\r\n"s,
+        "266020300\r\n"s,
+        "266020300;\r\n"s,
+        "266020400;14.12.20\r\n"s,
+        "266020500;14.12.2026 10:05;14.12.2026 11:00;\"offenes Anf\xc3\xbchrungszeichen;x;\r\n"s,
+        "266020600;14.12.2026 10:06;;Tabs am Ende;\t \t\r\n"s,
+        "2660207001;14.12.2026 10:07;;zehn Ziffern;\r\n"s,
+        "\0\0\0\r\n"s,
+        "266020800;kein Datum;;Text;\r\n"s,
+        "266020900;31.02.2026 10:00;;kein Tag;\r\n"s,
+        "266021000;14.12.2026 10:10\n"s,
+        "266021100;14.12.2026 10:11;;nur LF\n"s,
+        "266021200;\\~a\\sb\\qc;;Escape-Form als Beginn;\r\n"s,
+        "266021300;31.12.9999 00:00;31.12.9999 23:59;das letzte Jahr;\r\n"s,
+        "266021400;01.01.1000 09:00;01.01.1000 10:00;das erste Jahr;\r\n"s,
+    };
+    const int nDamaged = (int)(sizeof damaged / sizeof damaged[0]);
+    std::string out;
+    for (int i = 0; i < 4000; ++i) {
+        // Two and three appointments at one minute now and then.
+        const int slot = i - (i % 7 == 1) - 2 * (i % 11 == 2);
+        const int day = slot / 48 % 28 + 1, month = slot / 1344 % 12 + 1, year = 2026 + slot / 16128;
+        int hour = slot % 48 / 2 % 24, minute = slot % 2 * 30;
+        wxString from = wxString::Format("%02d.%02d.%04d %02d:%02d", day, month, year, hour, minute);
+        wxString to = wxString::Format("%02d.%02d.%04d %02d:%02d", day, month, year, hour, minute + 15);
+        switch (i % 13) {
+        case 0: to = ""; break;
+        case 1: to = "offen"; break;
+        case 2: to = wxString::Format("%02d.%02d.%04d 00:00", day, month, year); break;  // before start
+        case 3:   // all-day
+            from = wxString::Format("%02d.%02d.%04d 00:00", day, month, year);
+            to = wxString::Format("%02d.%02d.%04d 23:59", day, month, year);
+            break;
+        case 4: from = "31.12.2026 00:00"; to = "01.01.2027 23:59"; break;   // across the year
+        case 5: from = "28.02.2028 00:00"; to = "29.02.2028 23:59"; break;   // a leap day
+        case 6: from += " Uhr"; to += " Uhr"; break;
+        case 7: to = wxString::Format("%02d.%02d.%04d 23:59", day, month, year); break;
+        case 8: to += "  "; break;
+        default: break;
+        }
+        wxArrayString r = zkRecord(from, to, stAwkward[i % n]);
+        for (int f = 3; f < agdTFieldCount; ++f)
+            r[f] = stAwkward[(i * 3 + f) % n];
+        // Long texts whose folds fall before, into and after multi-byte characters.
+        if (i % 5 == 0)
+            r[10] = wxString(' ', i % 4) + wxString('x', i % 3) + longText + longText + longText;
+        if (i % 5 == 1)
+            r[2] = wxString('a', i % 6) + longText;
+        if (i % 9 == 0)
+            r[5] = r[6] = r[7] = r[8] = r[9] = "";
+        const wxString key = getSorStr(r[0]);
+        out += agdUtf8::of(key + ";" + agdTFile::recordText(r, ';'));
+        if (i % 97 == 0)
+            out += damaged[i / 97 % nDamaged];
+    }
+    for (const std::string& d : damaged)
+        out += d;
+    return out;
+}
+
+// Where two texts first differ, with what stands there in each.
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    const size_t from = i < 80 ? 0 : i - 80;
+    return "at byte " + std::to_string(i) + ":\n" + a.substr(from, 200) + "\n---\n" + b.substr(from, 200);
+}
+
+TEST_F(ICalExport, WritesTheBytesOfTheFirstExporterAlsoForDamagedLines)
+{
+    const std::string lines = awkwardLines();
+    const std::string stamp = "20261201T081500Z";
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        wxString from, to;
+    };
+    const Case cases[] = {
+        {"all, with the header", withHeader(lines), "", ""},
+        {"all, no header", lines, "", ""},
+        {"from and to on taken minutes", withHeader(lines), getSorStr("14.01.2026 09:00"),
+         getSorStr("20.02.2026 11:30")},
+        {"from only", withHeader(lines), getSorStr("01.06.2026 00:00"), ""},
+        {"the header alone", withHeader(""), "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeCsv(c.bytes);
+        if (wxFileName::FileExists(uidFile())) {
+            ASSERT_TRUE(wxRemoveFile(uidFile()));
+        }
+        const agdResult streamed = agdExportICal(tfile, c.from, c.to, ics(), stamp);
+        ASSERT_TRUE(zkDone(streamed));
+        const std::string mine = zkReadBytes(ics()), uids = zkReadBytes(uidFile());
+        const wxString old = env.at("alt.ics");
+        const agdResult first = zkReferenceExportICal(tfile, c.from, c.to, old, stamp);
+        ASSERT_TRUE(zkDone(first));
+        EXPECT_EQ(streamed.count(), first.count());
+        // The first exporter found a UID for every appointment it wrote: none was missing.
+        EXPECT_EQ(zkReadBytes(uidFile()), uids);
+        const std::string theirs = zkReadBytes(old);
+        EXPECT_EQ(mine.size(), theirs.size());
+        EXPECT_TRUE(mine == theirs) << firstDifference(mine, theirs);
+        if (c.from.empty() && c.bytes.size() > 100) {
+            EXPECT_GT(mine.size(), 2 * agdSafeStream::kBufferSize) << "written in many pieces";
+        }
+    }
+}
+
+// The disk fills up in the middle of a large calendar: the export stops, says why and
+// leaves the earlier file as it was, with no UID promised; with room again it goes through.
+TEST_F(ICalExport, AFullDiskInTheMiddleLeavesTheEarlierFile)
+{
+    writeCsv(withHeader(awkwardLines()));
+    zkWriteBytes(ics(), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    {
+        ZkSyscallFaults faults;
+        faults.diskFullAfter(1 << 20);
+        const agdResult r = agdExportICal(tfile, "", "", ics());
+        ASSERT_TRUE(zkFailed(r));
+        EXPECT_FALSE(r.reason().empty());
+    }
+    EXPECT_EQ(zkReadBytes(ics()), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    EXPECT_FALSE(wxFileName::FileExists(ics() + ".neu"));
+    EXPECT_FALSE(wxFileName::FileExists(uidFile()));
+    ASSERT_TRUE(zkDone(agdExportICal(tfile, "", "", ics())));
+    EXPECT_GT(zkReadBytes(ics()).size(), 2 * agdSafeStream::kBufferSize);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
+
+long statusKb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, std::strlen(key), key) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
+    return 0;
+}
+
+// A large calendar goes out as it is made: the export holds less than half of the file it
+// writes (all at once, it held the calendar and the file it came from).
+TEST_F(ICalExport, TheCalendarIsNeverWholeInMemory)
+{
+    if (underAddressSanitizer)
+        GTEST_SKIP() << "freed memory is held back, the resident size says nothing here";
+    std::ofstream("/proc/self/clear_refs") << "5";
+    if (statusKb("VmHWM:") == 0)
+        GTEST_SKIP() << "no peak figure on this system";
+    const std::string remark(1500, 'x');
+    std::string lines;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string from = agdStartText(2026 + i / 8064, i / 672 % 12 + 1, i / 24 % 28 + 1, i % 24, 0);
+        lines += agdUtf8::of(getSorStr(wxString::FromUTF8(from))) + ";" + from + ";;Termin;;;;;;;;"
+                 + remark + ";\r\n";
+    }
+    writeCsv(withHeader(lines));
+    ASSERT_TRUE(zkDone(agdExportICal(tfile, "", "", ics(), "20261201T081500Z"), 20000));   // UIDs made
+    const long size = (long)zkReadBytes(ics()).size();
+    ASSERT_GT(size, 30l << 20);
+
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKb("VmRSS:");
+    ASSERT_TRUE(zkDone(agdExportICal(tfile, "", "", ics(), "20261201T081500Z"), 20000));
+    EXPECT_LT(statusKb("VmHWM:") - before, size / 1024 / 2);
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 
 #include <wx/filename.h>
 
+#include <map>
+#include <random>
 #include <regex>
 #include <set>
+#include <unordered_set>
 
 using namespace std::string_literals;
 
@@ -111,3 +114,81 @@ TEST_F(UidMapTest, UidsThatCannotBeKeptAreRefused)
 }
 
 } // namespace
+
+// Many keys through every change, against a plain ordered map of the same pairs: the tables
+// grow, entries leave from the middle of a probe run, and what is saved reads back the same.
+TEST_F(UidMapTest, ManyChangesAgreeWithAPlainMapAndSurviveSaveAndLoad)
+{
+    const wxString file = env.at("Adressen-UIDs.csv");
+    agdUidMap map(file);
+    ASSERT_TRUE(zkDone(map.load(), 0));
+    std::map<std::string, std::string> plain;   // key -> UID
+    std::mt19937 rnd(25);
+    auto key = [&] { return "ARN" + std::to_string(100000 + rnd() % 6000); };
+    auto check = [&](const agdUidMap& m, const char* when) {
+        ASSERT_EQ(m.size(), plain.size()) << when;
+        for (const auto& kv : plain) {
+            ASSERT_EQ(m.find(kv.first), kv.second) << when << " " << kv.first;
+            ASSERT_EQ(m.keyOf(kv.second), kv.first) << when << " " << kv.second;
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 20000; ++i) {
+            const std::string k = key();
+            switch (rnd() % 6) {
+            case 0: case 1: {
+                const std::string u(map.uidFor(k));
+                if (plain.count(k)) {
+                    ASSERT_EQ(u, plain[k]);
+                }
+                plain[k] = u;
+                break;
+            }
+            case 2: {
+                const std::string u = "u" + std::to_string(rnd() % 8000);
+                ASSERT_TRUE(map.set(k, u));
+                for (auto it = plain.begin(); it != plain.end(); ++it)
+                    if (it->second == u) {
+                        plain.erase(it);
+                        break;
+                    }
+                plain[k] = u;
+                break;
+            }
+            case 3: {
+                const std::string to = key();
+                map.move(k, to);
+                if (plain.count(k) && k != to) {
+                    const std::string u = plain[k];
+                    plain.erase(k);
+                    plain[to] = u;
+                }
+                break;
+            }
+            default:
+                map.drop(k);
+                plain.erase(k);
+                ASSERT_EQ(map.find(k), "");
+            }
+        }
+        check(map, "after the changes");
+        ASSERT_TRUE(zkDone(map.save()));
+        std::string expected;
+        for (const auto& kv : plain)
+            expected += kv.first + ";" + kv.second + "\r\n";
+        EXPECT_EQ(zkReadBytes(file), expected);   // ordered by key
+        ASSERT_TRUE(zkDone(map.load(), (int)plain.size()));
+        check(map, "loaded again");
+    }
+    std::unordered_set<std::string> kept;
+    for (const auto& kv : plain)
+        if (rnd() % 2)
+            kept.insert(kv.first);
+    map.keepOnly(kept);
+    for (auto it = plain.begin(); it != plain.end();)
+        it = kept.count(it->first) ? std::next(it) : plain.erase(it);
+    check(map, "after keepOnly");
+    map.dropUpTo("ARN103000", true);
+    plain.erase(plain.begin(), plain.upper_bound("ARN103000"));
+    check(map, "after dropUpTo");
+}

@@ -8,7 +8,19 @@
 #include "support/address_file_fixture.h"
 #include "support/awkward_addresses.h"
 
+#include "address/data/vcard_card.h"
+#include "base/utf8.h"
+#include "support/result_checks.h"
+
 #include <wx/filename.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -120,6 +132,159 @@ TEST_F(VcardExportTest, AnUnreadableUidFileStopsTheExportAndIsKept)
     EXPECT_TRUE(r.failed());
     EXPECT_FALSE(wxFileName::Exists(env.at("a/x.vcf")));
     EXPECT_TRUE(wxFileName::DirExists(uidFile));
+}
+
+// The UID file as a plain reading has it: "key;UID" per line, CR LF or LF, a line with an
+// empty side, a CR or a NUL byte passed over, of two lines of one key or one UID the first.
+std::map<std::string, std::string> plainUidRead(const std::string& bytes)
+{
+    std::map<std::string, std::string> byKey;
+    std::set<std::string> uidsSeen;
+    std::istringstream in(bytes);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t semi = line.find(';');
+        if (semi == std::string::npos)
+            continue;
+        const std::string key = line.substr(0, semi), uid = line.substr(semi + 1);
+        const auto bad = [](const std::string& t) { return t.empty() || t.find_first_of("\r"s + '\0') != std::string::npos; };
+        if (bad(key) || bad(uid) || byKey.count(key) || uidsSeen.count(uid))
+            continue;
+        byKey[key] = uid;
+        uidsSeen.insert(uid);
+    }
+    return byKey;
+}
+
+// A cell of the generated book: pieces of everything a vCard escapes or folds.
+wxString awkwardCell(std::mt19937& rnd)
+{
+    static const char* const pieces[] = {
+        "M\xc3\xbcller", "Stra\xc3\x9f" "e", ";", ",", "\\", "\n", "\r\n", "\r", " ", "\t", "\"",
+        "\xe2\x82\xac", "\xf0\x9f\x98\x80", "a\\;b", "\\n", "x", "Gro\xc3\x9fhandel GmbH & Co. KG",
+    };
+    wxString out;
+    switch (rnd() % 9) {
+    case 0: return wxString();
+    case 1: return " ";
+    case 2:   // long, multi-byte: folded across characters
+        for (unsigned i = 0, n = 20 + rnd() % 60; i < n; ++i)
+            out += wxString::FromUTF8(i % 3 ? "\xc3\xa4" : "\xe2\x82\xac");
+        return out;
+    case 3:   // a value UTF-8 cannot carry as it is
+        out = "vor ";
+        out += wxUniChar(0xD800);
+        out += " nach";
+        return out;
+    default:
+        for (unsigned i = 0, n = 1 + rnd() % 6; i < n; ++i)
+            out += wxString::FromUTF8(pieces[rnd() % (sizeof pieces / sizeof *pieces)]);
+        return out;
+    }
+}
+
+// Export against the cards of each row's texts: the rows kept as UTF-8 (the address book)
+// and as texts, all of them or a subset, with a UID file that has damaged lines. The file
+// holds, byte for byte, what appendCard gives for each row's texts and the UID the plain
+// reading of the UID file has for its reference text (a new one where it has none), and
+// every UID that reading had is kept.
+TEST_F(VcardExportTest, WrittenCardsAreThoseOfEachRowsTextsWithTheUidsThePlainReadingHas)
+{
+    std::mt19937 rnd(7);
+    const long count = 3000;   // more than the write buffer holds
+    agdAddressBook book;
+    agdRowsInMemory& texts = rows;
+    for (long r = 0; r < count; ++r) {
+        std::vector<wxString> cells(agdAddressColumns);
+        for (int c = 1; c < agdAddressColumns; ++c)
+            cells[(size_t)c] = awkwardCell(rnd);
+        cells[1] = rnd() % 3 ? wxString() : wxString("M");
+        switch (rnd() % 12) {
+        case 0: cells[0] = wxString(); break;                          // no reference text
+        case 1: cells[0] = wxString::Format("ARN%d;x", (int)r); break;  // one the UID file cannot hold
+        case 2: cells[0] = wxString::FromUTF8("ARN\xc3\xa4") + wxString::Format("%d", (int)r); break;
+        case 3: cells[0] = "ARN0000000007"; break;                      // the same text twice
+        default: cells[0] = wxString::Format("ARN%010d", (int)r);
+        }
+        const long b = book.appendRow();
+        for (int c = 0; c < agdAddressColumns; ++c)
+            book.setCell(b, c, cells[(size_t)c]);
+        book.setRowData(b, r + 1);
+        appendRow(cells, r + 1);
+    }
+
+    // Known UIDs for most reference texts, and damage around them.
+    std::string uidText;
+    for (long r = 0; r < count; r += 1 + (long)(rnd() % 2)) {
+        const std::string key = agdUtf8::of(texts.getCell(r, 0));
+        switch (rnd() % 10) {
+        case 0: uidText += "kaputte Zeile\r\n"; break;
+        case 1: uidText += ";" + key + "\r\n"; break;
+        case 2: uidText += key + ";\r\n"; break;
+        case 3: uidText += key + ";mit\rCR\r\n"; break;
+        case 4: uidText += key + ";nul"s + '\0' + "\r\n"; break;
+        case 5: uidText += key + ";doppelt@example.org\r\n"; break;   // a UID twice: the first counts
+        case 6: uidText += key + ";erste-" + std::to_string(r) + "\n" + key + ";zweite\r\n"; break;
+        default: uidText += key + ";uid-" + std::to_string(r) + "@example.org\r\n";
+        }
+    }
+    uidText += "ARN0000002999;ohne-zeilenende";
+
+    std::vector<long> all, marked, chosen;
+    for (long r = 0; r < count; ++r) {
+        all.push_back(r);
+        if (!texts.getCell(r, 1).empty())
+            marked.push_back(r);
+        if (rnd() % 5 == 0)
+            chosen.push_back(r);
+    }
+    const struct { const char* name; const agdRows* rows; const std::vector<long>* which; } cases[] = {
+        {"Buch, alle", &book, &all},
+        {"Buch, markierte", &book, &marked},
+        {"Buch, ausgew\xc3\xa4hlte", &book, &chosen},
+        {"Texte, alle", &texts, &all},
+        {"Texte, ausgew\xc3\xa4hlte", &texts, &chosen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString uidFile = env.at("a/Adressen-UIDs.csv"), vcf = env.at("a/out.vcf");
+        zkWriteBytes(uidFile, uidText);
+        const std::map<std::string, std::string> before = plainUidRead(uidText);
+        const agdResult written = agdVcardExport::write(vcf, *c.rows, *c.which, uidFile);
+        ASSERT_TRUE(zkDone(written, (int)c.which->size()));
+        const std::string out = zkReadBytes(vcf);
+        const std::map<std::string, std::string> after = plainUidRead(zkReadBytes(uidFile));
+        for (const auto& kv : before)
+            ASSERT_EQ(after.count(kv.first) ? after.at(kv.first) : "", kv.second) << kv.first;
+
+        std::string expected;
+        size_t at = 0;
+        for (long r : *c.which) {
+            agdVcardCard::Texts t;
+            for (int col = 0; col < agdAddressColumns; ++col)
+                t[col] = agdUtf8::of(texts.getCell(r, col));
+            std::string uid;
+            const std::string& key = t[agdVcRef];
+            if (!key.empty() && key.find(';') == std::string::npos) {
+                ASSERT_TRUE(after.count(key)) << key;
+                uid = after.at(key);
+            } else {   // new at every export: the one the card carries
+                const size_t u = out.find("\r\nUID:", at);
+                ASSERT_NE(u, std::string::npos);
+                uid = out.substr(u + 6, out.find("\r\n", u + 6) - u - 6);
+            }
+            const size_t begin = expected.size();
+            agdVcardExport::appendCard(expected, t, uid);
+            at += expected.size() - begin;
+        }
+        ASSERT_EQ(out.size(), expected.size());
+        ASSERT_TRUE(out == expected) << "first difference at byte "
+            << std::mismatch(out.begin(), out.end(), expected.begin()).first - out.begin();
+        if (getenv("ZK_VCARD_GOLDEN"))
+            zkWriteBytes(wxString::FromUTF8(getenv("ZK_VCARD_GOLDEN")) + wxString::Format("-%d", (int)(&c - cases)), expected);
+    }
 }
 
 } // namespace
