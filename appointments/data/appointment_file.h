@@ -43,6 +43,9 @@ public:
     // Full path of "Termine.csv" (creating the directory "Meine"); false without a data
     // directory.
     bool strPfad(wxString& path);
+    // The same for those who ask often (the reminder timer, at every plan): made once for
+    // each data directory.
+    bool keptPath(wxString& path);
 
     // Appends the header line "TNB;von;...;Bemerkung;" with CR LF (UTF-8) to `out`.
     static void writeHd(std::string* out, char sep);

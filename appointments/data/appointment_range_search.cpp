@@ -324,18 +324,25 @@ std::shared_ptr<agdTDecodedFile> agdTFile::loadRange(const std::string& from, co
     return rangeOfFile(path, from, to, oneMore, sep);
 }
 
-std::shared_ptr<agdTDecodedFile> agdTFile::linesAround(const std::string& from, const std::string& to, char sep)
+bool agdTFile::keptPath(wxString& path)
 {
-    // The reminder timer asks often, with a look-up that costs less than making the
-    // path: it is made once for each data directory.
-    static wxString pathOf, path;
+    static wxString madeFor, made;
     const wxString& dir = getDB();
     if (dir.empty())
-        return nullptr;
-    if (dir != pathOf || path.empty()) {
-        if (!strPfad(path))
-            return nullptr;
-        pathOf = dir;
+        return false;
+    if (dir != madeFor || made.empty()) {
+        if (!strPfad(made))
+            return false;
+        madeFor = dir;
     }
+    path = made;
+    return true;
+}
+
+std::shared_ptr<agdTDecodedFile> agdTFile::linesAround(const std::string& from, const std::string& to, char sep)
+{
+    wxString path;
+    if (!keptPath(path))
+        return nullptr;
     return rangeOfFile(path, from, to, true, sep);
 }

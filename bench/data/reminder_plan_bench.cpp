@@ -11,6 +11,7 @@
 #include "appointments/data/date_text.h"
 #include "appointments/data/reminder_plan.h"
 #include "base/app_context.h"
+#include "base/file_stamp.h"
 #include "base/rows_in_memory.h"
 #include "base/settings.h"
 
@@ -86,10 +87,15 @@ void dayQuery()
     benchmark::DoNotOptimize(rows.rowCount());
 }
 
-// A re-plan in a running program at 11:50 of a working day, lead time 15 minutes.
+// A re-plan in a running program at 11:50 of a working day, lead time 15 minutes, as the
+// reminder timer makes it: the file's stamp taken (what tells a change by another program
+// later), then the plan.
 void replan(agdRemindPlan& plan, long long now)
 {
     const agdRemindSettings settings;
+    wxString path;
+    tF->file->keptPath(path);
+    benchmark::DoNotOptimize(agdFileStamp::of(path).size);
     benchmark::DoNotOptimize(plan.plan(*tF->file, now, settings).next);
 }
 
