@@ -18,6 +18,7 @@
 #include "support/best_run_reporter.h"
 #include "support/data_set.h"
 #include "support/read_floor.h"
+#include "support/run_figures.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
@@ -147,7 +148,8 @@ int main(int argc, char** argv)
 
     const double floor = reporter.ms["floorDayLines"], inPlace = reporter.ms["readDayLinesInPlace"],
                  day = reporter.ms["dayQuery"], plan = reporter.ms["replan"];
-    printf("\nfloor: the day's lines found by halving the sorted file and read, as `look` does\n");
+    printf("\nfloor: the day's lines found by halving the sorted file and read, as `look` does; load average %s\n",
+           zkLoadAverage().c_str());
     printf("\n| appointments | day's lines KB | floor ms | lines read in place ms | day query ms | re-plan ms | "
            "re-plan / floor | re-plan / day query |\n|---|---|---|---|---|---|---|---|\n");
     printf("| %ld | %.0f | %.3f | %.3f | %.3f | %.3f | %.1f | %.2f |\n", appointments,
