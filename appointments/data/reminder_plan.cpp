@@ -113,10 +113,10 @@ bool keyBefore(const Appointment& a, const Appointment& b)
     return agdTDecodedFile::compare(a.line.p, a.key, b.line.p, b.key) < 0;
 }
 
-// The first appointment of `lines` with a key after `after`, and whether its start can be
-// read and lies after `notBefore` (`start`). With `onlyGood` the first of those whose start
-// does.
-bool firstAfter(agdTDecodedFile& lines, const std::string& after, long long notBefore, bool onlyGood,
+// The first line of `lines` in key order (of one key, the first met) whose key comes after
+// `keyAfter`; `good`: its start can be read and lies after `startAfter` (`start`). With
+// `onlyGood` the first of the good ones.
+bool firstAfter(agdTDecodedFile& lines, const std::string& keyAfter, long long startAfter, bool onlyGood,
                 Appointment* first, long long* start, bool* good)
 {
     bool found = false;
@@ -124,11 +124,11 @@ bool firstAfter(agdTDecodedFile& lines, const std::string& after, long long notB
     lines.rewind();
     while (lines.next(a.line)) {
         if (!agdTOrder::keyOf(a.line.p, a.line.n, Appointment::sep, &a.key)
-            || agdTDecodedFile::compare(a.line.p, a.key, after.data(), after.size()) <= 0
+            || agdTDecodedFile::compare(a.line.p, a.key, keyAfter.data(), keyAfter.size()) <= 0
             || (found && !keyBefore(a, *first)))
             continue;
         long long s = 0;
-        const bool g = a.start(&s) && s > notBefore;
+        const bool g = a.start(&s) && s > startAfter;
         if (onlyGood && !g)
             continue;
         *first = a;
@@ -223,7 +223,8 @@ agdRemindPlan::Result agdRemindPlan::plan(agdTFile& file, long long now, const a
     lastHandled = std::max(lastHandled, now);
 
     // The lines read hold the first appointment after the window in key order; only when
-    // its start cannot be read (or lies in the window) are the lines after it read too.
+    // its start cannot be read or does not lie after the window are the lines after it
+    // read too.
     Appointment next;
     long long start = 0;
     bool good = false;
