@@ -1,5 +1,5 @@
 // Every reader of "Termine.csv" on any file: the whole-file list, the one appointment, the
-// range list, the week texts and the free intervals. The queries that halve the file must
+// range list, the week texts, the free intervals and the reminder plan. The queries that halve the file must
 // answer what a reading of every line answers (tests/data/appointment_full_scan.h), for
 // any file. Besides crashes this looks for blow-ups: what a query puts out is bounded by the lines it read, so that a damaged line
 // never costs more than a sound one (an end before its start once made a few thousand
@@ -7,6 +7,7 @@
 #include "appointments/data/appointment_columns.h"
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/date_text.h"
+#include "appointments/data/reminder_plan.h"
 #include "base/rows_in_memory.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/data/appointment_full_scan.h"
@@ -112,6 +113,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             chars += keys[i].length();
         // Per appointment its time, a blank and its subject, and a line break.
         ZK_FUZZ_CHECK(chars <= bytes.size() + 8 * (size_t)placed);
+    }
+
+    // The reminder plan by halving names what the plan that reads every line names, and
+    // wakes at the same time: the plan after start at `from`, then one at `to`.
+    {
+        const wxDateTime::Tm a = from.GetTm(), b = to.GetTm();
+        const long long nowA = ((((a.year * 100LL + a.mon + 1) * 100 + a.mday) * 100 + a.hour) * 100) + a.min;
+        const long long nowB = ((((b.year * 100LL + b.mon + 1) * 100 + b.mday) * 100 + b.hour) * 100) + b.min;
+        const agdRemindSettings settings{(int)(spanByte % 64) * 30, false, (hourByte & 1) != 0};
+        agdRemindPlan fast(nowA - 100), plain(nowA - 100, agdRemindPlan::wholeFile);
+        for (long long now : {nowA, nowB}) {
+            const agdRemindPlan::Result x = fast.plan(file, now, settings), y = plain.plan(file, now, settings);
+            ZK_FUZZ_CHECK(x.next == y.next && x.missed == y.missed && x.due.size() == y.due.size());
+            for (size_t i = 0; i < x.due.size(); ++i)
+                ZK_FUZZ_CHECK(x.due[i].start == y.due[i].start && x.due[i].von == y.due[i].von
+                              && x.due[i].termin == y.due[i].termin && x.due[i].wo == y.due[i].wo
+                              && x.due[i].ort == y.due[i].ort);
+        }
     }
 
     // Appointments that keep to their times split the range into at most one free

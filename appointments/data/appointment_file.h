@@ -43,6 +43,9 @@ public:
     // Full path of "Termine.csv" (creating the directory "Meine"); false without a data
     // directory.
     bool strPfad(wxString& path);
+    // The same for those who ask often (the reminder timer, at every plan): made once for
+    // each data directory.
+    bool keptPath(wxString& path);
 
     // Appends the header line "TNB;von;...;Bemerkung;" with CR LF (UTF-8) to `out`.
     static void writeHd(std::string* out, char sep);
@@ -62,6 +65,12 @@ public:
     // the row's start minute whose first fields are the row's texts. False when the file
     // holds no such appointment (any more).
     bool readShown(const wxArrayString& shown, wxArrayString* out, char sep);
+
+    // The decoded lines that hold the keys `from` ... `to` and the first key after `to`,
+    // found by one halving (every line out of order that may hold such a key with them),
+    // in file order; a line of another key or none may be among them, the reader picks.
+    // An empty `to`: every line from `from` on. Null without a data directory or file.
+    std::shared_ptr<agdTDecodedFile> linesAround(const std::string& from, const std::string& to, char sep);
 
     // Appointments with keys from `from` up to `to` (empty: to the end) into `list`.
     int readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep);
@@ -102,6 +111,13 @@ public:
     // one; done with the number of earlier ones deleted. Without a file it refuses
     // quietly; a key of other length fails.
     agdResult delTeM(const wxString& key, bool all, char sep);
+
+    // The one way an update rewrites the file: loads it for the update, streams what
+    // `produce` writes (given the old text and whether there was a file) through the safe
+    // write, and puts it in place (with ".bak" when `backup`) only while no other program
+    // wrote the file meanwhile. With `onlyExisting` a missing file is left missing.
+    static agdResult rewrite(const wxString& path, bool backup, bool onlyExisting,
+                             const std::function<void(agdSafeStream&, agdTDecodedFile&, bool)>& produce);
 
     // Key text of the start text that opens `line` (up to its first separator).
     void getSorStrOfLine(wxString& out, const wxString& line, char sep);
@@ -148,12 +164,6 @@ private:
     // `exists`: whether there was a file.
     static agdResult loadForUpdate(agdTDecodedFile& buf, const wxString& path, bool* exists,
                                    agdFileStamp* read);
-    // The one way an update rewrites the file: loads it for the update, streams what
-    // `produce` writes (given the old text and whether there was a file) through the safe
-    // write, and puts it in place (with ".bak" when `backup`) only while no other program
-    // wrote the file meanwhile. With `onlyExisting` a missing file is left missing.
-    static agdResult rewrite(const wxString& path, bool backup, bool onlyExisting,
-                             const std::function<void(agdSafeStream&, agdTDecodedFile&, bool)>& produce);
     // Whether the file is still as loadForUpdate found it (`read`); a failure saying so
     // otherwise, and the update is not put in place.
     static agdResult stillAsRead(const wxString& path, const agdFileStamp& read);

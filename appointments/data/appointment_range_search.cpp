@@ -268,14 +268,10 @@ std::shared_ptr<agdTDecodedFile> viewOf(const std::shared_ptr<const agdTDecodedF
     return buf;
 }
 
-} // namespace
-
-std::shared_ptr<agdTDecodedFile> agdTFile::loadRange(const std::string& from, const std::string& to,
+// loadRange on the file at `path`.
+std::shared_ptr<agdTDecodedFile> rangeOfFile(const wxString& path, const std::string& from, const std::string& to,
                                              bool oneMore, char sep)
 {
-    wxString path;
-    if (!strPfad(path))
-        return nullptr;
     if (std::shared_ptr<const agdTDecodedFile> whole = agdTFileCache::current(path))
         return viewOf(whole, from, to, oneMore, sep);
     agdPieces f;
@@ -315,4 +311,38 @@ std::shared_ptr<agdTDecodedFile> agdTFile::loadRange(const std::string& from, co
     std::shared_ptr<agdTDecodedFile> buf = std::make_shared<agdTDecodedFile>();
     buf->setBytes(bytes);
     return buf;
+}
+
+} // namespace
+
+std::shared_ptr<agdTDecodedFile> agdTFile::loadRange(const std::string& from, const std::string& to,
+                                             bool oneMore, char sep)
+{
+    wxString path;
+    if (!strPfad(path))
+        return nullptr;
+    return rangeOfFile(path, from, to, oneMore, sep);
+}
+
+bool agdTFile::keptPath(wxString& path)
+{
+    static wxString madeFor, made;
+    const wxString& dir = getDB();
+    if (dir.empty())
+        return false;
+    if (dir != madeFor || made.empty()) {
+        if (!strPfad(made))
+            return false;
+        madeFor = dir;
+    }
+    path = made;
+    return true;
+}
+
+std::shared_ptr<agdTDecodedFile> agdTFile::linesAround(const std::string& from, const std::string& to, char sep)
+{
+    wxString path;
+    if (!keptPath(path))
+        return nullptr;
+    return rangeOfFile(path, from, to, true, sep);
 }

@@ -1,18 +1,19 @@
 #include "appointments/data/reminder_plan.h"
 
-#include "appointments/data/appointment_columns.h"
 #include "appointments/data/appointment_file.h"
+#include "appointments/data/appointment_file_internal.h"
+#include "appointments/data/appointment_order.h"
 #include "appointments/data/civil_time.h"
 #include "appointments/data/date_text.h"
-#include "base/rows_in_memory.h"
-#include "base/utf8.h"
-
-#include <wx/arrstr.h>
+#include "appointments/data/decoded_file.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
+
+typedef agdTDecodedFile::Line Line;
 
 // An appointment that began longer ago than this is not worth a reminder any more.
 const long long stalePast = 60;
@@ -47,20 +48,95 @@ Civil civilOfDays(long long z, int minuteOfDay)
     return Civil{y, m, d, minuteOfDay / 60, minuteOfDay % 60};
 }
 
-wxString keyText(long long stamp)
+std::string keyText(long long stamp)
 {
     const Civil c = Civil::of(stamp);
-    return wxString::Format("%u", agdKeyOf(c.y, c.m, c.d, c.h, c.mi));
+    return std::to_string(agdKeyOf(c.y, c.m, c.d, c.h, c.mi));
 }
 
-// What tells one named appointment from another: its start, then what the reminder
-// shows. The start leads with twelve digits, so the set is in start order.
-std::string identity(const agdRemindItem& item)
+// The beginning of the identities of the appointments that start at `stamp`: the start
+// leads with twelve digits, so the set of identities is in start order.
+std::string startPrefix(long long stamp)
 {
     char head[24];
-    std::snprintf(head, sizeof head, "%012lld", item.start);
-    return head + ("\x1f" + agdUtf8::of(item.termin) + "\x1f" + agdUtf8::of(item.wo) + "\x1f"
-                   + agdUtf8::of(item.ort));
+    std::snprintf(head, sizeof head, "%012lld", stamp);
+    return head;
+}
+
+// An appointment line as a plan reads it: the bytes of the line, its key's length, and
+// the fields wanted, found once.
+struct Appointment
+{
+    Line line;
+    size_t key = 0;
+
+    // The bytes of field `index` after the key.
+    void field(int index, size_t* b, size_t* e) const { fieldBounds(line, key + 1, index, sep, b, e); }
+    wxString text(int index) const
+    {
+        size_t b, e;
+        field(index, &b, &e);
+        return agdTDecodedFile::fieldText(line.p, b, e, sep);
+    }
+    // Its start: "von" in the strict form read straight from the bytes; any other form as
+    // the day list reads it.
+    bool start(long long* stamp) const
+    {
+        size_t b, e;
+        field(0, &b, &e);
+        if (stampOf(line.p + b, e - b, stamp))
+            return true;
+        Civil c;
+        if (!civilOf(agdTDecodedFile::fieldText(line.p, b, e, sep), &c))
+            return false;
+        *stamp = c.stamp();
+        return true;
+    }
+    std::string identity(long long start) const
+    {
+        std::string id = startPrefix(start);
+        for (int index : {2, 5, 6}) {
+            size_t b, e;
+            field(index, &b, &e);
+            id += '\x1f';
+            id.append(line.p + b, e - b);
+        }
+        return id;
+    }
+
+    static constexpr char sep = ';';
+};
+
+// Whether `a` comes before `b` in the order of keys (of one key, the one met first).
+bool keyBefore(const Appointment& a, const Appointment& b)
+{
+    return agdTDecodedFile::compare(a.line.p, a.key, b.line.p, b.key) < 0;
+}
+
+// The first line of `lines` in key order (of one key, the first met) whose key comes after
+// `keyAfter`; `good`: its start can be read and lies after `startAfter` (`start`). With
+// `onlyGood` the first of the good ones.
+bool firstAfter(agdTDecodedFile& lines, const std::string& keyAfter, long long startAfter, bool onlyGood,
+                Appointment* first, long long* start, bool* good)
+{
+    bool found = false;
+    Appointment a;
+    lines.rewind();
+    while (lines.next(a.line)) {
+        if (!agdTOrder::keyOf(a.line.p, a.line.n, Appointment::sep, &a.key)
+            || agdTDecodedFile::compare(a.line.p, a.key, keyAfter.data(), keyAfter.size()) <= 0
+            || (found && !keyBefore(a, *first)))
+            continue;
+        long long s = 0;
+        const bool g = a.start(&s) && s > startAfter;
+        if (onlyGood && !g)
+            continue;
+        *first = a;
+        *start = s;
+        *good = g;
+        found = true;
+    }
+    return found;
 }
 
 wxString clockText(long long stamp)
@@ -71,8 +147,8 @@ wxString clockText(long long stamp)
 
 } // namespace
 
-agdRemindPlan::agdRemindPlan(long long handledBefore)
-    : lastHandled(handledBefore)
+agdRemindPlan::agdRemindPlan(long long handledBefore, Reading how)
+    : lastHandled(handledBefore), reading(how)
 {
 }
 
@@ -99,56 +175,66 @@ agdRemindPlan::Result agdRemindPlan::plan(agdTFile& file, long long now, const a
         return result;
     }
     const long long lead = std::min(std::max(settings.lead, 0), 1440);
-    agdRemindItem oldest;
-    oldest.start = addMinutes(now, -namedKept);
-    named.erase(named.begin(), named.lower_bound(identity(oldest)));
+    named.erase(named.begin(), named.lower_bound(startPrefix(addMinutes(now, -namedKept))));
 
-    // Every appointment whose reminder time has come and that began at most an hour ago.
+    // Every appointment whose reminder time has come and that began at most an hour ago,
+    // and the first one after them.
     const long long from = addMinutes(now, -stalePast);
     const long long to = addMinutes(now, lead);
-    agdRowsInMemory rows(agdTFieldCount);
-    file.readTeLi(keyText(from), keyText(to), &rows, ';');
+    const std::string fromKey = keyText(from), toKey = keyText(to);
+    std::shared_ptr<agdTDecodedFile> lines;
+    if (reading == byHalving) {
+        lines = file.linesAround(fromKey, toKey, Appointment::sep);
+    } else {
+        wxString path;
+        lines = std::make_shared<agdTDecodedFile>();
+        if (!file.strPfad(path) || lines->load(path) != agdTDecodedFile::Loaded)
+            lines.reset();
+    }
     const long long missedFrom = addMinutes(now, -missedWindow);
-    for (long r = 0; r < rows.rowCount(); ++r) {
-        agdRemindItem item;
-        item.von = rows.getCell(r, 0);
-        Civil c;
-        if (!civilOf(item.von, &c))
+    Appointment a;
+    while (lines && lines->next(a.line)) {
+        if (!agdTOrder::keyOf(a.line.p, a.line.n, Appointment::sep, &a.key)
+            || agdTDecodedFile::compare(a.line.p, a.key, fromKey.data(), fromKey.size()) < 0
+            || agdTDecodedFile::compare(a.line.p, a.key, toKey.data(), toKey.size()) > 0)
             continue;
-        item.start = c.stamp();
-        if (item.start < from || item.start > to)
+        long long start;
+        if (!a.start(&start) || start < from || start > to)
             continue;
-        const long long remindAt = addMinutes(item.start, -lead);
+        const long long remindAt = addMinutes(start, -lead);
         if (remindAt > now)
             continue;
-        item.termin = rows.getCell(r, 2);
-        item.wo = rows.getCell(r, 5);
-        item.ort = rows.getCell(r, 6);
-        const std::string id = identity(item);
+        const std::string id = a.identity(start);
         if (named.count(id))
             continue;
         bool due;
         if (first)
             due = settings.showMissed && remindAt > lastHandled && remindAt > missedFrom;
         else
-            due = remindAt > lastHandled || item.start >= now;
+            due = remindAt > lastHandled || start >= now;
         // At start what is not named now was named by an earlier run or is left out
         // on purpose: it is not named later either.
         if (due || first)
             named.insert(id);
         if (due)
-            result.due.push_back(item);
+            result.due.push_back(agdRemindItem{start, a.text(0), a.text(2), a.text(5), a.text(6)});
     }
     result.missed = first && !result.due.empty();
     lastHandled = std::max(lastHandled, now);
 
-    // The first appointment whose reminder time lies ahead.
-    wxArrayString fields;
-    if (file.treadOneT(keyText(addMinutes(to, 1)), &fields, ';') && !fields.IsEmpty()) {
-        Civil c;
-        if (civilOf(fields[0], &c))
-            result.next = addMinutes(c.stamp(), -lead);
+    // The lines read hold the first appointment after the window in key order; only when
+    // its start cannot be read or does not lie after the window are the lines after it
+    // read too.
+    Appointment next;
+    long long start = 0;
+    bool good = false;
+    if (lines && firstAfter(*lines, toKey, to, reading == wholeFile, &next, &start, &good) && !good) {
+        lines = file.linesAround(toKey + "0", std::string(), Appointment::sep);
+        if (!lines || !firstAfter(*lines, toKey, to, true, &next, &start, &good))
+            good = false;
     }
+    if (good)
+        result.next = addMinutes(start, -lead);
     return result;
 }
 

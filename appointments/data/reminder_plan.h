@@ -41,6 +41,12 @@ struct agdRemindItem
 // The first plan after start names only what the program missed while it was not
 // running (reminder time after the last one handled, within the last 12 hours), and only
 // when the settings say so.
+//
+// An appointment is a line with a key, its start the "von" of the line. The next reminder
+// time is that of the first appointment after the minutes a plan looks at, in the order
+// of the keys (of one key the first in the file), whose start can be read and lies after
+// them: a damaged line there neither hides the next reminder nor wakes the program again
+// and again.
 class agdRemindPlan
 {
 public:
@@ -51,8 +57,14 @@ public:
         long long next = 0;                // minute stamp of the next reminder time, 0: none
     };
 
+    // How a plan reads the file. By halving (what the program does): the lines of the
+    // minutes that may remind now and the first appointment after them, found by one
+    // halving of the file in key order, their keys and starts read from the bytes. Whole:
+    // every line of the file read and looked at, the measure of the halving.
+    enum Reading { byHalving, wholeFile };
+
     // `handled`: the last minute handled before this program started (0: none).
-    explicit agdRemindPlan(long long handledBefore = 0);
+    explicit agdRemindPlan(long long handledBefore = 0, Reading reading = byHalving);
 
     Result plan(agdTFile& file, long long now, const agdRemindSettings& settings);
 
@@ -70,8 +82,11 @@ public:
 
 private:
     long long lastHandled;
+    Reading reading;
     bool started = false;
-    std::set<std::string> named;   // identities of appointments already named (or passed over)
+    // Identities of appointments already named (or passed over): the start, then the bytes
+    // of "Termin", "wo" and "Ort" as they stand in the file.
+    std::set<std::string> named;
 };
 
 #endif

@@ -113,7 +113,7 @@ wxString agdRemindNotifier::filePath() const
 {
     wxString path;
     if (tF && tF->file && !tF->file->getDB().empty())
-        tF->file->strPfad(path);
+        tF->file->keptPath(path);
     return path;
 }
 

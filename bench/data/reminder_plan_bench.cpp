@@ -11,12 +11,14 @@
 #include "appointments/data/date_text.h"
 #include "appointments/data/reminder_plan.h"
 #include "base/app_context.h"
+#include "base/file_stamp.h"
 #include "base/rows_in_memory.h"
 #include "base/settings.h"
 
 #include "support/best_run_reporter.h"
 #include "support/data_set.h"
 #include "support/read_floor.h"
+#include "support/run_figures.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/filename.h>
@@ -86,10 +88,15 @@ void dayQuery()
     benchmark::DoNotOptimize(rows.rowCount());
 }
 
-// A re-plan in a running program at 11:50 of a working day, lead time 15 minutes.
+// A re-plan in a running program at 11:50 of a working day, lead time 15 minutes, as the
+// reminder timer makes it: the file's stamp taken (what tells a change by another program
+// later), then the plan.
 void replan(agdRemindPlan& plan, long long now)
 {
     const agdRemindSettings settings;
+    wxString path;
+    tF->file->keptPath(path);
+    benchmark::DoNotOptimize(agdFileStamp::of(path).size);
     benchmark::DoNotOptimize(plan.plan(*tF->file, now, settings).next);
 }
 
@@ -141,7 +148,8 @@ int main(int argc, char** argv)
 
     const double floor = reporter.ms["floorDayLines"], inPlace = reporter.ms["readDayLinesInPlace"],
                  day = reporter.ms["dayQuery"], plan = reporter.ms["replan"];
-    printf("\nfloor: the day's lines found by halving the sorted file and read, as `look` does\n");
+    printf("\nfloor: the day's lines found by halving the sorted file and read, as `look` does; load average %s\n",
+           zkLoadAverage().c_str());
     printf("\n| appointments | day's lines KB | floor ms | lines read in place ms | day query ms | re-plan ms | "
            "re-plan / floor | re-plan / day query |\n|---|---|---|---|---|---|---|---|\n");
     printf("| %ld | %.0f | %.3f | %.3f | %.3f | %.3f | %.1f | %.2f |\n", appointments,

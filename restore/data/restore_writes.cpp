@@ -61,54 +61,50 @@ agdResult agdRestore::appointments(agdTFile& file, const std::vector<agdAppointm
     });
     std::vector<bool> taken(gone.size(), false);
 
-    // Read afresh: the copy the queries share may be older than the file.
-    agdTFileCache::drop();
-    agdTDecodedFile buf;
-    const int state = buf.load(path);
-    if (state == agdTDecodedFile::Unreadable)
-        return agdResult::unreadable(path);
-    std::string out;
-    out.reserve(buf.size() + put.size() * 128 + 128);
-    Line l;
-    bool pending = state == agdTDecodedFile::Loaded && buf.next(l);
-    if (pending && agdTDecodedFile::isHeader(l, sep) && !agdTDecodedFile::trimRight(l).empty()) {
-        out.append(l.p, l.n);
-        out += "\r\n";
-        pending = buf.next(l);
-    } else {
-        agdTFile::writeHd(&out, sep);
-    }
-    size_t next = 0;
-    agdAppointmentRecord rec;
-    for (; pending; pending = buf.next(l)) {
-        const Line t = agdTDecodedFile::trimRight(l);
-        if (t.empty())
-            continue;
-        const bool keyed = agdBackupRecords::appointment(t.p, t.n, sep, rec);
-        if (keyed) {
-            // The backup's lines go behind the appointments up to their minute.
-            while (next < in.size() && keyBefore(in[next]->key, rec.key)) {
-                out += in[next++]->line;
-                out += "\r\n";
-            }
-            if (std::find(clearMinutes.begin(), clearMinutes.end(), rec.key) != clearMinutes.end())
-                continue;
-            bool drop = false;
-            for (size_t g = 0; g < gone.size() && !drop; ++g)
-                if (!taken[g] && gone[g].key == rec.key && gone[g].alike(rec))
-                    taken[g] = drop = true;
-            if (drop)
-                continue;
+    // Streamed through the updates' one rewrite: read afresh, written beside the file, put
+    // in place only while no other program wrote the file meanwhile.
+    const agdResult written = agdTFile::rewrite(path, true, false, [&](agdSafeStream& out, agdTDecodedFile& buf,
+                                                                       bool exists) {
+        Line l;
+        bool pending = exists && buf.next(l);
+        if (pending && agdTDecodedFile::isHeader(l, sep) && !agdTDecodedFile::trimRight(l).empty()) {
+            out.append(l.p, l.n);
+            out.append("\r\n", 2);
+            pending = buf.next(l);
+        } else {
+            std::string header;
+            agdTFile::writeHd(&header, sep);
+            out += header;
         }
-        out.append(t.p, t.n);
-        out += "\r\n";
-    }
-    while (next < in.size()) {
-        out += in[next++]->line;
-        out += "\r\n";
-    }
-    const agdResult written = agdSafeWrite(path, out, true);
-    agdTFileCache::drop();
+        size_t next = 0;
+        agdAppointmentRecord rec;
+        for (; pending; pending = buf.next(l)) {
+            const Line t = agdTDecodedFile::trimRight(l);
+            if (t.empty())
+                continue;
+            if (agdBackupRecords::appointment(t.p, t.n, sep, rec)) {
+                // The backup's lines go behind the appointments up to their minute.
+                while (next < in.size() && keyBefore(in[next]->key, rec.key)) {
+                    out += in[next++]->line;
+                    out.append("\r\n", 2);
+                }
+                if (std::find(clearMinutes.begin(), clearMinutes.end(), rec.key) != clearMinutes.end())
+                    continue;
+                bool drop = false;
+                for (size_t g = 0; g < gone.size() && !drop; ++g)
+                    if (!taken[g] && gone[g].key == rec.key && gone[g].alike(rec))
+                        taken[g] = drop = true;
+                if (drop)
+                    continue;
+            }
+            out.append(t.p, t.n);
+            out.append("\r\n", 2);
+        }
+        while (next < in.size()) {
+            out += in[next++]->line;
+            out.append("\r\n", 2);
+        }
+    });
     return written.done() ? agdResult::success((int)put.size()) : written;
 }
 

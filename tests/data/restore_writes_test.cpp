@@ -2,10 +2,16 @@
 // everything of a backup after a backup of today's data.
 #include "restore/data/restore_writes.h"
 #include "restore/data/backup_reader.h"
+#include "appointments/data/decoded_file.h"
 #include "support/appointment_file_fixture.h"
+#include "support/process_memory.h"
 #include "support/zip_reader.h"
 
 #include <wx/dir.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -62,6 +68,143 @@ TEST_F(RestoreWritesTest, AppointmentsRefusedLeaveTheFileAsItWas)
     EXPECT_TRUE(r.failed());
     EXPECT_EQ(readCsv(), old);
     EXPECT_FALSE(wxFileName::Exists(csv + ".neu"));
+}
+
+// What a restore wrote when it built the new file in memory from the old one's text
+// (`exists`: there was a file): the measure of the streamed rewrite, byte for byte.
+std::string builtInMemory(const std::string& old, bool exists, const std::vector<agdAppointmentRecord>& put,
+                          const std::vector<agdAppointmentRecord>& gone, const std::vector<std::string>& clearMinutes)
+{
+    auto keyBefore = [](const std::string& a, const std::string& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    };
+    std::vector<const agdAppointmentRecord*> in;
+    for (const agdAppointmentRecord& r : put)
+        in.push_back(&r);
+    std::stable_sort(in.begin(), in.end(), [&](const agdAppointmentRecord* a, const agdAppointmentRecord* b) {
+        return keyBefore(a->key, b->key);
+    });
+    std::vector<bool> taken(gone.size(), false);
+    agdTDecodedFile buf;
+    buf.setBytes(old);
+    std::string out;
+    agdTDecodedFile::Line l;
+    bool pending = exists && buf.next(l);
+    if (pending && agdTDecodedFile::isHeader(l, ';') && !agdTDecodedFile::trimRight(l).empty()) {
+        out.append(l.p, l.n);
+        out += "\r\n";
+        pending = buf.next(l);
+    } else {
+        agdTFile::writeHd(&out, ';');
+    }
+    size_t next = 0;
+    agdAppointmentRecord rec;
+    for (; pending; pending = buf.next(l)) {
+        const agdTDecodedFile::Line t = agdTDecodedFile::trimRight(l);
+        if (t.empty())
+            continue;
+        if (agdBackupRecords::appointment(t.p, t.n, ';', rec)) {
+            while (next < in.size() && keyBefore(in[next]->key, rec.key))
+                out += in[next++]->line + "\r\n";
+            if (std::find(clearMinutes.begin(), clearMinutes.end(), rec.key) != clearMinutes.end())
+                continue;
+            bool drop = false;
+            for (size_t g = 0; g < gone.size() && !drop; ++g)
+                if (!taken[g] && gone[g].key == rec.key && gone[g].alike(rec))
+                    taken[g] = drop = true;
+            if (drop)
+                continue;
+        }
+        out.append(t.p, t.n);
+        out += "\r\n";
+    }
+    while (next < in.size())
+        out += in[next++]->line + "\r\n";
+    return out;
+}
+
+// The rewrite streams the file through the updates' one rewrite step and writes what the
+// restore wrote when it built the whole file in memory: over generated files with every
+// kind of first line, damaged and unsorted lines, other line ends and encodings, and no
+// file at all; the old file is kept as ".bak".
+TEST_F(RestoreWritesTest, AppointmentsStreamedAsTheyWereBuiltInMemory)
+{
+    const char* minutes[] = {"265640930", "265641500", "265651000", "265620800"};
+    const char* starts[] = {"14.12.2026 09:30", "14.12.2026 15:00", "15.12.2026 10:00", "12.12.2026 08:00"};
+    std::mt19937 rng(25);
+    auto appointment = [&](int texts) {
+        const size_t m = rng() % 4;
+        return std::string(minutes[m]) + ";" + starts[m] + ";" + starts[m] + ";Termin " + std::to_string(rng() % texts)
+               + (rng() % 4 == 0 ? ";\"a;b\";;" : ";;;") + ";;;;;;";
+    };
+    const char* firstLines[] = {"TNB;von;bis;Termin;betrifft;Sy.;wo;Ort;PLZ;Stra\xc3\x9f" "e;Land;Bemerkung;", "",
+                                "   ", "\xef\xbb\xbfTNB;von;", "Kopf von Hand", ""};
+    const char* damaged[] = {"", "  \t", ";;;;", "\0\0x", "von Hand", "265641500;M\xfcller \xe4;;;", "265640930",
+                             "265640930;a\rb;", "12;kurz;"};
+    auto damagedLine = [&](size_t d) { return std::string(damaged[d], d == 3 ? 3 : std::strlen(damaged[d])); };
+    const char* ends[] = {"\r\n", "\n", "\r", "  \r\n"};
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::string> lines;
+        for (int i = 0, n = (int)(rng() % 12); i < n; ++i)
+            lines.push_back(rng() % 3 == 0 ? damagedLine(rng() % 9) : appointment(3));
+        if (rng() % 2)
+            std::sort(lines.begin(), lines.end());
+        const size_t first = rng() % 6;
+        std::string old = first == 5 ? std::string() : std::string(firstLines[first]) + ends[rng() % 4];
+        for (const std::string& l : lines)
+            old += l + ends[rng() % 4];
+        const bool exists = round % 15 != 7;
+        wxRemoveFile(csv);
+        wxRemoveFile(csv + ".bak");
+        if (exists)
+            writeCsv(old);
+        std::vector<agdAppointmentRecord> put, gone;
+        for (int i = 0, n = 1 + (int)(rng() % 4); i < n; ++i)
+            put.push_back(rec(appointment(3)));
+        for (int i = 0, n = (int)(rng() % 3); i < n; ++i) {
+            agdAppointmentRecord r;
+            const std::string l = lines.empty() || rng() % 3 == 0 ? appointment(3) : lines[rng() % lines.size()];
+            if (agdBackupRecords::appointment(l.data(), l.size(), ';', r))
+                gone.push_back(r);
+        }
+        std::vector<std::string> clear;
+        if (rng() % 4 == 0)
+            clear.push_back(minutes[rng() % 4]);
+        const std::string expect = builtInMemory(exists ? old : std::string(), exists, put, gone, clear);
+        ASSERT_TRUE(zkDone(agdRestore::appointments(*tfile, put, gone, clear, ';'), (int)put.size()));
+        ASSERT_EQ(readCsv(), expect) << "from\n" << old;
+        if (exists)
+            EXPECT_EQ(zkReadBytes(csv + ".bak"), old);
+    }
+}
+
+// A restore into a large file holds a few pages of it at a time, never the whole old text
+// or the whole new one.
+TEST_F(RestoreWritesTest, AppointmentsOfALargeFileAreStreamed)
+{
+    if (zkUnderAddressSanitizer)
+        GTEST_SKIP() << "freed memory is held back under AddressSanitizer";
+    const size_t size = 32u << 20;
+    const std::string line = "265640930;14.12.2026 09:30;14.12.2026 10:00;Zahnarzt beim Nachbarn im Haus;;;;;;;;;\r\n";
+    size_t lines = 0;
+    {
+        std::string old = withHeader("");
+        while (old.size() < size) {
+            old += line;
+            ++lines;
+        }
+        writeCsv(old);
+    }
+    if (!zkResetPeakResident())
+        GTEST_SKIP() << "the system keeps no resettable peak";
+    const long before = zkResidentKb();
+    const std::string back = "265651000;15.12.2026 10:00;15.12.2026 11:00;Sport;;;;;;;;;";
+    ASSERT_TRUE(zkDone(agdRestore::appointments(*tfile, {rec(back)}, {}, {}, ';'), 1));
+    EXPECT_LT(zkPeakResidentKb() - before, (long)(size / 1024 / 2));
+    const std::string now = readCsv();
+    EXPECT_EQ(now.size(), withHeader("").size() + lines * line.size() + back.size() + 2);
+    EXPECT_EQ(now.compare(now.size() - back.size() - 2, std::string::npos, back + "\r\n"), 0);
 }
 
 // "Alles wiederherstellen": first a new dated archive of today's data directory (the files

@@ -1,5 +1,6 @@
 #include "base/text_decoder.h"
 #include "base/utf8.h"
+#include "support/process_memory.h"
 #include "support/test_env.h"
 
 #include <gtest/gtest.h>
@@ -183,23 +184,6 @@ TEST_F(TextDecoderFile, MappedAsReadAndCutShortBehindItsBack)
     EXPECT_EQ(std::string(again.text(), again.size()), "kurz\r\n");
 }
 
-// Resident memory of this process in KiB.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-
-long residentKb()
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, 6, "VmRSS:") == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
-}
-
 // Read passing through (the pages behind the reading given back), a file gives every
 // line the plain reading gives, also when read twice and when the line that is no UTF-8
 // or the lone CR comes only after the first pages were given back; and the memory the
@@ -237,7 +221,7 @@ TEST_F(TextDecoderFile, PassingReadGivesTheLinesOfAPlainRead)
         zkWriteBytes(path, bytes);
         agdTextDecoder whole, passing;
         ASSERT_EQ(whole.load(path), agdTextDecoder::Loaded);
-        const long rssBefore = residentKb();
+        const long rssBefore = zkResidentKb();
         ASSERT_EQ(passing.mapPassing(path), agdTextDecoder::Loaded);
         for (int round = 0; round < 2; ++round) {
             whole.rewind();
@@ -255,8 +239,8 @@ TEST_F(TextDecoderFile, PassingReadGivesTheLinesOfAPlainRead)
         // Read as it is (no line was converted): what it holds is a few steps of pages.
         // Under AddressSanitizer freed memory is held back and every allocation has its
         // shadow, so the resident size says nothing of the reader there.
-        if (!underAddressSanitizer && (c.odd.empty() || c.odd.find('\xfc') == std::string::npos))
-            EXPECT_LT(residentKb() - rssBefore, (long)(size / 1024 / 2));
+        if (!zkUnderAddressSanitizer && (c.odd.empty() || c.odd.find('\xfc') == std::string::npos))
+            EXPECT_LT(zkResidentKb() - rssBefore, (long)(size / 1024 / 2));
     }
 }
 
