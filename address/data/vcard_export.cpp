@@ -2,6 +2,8 @@
 
 #include "address/data/rows_utf8.h"
 #include "address/data/vcard_format.h"
+#include "base/byte_arena.h"
+#include "base/content_line.h"
 #include "base/rows.h"
 #include "base/safe_write.h"
 #include "base/uid_map.h"
@@ -9,34 +11,51 @@
 #include "base/utf8.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
 
 using View = std::string_view;
 
-// One property "NAME:value" with the value escaped, folded.
-void property(std::string& out, std::string& line, const char* name, View value)
+// Ends the content line that begins at `start` of `out`: CR LF, folded when it is longer
+// than a line may be (`fold` is room to work in).
+void endLine(std::string& out, size_t start, std::string& fold)
 {
-    line.assign(name);
-    line += ':';
-    agdVcardFormat::appendEscaped(line, value);
-    agdVcardFormat::appendFolded(out, line);
+    if (out.size() - start <= agdContentLineOctets) {
+        out.append("\r\n", 2);
+        return;
+    }
+    fold.assign(out, start, std::string::npos);
+    out.resize(start);
+    agdVcardFormat::appendFolded(out, fold);
+}
+
+// One property "NAME:value" with the value escaped, folded.
+void property(std::string& out, std::string& fold, View name, View value)
+{
+    const size_t start = out.size();
+    out.append(name.data(), name.size());
+    out += ':';
+    agdVcardFormat::appendEscaped(out, value);
+    endLine(out, start, fold);
 }
 
 // A structured value: the components escaped one by one, joined by ";".
-void structured(std::string& out, std::string& line, const char* name, std::initializer_list<View> parts)
+void structured(std::string& out, std::string& fold, View name, std::initializer_list<View> parts)
 {
-    line.assign(name);
-    line += ':';
+    const size_t start = out.size();
+    out.append(name.data(), name.size());
+    out += ':';
     bool first = true;
     for (View p : parts) {
         if (!first)
-            line += ';';
+            out += ';';
         first = false;
-        agdVcardFormat::appendEscaped(line, p);
+        agdVcardFormat::appendEscaped(out, p);
     }
-    agdVcardFormat::appendFolded(out, line);
+    endLine(out, start, fold);
 }
 
 bool blank(View s)
@@ -44,11 +63,11 @@ bool blank(View s)
     return s.find_first_not_of(" \t") == View::npos;
 }
 
-// The card of one address, its texts `t` UTF-8; `line` and `joined` are room to work in.
-void putCard(std::string& out, const View* t, View uid, std::string& line, std::string& joined)
+// The card of one address, its texts `t` UTF-8; `fold` and `joined` are room to work in.
+void putCard(std::string& out, const View* t, View uid, std::string& fold, std::string& joined)
 {
     out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
-    property(out, line, "UID", uid);
+    property(out, fold, "UID", uid);
     // The name a phone lists the card under.
     joined.assign(t[agdVcFirstName]);
     if (!joined.empty() && !t[agdVcName].empty())
@@ -60,13 +79,13 @@ void putCard(std::string& out, const View* t, View uid, std::string& line, std::
             fn = t[fallback];
     if (blank(fn))
         fn = "Adresse";
-    property(out, line, "FN", fn);
-    structured(out, line, "N", {t[agdVcName], t[agdVcFirstName], View(), t[agdVcSalutation], View()});
+    property(out, fold, "FN", fn);
+    structured(out, fold, "N", {t[agdVcName], t[agdVcFirstName], View(), t[agdVcSalutation], View()});
     if (!t[agdVcCompany].empty() || !t[agdVcDepartment].empty()) {
         if (t[agdVcDepartment].empty())
-            structured(out, line, "ORG", {t[agdVcCompany]});
+            structured(out, fold, "ORG", {t[agdVcCompany]});
         else
-            structured(out, line, "ORG", {t[agdVcCompany], t[agdVcDepartment]});
+            structured(out, fold, "ORG", {t[agdVcCompany], t[agdVcDepartment]});
     }
     // Street and house number make one line of the postal address; the number alone goes
     // along too, so that the two come back apart.
@@ -75,28 +94,28 @@ void putCard(std::string& out, const View* t, View uid, std::string& line, std::
         joined += ' ';
     joined += t[agdVcHouseNumber];
     if (!joined.empty() || !t[agdVcCity].empty() || !t[agdVcPostcode].empty() || !t[agdVcCountry].empty())
-        structured(out, line, "ADR;TYPE=WORK",
+        structured(out, fold, "ADR;TYPE=WORK",
                    {View(), View(), joined, t[agdVcCity], View(), t[agdVcPostcode], t[agdVcCountry]});
     if (!t[agdVcPhone].empty())
-        property(out, line, "TEL;TYPE=WORK,VOICE", t[agdVcPhone]);
+        property(out, fold, "TEL;TYPE=WORK,VOICE", t[agdVcPhone]);
     if (!t[agdVcFax].empty())
-        property(out, line, "TEL;TYPE=WORK,FAX", t[agdVcFax]);
+        property(out, fold, "TEL;TYPE=WORK,FAX", t[agdVcFax]);
     if (!t[agdVcMobile].empty())
-        property(out, line, "TEL;TYPE=CELL", t[agdVcMobile]);
+        property(out, fold, "TEL;TYPE=CELL", t[agdVcMobile]);
     if (!t[agdVcEmail].empty())
-        property(out, line, "EMAIL;TYPE=INTERNET", t[agdVcEmail]);
+        property(out, fold, "EMAIL;TYPE=INTERNET", t[agdVcEmail]);
     if (!t[agdVcNote].empty())
-        property(out, line, "NOTE", t[agdVcNote]);
+        property(out, fold, "NOTE", t[agdVcNote]);
     if (!t[agdVcType].empty())
-        property(out, line, "CATEGORIES", t[agdVcType]);
-    property(out, line, "X-ZEITKONTOR-REFNR", t[agdVcRef]);
-    property(out, line, "X-ZEITKONTOR-MARK", t[agdVcMark]);
+        property(out, fold, "CATEGORIES", t[agdVcType]);
+    property(out, fold, "X-ZEITKONTOR-REFNR", t[agdVcRef]);
+    property(out, fold, "X-ZEITKONTOR-MARK", t[agdVcMark]);
     if (!t[agdVcHouseNumber].empty())
-        property(out, line, "X-ZEITKONTOR-NR", t[agdVcHouseNumber]);
+        property(out, fold, "X-ZEITKONTOR-NR", t[agdVcHouseNumber]);
     if (!t[agdVcTaxId].empty())
-        property(out, line, "X-ZEITKONTOR-STEUER-ID", t[agdVcTaxId]);
+        property(out, fold, "X-ZEITKONTOR-STEUER-ID", t[agdVcTaxId]);
     if (!t[agdVcVatId].empty())
-        property(out, line, "X-ZEITKONTOR-UST-ID", t[agdVcVatId]);
+        property(out, fold, "X-ZEITKONTOR-UST-ID", t[agdVcVatId]);
     out += "END:VCARD\r\n";
 }
 
@@ -104,10 +123,16 @@ void putCard(std::string& out, const View* t, View uid, std::string& line, std::
 // cannot carry, which its text would give as U+FFFD).
 bool plainUtf8(const agdUtf8Cell& c)
 {
-    for (size_t i = 0; i < c.n; ++i)
-        if ((unsigned char)c.p[i] >= 0x80)
-            return agdTextDecoder::validUtf8(c.p, c.n);
-    return true;
+    uint64_t bits = 0;
+    size_t i = 0;
+    for (; i + 8 <= c.n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, c.p + i, 8);
+        bits |= w;
+    }
+    for (; i < c.n; ++i)
+        bits |= (unsigned char)c.p[i];
+    return !(bits & 0x8080808080808080ull) || agdTextDecoder::validUtf8(c.p, c.n);
 }
 
 // The texts of one row as UTF-8: the rows' own bytes where they are that, else each cell's
@@ -127,6 +152,7 @@ public:
         const int n = std::min(count, columns);
         const bool kept = bytes && n > 0 && bytes->utf8Cells(row, cells, n);
         for (int c = 0; c < count; ++c) {
+            encodedHere[c] = false;
             if (c >= n) {
                 t[c] = View();
             } else if (kept && plainUtf8(cells[c])) {
@@ -135,9 +161,14 @@ public:
                 own[c].clear();
                 agdUtf8::append(own[c], rows.getCell(row, c));
                 t[c] = own[c];
+                encodedHere[c] = true;
             }
         }
     }
+
+    // Whether the last read encoded the text of `column` into this object's own room (where
+    // it stays only until the next read).
+    bool encoded(int column) const { return encodedHere[column]; }
 
 private:
     const agdRows& rows;
@@ -145,6 +176,7 @@ private:
     const int columns;
     agdUtf8Cell cells[agdAddressColumns];
     std::string own[agdAddressColumns];
+    bool encodedHere[agdAddressColumns] = {};
 };
 
 } // namespace
@@ -154,8 +186,8 @@ void agdVcardExport::appendCard(std::string& out, const agdVcardCard::Texts& tex
     View t[agdAddressColumns];
     for (int c = 0; c < agdAddressColumns; ++c)
         t[c] = texts[c];
-    std::string line, joined;
-    putCard(out, t, uid, line, joined);
+    std::string fold, joined;
+    putCard(out, t, uid, fold, joined);
 }
 
 agdResult agdVcardExport::write(const wxString& target, const agdRows& rows, const std::vector<long>& which,
@@ -170,22 +202,27 @@ agdResult agdVcardExport::write(const wxString& target, const agdRows& rows, con
     std::vector<View> uidOfCard;
     uidOfCard.reserve(which.size());
     RowTexts texts(rows);
+    agdByteArena encoded;   // reference texts that had to be encoded
     for (long row : which) {
         View ref;
         texts.read(row, &ref, 1);
-        uidOfCard.push_back(uids.uidFor(ref));
+        if (texts.encoded(0))
+            ref = View(encoded.add(ref.data(), ref.size()), ref.size());
+        uidOfCard.push_back(ref);
     }
+    uids.reserve(std::max(uids.size(), which.size()));   // the first export: room for all
+    uids.uidsFor(uidOfCard.data(), uidOfCard.size(), uidOfCard.data());
     const agdResult kept = uids.save();
     if (kept.failed())
         return kept;
     // The cards stream through the safe write's buffer, one card at a time.
     const agdResult written = agdSafeWrite(target, [&](agdSafeStream& out) {
         View t[agdAddressColumns];
-        std::string card, line, joined;
+        std::string card, fold, joined;
         for (size_t i = 0; i < which.size(); ++i) {
             texts.read(which[i], t, agdAddressColumns);
             card.clear();
-            putCard(card, t, uidOfCard[i], line, joined);
+            putCard(card, t, uidOfCard[i], fold, joined);
             out.append(card.data(), card.size());
         }
     }, false);

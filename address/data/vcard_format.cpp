@@ -6,6 +6,22 @@
 
 #include <wx/strconv.h>
 
+namespace {
+
+// The bytes a text value escapes.
+struct Escaped
+{
+    bool byte[256] = {};
+    Escaped()
+    {
+        for (unsigned char c : {'\\', ',', ';', '\n', '\r'})
+            byte[c] = true;
+    }
+};
+const Escaped escaped;
+
+} // namespace
+
 void agdVcardFormat::appendEscaped(std::string& out, std::string_view value)
 {
     // Runs without a character to escape go out as they are.
@@ -13,7 +29,7 @@ void agdVcardFormat::appendEscaped(std::string& out, std::string_view value)
     const char* end = p + value.size();
     while (p < end) {
         const char* run = p;
-        while (p < end && *p != '\\' && *p != ',' && *p != ';' && *p != '\n' && *p != '\r')
+        while (p < end && !escaped.byte[(unsigned char)*p])
             ++p;
         out.append(run, (size_t)(p - run));
         if (p == end)

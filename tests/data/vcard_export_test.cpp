@@ -282,8 +282,6 @@ TEST_F(VcardExportTest, WrittenCardsAreThoseOfEachRowsTextsWithTheUidsThePlainRe
         ASSERT_EQ(out.size(), expected.size());
         ASSERT_TRUE(out == expected) << "first difference at byte "
             << std::mismatch(out.begin(), out.end(), expected.begin()).first - out.begin();
-        if (getenv("ZK_VCARD_GOLDEN"))
-            zkWriteBytes(wxString::FromUTF8(getenv("ZK_VCARD_GOLDEN")) + wxString::Format("-%d", (int)(&c - cases)), expected);
     }
 }
 
