@@ -19,55 +19,86 @@ namespace {
 
 using View = std::string_view;
 
-// Ends the content line that begins at `start` of `out`: CR LF, folded when it is longer
-// than a line may be (`fold` is room to work in).
-void endLine(std::string& out, size_t start, std::string& fold)
+// Writes the content lines of a card at a place with room for them (cardRoom).
+class CardWriter
 {
-    if (out.size() - start <= agdContentLineOctets) {
-        out.append("\r\n", 2);
-        return;
-    }
-    fold.assign(out, start, std::string::npos);
-    out.resize(start);
-    agdVcardFormat::appendFolded(out, fold);
-}
+public:
+    CardWriter(char* at, std::string& fold, std::string& folded) : p(at), fold(fold), folded(folded) {}
 
-// One property "NAME:value" with the value escaped, folded.
-void property(std::string& out, std::string& fold, View name, View value)
-{
-    const size_t start = out.size();
-    out.append(name.data(), name.size());
-    out += ':';
-    agdVcardFormat::appendEscaped(out, value);
-    endLine(out, start, fold);
-}
-
-// A structured value: the components escaped one by one, joined by ";".
-void structured(std::string& out, std::string& fold, View name, std::initializer_list<View> parts)
-{
-    const size_t start = out.size();
-    out.append(name.data(), name.size());
-    out += ':';
-    bool first = true;
-    for (View p : parts) {
-        if (!first)
-            out += ';';
-        first = false;
-        agdVcardFormat::appendEscaped(out, p);
+    // One property "NAME:value" with the value escaped, folded.
+    void property(View name, View value)
+    {
+        char* start = p;
+        put(name);
+        *p++ = ':';
+        p = agdVcardFormat::putEscaped(p, value);
+        endLine(start);
     }
-    endLine(out, start, fold);
-}
+    // A structured value: the components escaped one by one, joined by ";".
+    void structured(View name, std::initializer_list<View> parts)
+    {
+        char* start = p;
+        put(name);
+        *p++ = ':';
+        bool first = true;
+        for (View v : parts) {
+            if (!first)
+                *p++ = ';';
+            first = false;
+            p = agdVcardFormat::putEscaped(p, v);
+        }
+        endLine(start);
+    }
+    void put(View s)
+    {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+    }
+    char* end() const { return p; }
+
+private:
+    // CR LF after the line that begins at `start`, folded when it is longer than a line may be.
+    void endLine(char* start)
+    {
+        if ((size_t)(p - start) > agdContentLineOctets) {
+            fold.assign(start, p);
+            folded.clear();
+            agdVcardFormat::appendFolded(folded, fold);
+            p = start;
+            put(folded);
+            return;
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+
+    char* p;
+    std::string& fold;
+    std::string& folded;
+};
 
 bool blank(View s)
 {
     return s.find_first_not_of(" \t") == View::npos;
 }
 
-// The card of one address, its texts `t` UTF-8; `fold` and `joined` are room to work in.
-void putCard(std::string& out, const View* t, View uid, std::string& fold, std::string& joined)
+// Room enough for the card of texts `t` with `uid`: a text appears in at most two properties,
+// escaped at most twice as long, folds add three bytes per line of 74; the rest are names.
+size_t cardRoom(const View* t, View uid)
 {
-    out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
-    property(out, fold, "UID", uid);
+    size_t texts = uid.size();
+    for (int c = 0; c < agdAddressColumns; ++c)
+        texts += t[c].size();
+    return 5 * texts + 1024;
+}
+
+// Writes the card of one address at `at` (cardRoom bytes), its texts `t` UTF-8; `joined`,
+// `fold` and `folded` are room to work in. Returns the end.
+char* putCard(char* at, const View* t, View uid, std::string& joined, std::string& fold, std::string& folded)
+{
+    CardWriter out(at, fold, folded);
+    out.put("BEGIN:VCARD\r\nVERSION:3.0\r\n");
+    out.property("UID", uid);
     // The name a phone lists the card under.
     joined.assign(t[agdVcFirstName]);
     if (!joined.empty() && !t[agdVcName].empty())
@@ -79,13 +110,13 @@ void putCard(std::string& out, const View* t, View uid, std::string& fold, std::
             fn = t[fallback];
     if (blank(fn))
         fn = "Adresse";
-    property(out, fold, "FN", fn);
-    structured(out, fold, "N", {t[agdVcName], t[agdVcFirstName], View(), t[agdVcSalutation], View()});
+    out.property("FN", fn);
+    out.structured("N", {t[agdVcName], t[agdVcFirstName], View(), t[agdVcSalutation], View()});
     if (!t[agdVcCompany].empty() || !t[agdVcDepartment].empty()) {
         if (t[agdVcDepartment].empty())
-            structured(out, fold, "ORG", {t[agdVcCompany]});
+            out.structured("ORG", {t[agdVcCompany]});
         else
-            structured(out, fold, "ORG", {t[agdVcCompany], t[agdVcDepartment]});
+            out.structured("ORG", {t[agdVcCompany], t[agdVcDepartment]});
     }
     // Street and house number make one line of the postal address; the number alone goes
     // along too, so that the two come back apart.
@@ -94,29 +125,30 @@ void putCard(std::string& out, const View* t, View uid, std::string& fold, std::
         joined += ' ';
     joined += t[agdVcHouseNumber];
     if (!joined.empty() || !t[agdVcCity].empty() || !t[agdVcPostcode].empty() || !t[agdVcCountry].empty())
-        structured(out, fold, "ADR;TYPE=WORK",
-                   {View(), View(), joined, t[agdVcCity], View(), t[agdVcPostcode], t[agdVcCountry]});
+        out.structured("ADR;TYPE=WORK",
+                       {View(), View(), joined, t[agdVcCity], View(), t[agdVcPostcode], t[agdVcCountry]});
     if (!t[agdVcPhone].empty())
-        property(out, fold, "TEL;TYPE=WORK,VOICE", t[agdVcPhone]);
+        out.property("TEL;TYPE=WORK,VOICE", t[agdVcPhone]);
     if (!t[agdVcFax].empty())
-        property(out, fold, "TEL;TYPE=WORK,FAX", t[agdVcFax]);
+        out.property("TEL;TYPE=WORK,FAX", t[agdVcFax]);
     if (!t[agdVcMobile].empty())
-        property(out, fold, "TEL;TYPE=CELL", t[agdVcMobile]);
+        out.property("TEL;TYPE=CELL", t[agdVcMobile]);
     if (!t[agdVcEmail].empty())
-        property(out, fold, "EMAIL;TYPE=INTERNET", t[agdVcEmail]);
+        out.property("EMAIL;TYPE=INTERNET", t[agdVcEmail]);
     if (!t[agdVcNote].empty())
-        property(out, fold, "NOTE", t[agdVcNote]);
+        out.property("NOTE", t[agdVcNote]);
     if (!t[agdVcType].empty())
-        property(out, fold, "CATEGORIES", t[agdVcType]);
-    property(out, fold, "X-ZEITKONTOR-REFNR", t[agdVcRef]);
-    property(out, fold, "X-ZEITKONTOR-MARK", t[agdVcMark]);
+        out.property("CATEGORIES", t[agdVcType]);
+    out.property("X-ZEITKONTOR-REFNR", t[agdVcRef]);
+    out.property("X-ZEITKONTOR-MARK", t[agdVcMark]);
     if (!t[agdVcHouseNumber].empty())
-        property(out, fold, "X-ZEITKONTOR-NR", t[agdVcHouseNumber]);
+        out.property("X-ZEITKONTOR-NR", t[agdVcHouseNumber]);
     if (!t[agdVcTaxId].empty())
-        property(out, fold, "X-ZEITKONTOR-STEUER-ID", t[agdVcTaxId]);
+        out.property("X-ZEITKONTOR-STEUER-ID", t[agdVcTaxId]);
     if (!t[agdVcVatId].empty())
-        property(out, fold, "X-ZEITKONTOR-UST-ID", t[agdVcVatId]);
-    out += "END:VCARD\r\n";
+        out.property("X-ZEITKONTOR-UST-ID", t[agdVcVatId]);
+    out.put("END:VCARD\r\n");
+    return out.end();
 }
 
 // Whether a cell's kept bytes are its text in UTF-8 as they stand (not so for a value UTF-8
@@ -186,8 +218,10 @@ void agdVcardExport::appendCard(std::string& out, const agdVcardCard::Texts& tex
     View t[agdAddressColumns];
     for (int c = 0; c < agdAddressColumns; ++c)
         t[c] = texts[c];
-    std::string fold, joined;
-    putCard(out, t, uid, fold, joined);
+    std::string joined, fold, folded;
+    const size_t start = out.size();
+    out.resize(start + cardRoom(t, uid));
+    out.resize((size_t)(putCard(&out[start], t, uid, joined, fold, folded) - out.data()));
 }
 
 agdResult agdVcardExport::write(const wxString& target, const agdRows& rows, const std::vector<long>& which,
@@ -218,12 +252,15 @@ agdResult agdVcardExport::write(const wxString& target, const agdRows& rows, con
     // The cards stream through the safe write's buffer, one card at a time.
     const agdResult written = agdSafeWrite(target, [&](agdSafeStream& out) {
         View t[agdAddressColumns];
-        std::string card, fold, joined;
+        std::string joined, fold, folded;
+        std::vector<char> card;
         for (size_t i = 0; i < which.size(); ++i) {
             texts.read(which[i], t, agdAddressColumns);
-            card.clear();
-            putCard(card, t, uidOfCard[i], fold, joined);
-            out.append(card.data(), card.size());
+            const size_t room = cardRoom(t, uidOfCard[i]);
+            if (card.size() < room)
+                card.resize(room);
+            const char* end = putCard(card.data(), t, uidOfCard[i], joined, fold, folded);
+            out.append(card.data(), (size_t)(end - card.data()));
         }
     }, false);
     if (written.failed())

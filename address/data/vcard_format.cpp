@@ -24,29 +24,31 @@ const Escaped escaped;
 
 void agdVcardFormat::appendEscaped(std::string& out, std::string_view value)
 {
-    // Runs without a character to escape go out as they are.
+    const size_t start = out.size();
+    out.resize(start + 2 * value.size());
+    out.resize((size_t)(putEscaped(&out[start], value) - out.data()));
+}
+
+char* agdVcardFormat::putEscaped(char* out, std::string_view value)
+{
     const char* p = value.data();
     const char* end = p + value.size();
-    while (p < end) {
-        const char* run = p;
-        while (p < end && !escaped.byte[(unsigned char)*p])
-            ++p;
-        out.append(run, (size_t)(p - run));
-        if (p == end)
-            break;
-        const char c = *p++;
-        switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r':
-            out += "\\n";
-            if (p < end && *p == '\n')
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (!escaped.byte[(unsigned char)c]) {
+            *out++ = c;
+            continue;
+        }
+        *out++ = '\\';
+        if (c == '\r') {
+            *out++ = 'n';
+            if (p + 1 < end && p[1] == '\n')
                 ++p;
-            break;
-        default:
-            out += '\\';
-            out += c;
+        } else {
+            *out++ = c == '\n' ? 'n' : c;
         }
     }
+    return out;
 }
 
 void agdVcardFormat::appendFolded(std::string& out, const std::string& line)
