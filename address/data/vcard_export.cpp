@@ -151,20 +151,16 @@ char* putCard(char* at, const View* t, View uid, std::string& joined, std::strin
     return out.end();
 }
 
-// Whether a cell's kept bytes are its text in UTF-8 as they stand (not so for a value UTF-8
-// cannot carry, which its text would give as U+FFFD).
+// Whether a cell's kept bytes are its text in UTF-8 as they stand. The kept form writes every
+// value in UTF-8's pattern, so it differs from UTF-8 only where a surrogate half or a value
+// beyond U+10FFFF begins, with a lead byte from 0xED on: only a cell with such a byte is
+// checked through.
 bool plainUtf8(const agdUtf8Cell& c)
 {
-    uint64_t bits = 0;
-    size_t i = 0;
-    for (; i + 8 <= c.n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, c.p + i, 8);
-        bits |= w;
-    }
-    for (; i < c.n; ++i)
-        bits |= (unsigned char)c.p[i];
-    return !(bits & 0x8080808080808080ull) || agdTextDecoder::validUtf8(c.p, c.n);
+    for (size_t i = 0; i < c.n; ++i)
+        if ((unsigned char)c.p[i] >= 0xED)
+            return agdTextDecoder::validUtf8(c.p, c.n);
+    return true;
 }
 
 // The texts of one row as UTF-8: the rows' own bytes where they are that, else each cell's

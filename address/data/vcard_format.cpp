@@ -6,6 +6,9 @@
 
 #include <wx/strconv.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // The bytes a text value escapes.
@@ -33,6 +36,22 @@ char* agdVcardFormat::putEscaped(char* out, std::string_view value)
 {
     const char* p = value.data();
     const char* end = p + value.size();
+    // Eight bytes at a time while none of them is escaped (the test for a byte in a word is
+    // the usual one for a zero byte, after an exclusive or with that byte in every place).
+    const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const auto has = [&](uint64_t w, unsigned char b) {
+        const uint64_t x = w ^ (ones * b);
+        return (x - ones) & ~x & highs;
+    };
+    while (end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (has(w, '\\') | has(w, ',') | has(w, ';') | has(w, '\n') | has(w, '\r'))
+            break;
+        std::memcpy(out, p, 8);
+        out += 8;
+        p += 8;
+    }
     for (; p < end; ++p) {
         const char c = *p;
         if (!escaped.byte[(unsigned char)c]) {
