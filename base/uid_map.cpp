@@ -152,7 +152,9 @@ agdResult agdUidMap::save()
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].key)
             order.push_back((uint32_t)i);
-    const auto byKeyText = [this](uint32_t a, uint32_t b) { return entries[a].keyText() < entries[b].keyText(); };
+    const auto byKeyText = [this](uint32_t a, uint32_t b) {
+        return entries[a].keyText() < entries[b].keyText();
+    };
     // Read from an ordered file and added in order, as an export adds them: no sort.
     if (!std::is_sorted(order.begin(), order.end(), byKeyText))
         std::sort(order.begin(), order.end(), byKeyText);
