@@ -33,6 +33,7 @@ bool without(const char* p, size_t n, char a, char b)
 }
 
 const size_t fewestSlots = 16;
+const size_t groupSize = 16;
 
 } // namespace
 
@@ -50,6 +51,13 @@ wxString agdUidMap::fileBeside(const wxString& recordFile)
 
 std::string agdUidMap::freshUid()
 {
+    std::string out(uidLength, '\0');
+    freshUidAt(&out[0]);
+    return out;
+}
+
+void agdUidMap::freshUidAt(char* out)
+{
     // One generator for the program's life, seeded from the system's randomness: UIDs
     // must differ between runs and machines, not be secret.
     static std::mt19937_64 gen([] {
@@ -61,16 +69,13 @@ std::string agdUidMap::freshUid()
     hi = (hi & ~0xF000ull) | 0x4000ull;                 // version 4
     lo = (lo & ~(0xC000ull << 48)) | (0x8000ull << 48);  // variant of RFC 4122
     static const char hex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(36);
     for (int i = 0; i < 16; ++i) {
         const unsigned b = (unsigned)((i < 8 ? hi >> (56 - 8 * i) : lo >> (56 - 8 * (i - 8))) & 0xFF);
         if (i == 4 || i == 6 || i == 8 || i == 10)
-            out += '-';
-        out += hex[b >> 4];
-        out += hex[b & 15];
+            *out++ = '-';
+        *out++ = hex[b >> 4];
+        *out++ = hex[b & 15];
     }
-    return out;
 }
 
 void agdUidMap::clearAll()
@@ -105,6 +110,10 @@ agdResult agdUidMap::load()
     while (slots < 2 * guess)
         slots *= 2;
     rebuild(slots);
+    // Lines go in groups: the table slots of a group are asked for together, so that the
+    // memory is fetched for all of them at once and not for one line after the other.
+    Pending group[groupSize];
+    size_t n = 0;
     while (p < end) {
         const char* eol = static_cast<const char*>(std::memchr(p, '\n', (size_t)(end - p)));
         if (!eol)
@@ -117,20 +126,18 @@ agdResult agdUidMap::load()
             const size_t keyLen = (size_t)(semi - p);
             const size_t uidLen = (size_t)(stop - semi - 1);
             if (without(p, keyLen, '\r', '\0') && without(semi + 1, uidLen, '\r', '\0')) {
-                makeRoom();
-                const std::string_view key(p, keyLen), uid(semi + 1, uidLen);
-                const size_t kh = hashOf(key);
-                const size_t ks = slotOf(byKey, key, kh);
-                if (at(byKey, ks) < 0) {
-                    const size_t uh = hashOf(uid);
-                    const size_t us = slotOf(byUid, uid, uh);
-                    if (at(byUid, us) < 0)
-                        insertAt(ks, us, p, keyLen, kh, semi + 1, uidLen, uh);
+                Pending& g = group[n++];
+                g.key = std::string_view(p, keyLen);
+                g.uid = std::string_view(semi + 1, uidLen);
+                if (n == groupSize) {
+                    addLoaded(group, n);
+                    n = 0;
                 }
             }
         }
         p = eol == end ? end : eol + 1;
     }
+    addLoaded(group, n);
     return agdResult::success((int)live);
 }
 
@@ -145,7 +152,9 @@ agdResult agdUidMap::save()
     for (size_t i = 0; i < entries.size(); ++i)
         if (entries[i].key)
             order.push_back((uint32_t)i);
-    const auto byKeyText = [this](uint32_t a, uint32_t b) { return entries[a].keyText() < entries[b].keyText(); };
+    const auto byKeyText = [this](uint32_t a, uint32_t b) {
+        return entries[a].keyText() < entries[b].keyText();
+    };
     // Read from an ordered file and added in order, as an export adds them: no sort.
     if (!std::is_sorted(order.begin(), order.end(), byKeyText))
         std::sort(order.begin(), order.end(), byKeyText);
@@ -163,37 +172,104 @@ agdResult agdUidMap::save()
     return r;
 }
 
+void agdUidMap::addLoaded(Pending* group, size_t n)
+{
+    // Room first: a rebuild in between would move the slots fetched.
+    reserve(live + n);
+    for (size_t i = 0; i < n; ++i) {
+        Pending& g = group[i];
+        g.keyHash = hashOf(g.key);
+        g.uidHash = hashOf(g.uid);
+        __builtin_prefetch(&table[byKey][g.keyHash & mask]);
+        __builtin_prefetch(&table[byUid][g.uidHash & mask]);
+    }
+    // Of two lines of one key or one UID the first counts.
+    for (size_t i = 0; i < n; ++i) {
+        const Pending& g = group[i];
+        const size_t ks = slotOf(byKey, g.key, g.keyHash);
+        if (at(byKey, ks) >= 0)
+            continue;
+        const size_t us = slotOf(byUid, g.uid, g.uidHash);
+        if (at(byUid, us) < 0)
+            insertAt(ks, us, g.key.data(), g.key.size(), g.keyHash, g.uid.data(), g.uid.size(), g.uidHash);
+    }
+}
+
 std::string_view agdUidMap::uidFor(std::string_view key)
 {
-    // An export asks in the order of the book, mostly the order of the file: the entry
-    // after the last one asked for is tried before any hashing.
-    if (next < entries.size() && entries[next].key && entries[next].keyText() == key)
-        return entries[next++].uidText();
-    const size_t kh = hashOf(key);
-    const long e = at(byKey, slotOf(byKey, key, kh));
-    if (e >= 0) {
-        next = (size_t)e + 1;
-        return entries[(size_t)e].uidText();
+    std::string_view uid;
+    uidsFor(&key, 1, &uid);
+    return uid;
+}
+
+void agdUidMap::uidsFor(const std::string_view* keys, size_t count, std::string_view* uids)
+{
+    Pending group[groupSize];
+    for (size_t from = 0; from < count; from += groupSize) {
+        const size_t n = std::min(groupSize, count - from);
+        const std::string_view* key = keys + from;
+        std::string_view* uid = uids + from;
+        // An export asks in the order of the book, mostly the order of the file: the entry
+        // after the last one found is tried before any hashing. The others are hashed once
+        // and their slots fetched together.
+        size_t misses = 0;
+        for (size_t i = 0; i < n; ++i) {
+            if (next < entries.size() && entries[next].key && entries[next].keyText() == key[i]) {
+                uid[i] = entries[next++].uidText();
+                continue;
+            }
+            Pending& g = group[misses++];
+            g.key = key[i];
+            g.keyHash = hashOf(key[i]);
+            g.index = i;
+            __builtin_prefetch(&table[byKey][g.keyHash & mask]);
+        }
+        // Keys the map holds; the others get a fresh UID, fetched for together again.
+        size_t fresh = 0;
+        for (size_t m = 0; m < misses; ++m) {
+            Pending& g = group[m];
+            const long e = at(byKey, slotOf(byKey, g.key, g.keyHash));
+            if (e >= 0) {
+                next = (size_t)e + 1;
+                uid[g.index] = entries[(size_t)e].uidText();
+                continue;
+            }
+            char* made = added.room(uidLength);
+            freshUidAt(made);
+            g.uid = std::string_view(made, uidLength);
+            g.uidHash = hashOf(g.uid);
+            __builtin_prefetch(&table[byUid][g.uidHash & mask]);
+            group[fresh++] = g;
+        }
+        if (!fresh)
+            continue;
+        reserve(live + fresh);
+        for (size_t m = 0; m < fresh; ++m) {
+            Pending& g = group[m];
+            // The same key twice in one group: the second finds the first's UID.
+            const size_t ks = slotOf(byKey, g.key, g.keyHash);
+            const long e = at(byKey, ks);
+            if (e >= 0) {
+                uid[g.index] = entries[(size_t)e].uidText();
+                continue;
+            }
+            size_t us = slotOf(byUid, g.uid, g.uidHash);
+            while (at(byUid, us) >= 0) {   // the chance is nil, but a UID stays one record's
+                char* made = added.room(uidLength);
+                freshUidAt(made);
+                g.uid = std::string_view(made, uidLength);
+                g.uidHash = hashOf(g.uid);
+                us = slotOf(byUid, g.uid, g.uidHash);
+            }
+            uid[g.index] = g.uid;
+            if (!keepableKey(g.key))   // a key the file cannot hold: the UID serves this once
+                continue;
+            const char* k = added.add(g.key.data(), g.key.size());
+            insertAt(ks, us, k, g.key.size(), g.keyHash, g.uid.data(), g.uid.size(), g.uidHash);
+            dirty = true;
+            next = entries.size();
+        }
     }
-    std::string uid = freshUid();
-    size_t uh = hashOf(uid);
-    while (at(byUid, slotOf(byUid, uid, uh)) >= 0) {
-        uid = freshUid();
-        uh = hashOf(uid);
-    }
-    if (!keepableKey(key)) {   // a key the file cannot hold: the UID serves this once
-        const char* kept = added.add(uid.data(), uid.size());
-        return std::string_view(kept, uid.size());
-    }
-    makeRoom();
-    const size_t ks = slotOf(byKey, key, kh);
-    const size_t us = slotOf(byUid, uid, uh);
-    const char* k = added.add(key.data(), key.size());
-    const char* u = added.add(uid.data(), uid.size());
-    insertAt(ks, us, k, key.size(), kh, u, uid.size(), uh);
-    dirty = true;
-    next = entries.size();
-    return entries.back().uidText();
 }
 
 std::string agdUidMap::find(std::string_view key) const
@@ -221,7 +297,7 @@ bool agdUidMap::set(std::string_view key, std::string_view uid)
     const long had = entryOf(byKey, key);
     if (had >= 0)
         erase(had);
-    makeRoom();
+    reserve(live + 1);
     const size_t kh = hashOf(key), uh = hashOf(uid);
     const size_t ks = slotOf(byKey, key, kh), us = slotOf(byUid, uid, uh);
     const char* k = added.add(key.data(), key.size());
@@ -310,13 +386,16 @@ void agdUidMap::insertAt(size_t keySlot, size_t uidSlot, const char* key, size_t
     ++live;
 }
 
-void agdUidMap::makeRoom()
+void agdUidMap::reserve(size_t n)
 {
-    const size_t slots = table[byKey].size();
-    if ((live + 1) * 2 > slots)
-        rebuild(slots * 2);
-    else if (entries.size() >= slots)   // as many dropped entries as live ones: away with them
+    size_t slots = table[byKey].size();
+    if (n * 2 > slots) {
+        while (n * 2 > slots)
+            slots *= 2;
         rebuild(slots);
+    } else if (entries.size() >= slots) {   // as many dropped entries as live ones: away with them
+        rebuild(slots);
+    }
 }
 
 void agdUidMap::rebuild(size_t slots)

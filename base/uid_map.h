@@ -35,6 +35,9 @@ public:
     static wxString fileBeside(const wxString& recordFile);
     // A fresh random UID in the form of RFC 4122 (version 4, 128 bits).
     static std::string freshUid();
+    static constexpr size_t uidLength = 36;
+    // The same written at `out` (uidLength bytes).
+    static void freshUidAt(char* out);
 
     // Reads the file. A missing file gives an empty map (done); one that is there but
     // cannot be read fails, and save() then refuses, so that its UIDs are not replaced.
@@ -47,6 +50,12 @@ public:
     // until the map is loaded again or goes.
     std::string_view uidFor(std::string_view key);
     std::string uidOf(std::string_view key) { return std::string(uidFor(key)); }
+    // uidFor of each of the `count` keys into `uids` (which may be `keys` itself), in order;
+    // the same answers, but the memory the lookups need is fetched for several keys at a
+    // time.
+    void uidsFor(const std::string_view* keys, size_t count, std::string_view* uids);
+    // Room for `n` records, so that the map grows no more until it holds them.
+    void reserve(size_t n);
     // The UID of `key`, or empty.
     std::string find(std::string_view key) const;
     // The key that holds `uid`, or empty.
@@ -95,12 +104,20 @@ private:
     size_t slotOf(Side side, std::string_view text, size_t hash) const;
     // The index of the entry at `slot`, or -1 when the slot is empty.
     long at(Side side, size_t slot) const { return (long)table[side][slot] - 1; }
-    // Adds an entry at the two slots slotOf gave (room must have been made).
+    // Adds an entry at the two slots slotOf gave (room must have been made: reserve).
     void insertAt(size_t keySlot, size_t uidSlot, const char* key, size_t keyLen, size_t keyHash,
                   const char* uid, size_t uidLen, size_t uidHash);
-    // Room for one more entry: the tables grow (and dropped entries go) when they would be
-    // more than half full.
-    void makeRoom();
+    // A key and UID on their way in, with their hashes.
+    struct Pending
+    {
+        std::string_view key;
+        std::string_view uid;
+        size_t keyHash;
+        size_t uidHash;
+        size_t index;
+    };
+    // Adds the `n` lines of the file in `group` (see load).
+    void addLoaded(Pending* group, size_t n);
     // Rebuilds both tables with `slots` slots from the live entries.
     void rebuild(size_t slots);
     // Takes entry `e` out of both tables.

@@ -2,6 +2,8 @@
 
 #include "address/data/rows_utf8.h"
 #include "address/data/vcard_format.h"
+#include "base/byte_arena.h"
+#include "base/content_line.h"
 #include "base/rows.h"
 #include "base/safe_write.h"
 #include "base/uid_map.h"
@@ -9,46 +11,94 @@
 #include "base/utf8.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace {
 
 using View = std::string_view;
 
-// One property "NAME:value" with the value escaped, folded.
-void property(std::string& out, std::string& line, const char* name, View value)
+// Writes the content lines of a card at a place with room for them (cardRoom).
+class CardWriter
 {
-    line.assign(name);
-    line += ':';
-    agdVcardFormat::appendEscaped(line, value);
-    agdVcardFormat::appendFolded(out, line);
-}
+public:
+    CardWriter(char* at, std::string& fold, std::string& folded) : p(at), fold(fold), folded(folded) {}
 
-// A structured value: the components escaped one by one, joined by ";".
-void structured(std::string& out, std::string& line, const char* name, std::initializer_list<View> parts)
-{
-    line.assign(name);
-    line += ':';
-    bool first = true;
-    for (View p : parts) {
-        if (!first)
-            line += ';';
-        first = false;
-        agdVcardFormat::appendEscaped(line, p);
+    // One property "NAME:value" with the value escaped, folded.
+    void property(View name, View value)
+    {
+        char* start = p;
+        put(name);
+        *p++ = ':';
+        p = agdVcardFormat::putEscaped(p, value);
+        endLine(start);
     }
-    agdVcardFormat::appendFolded(out, line);
-}
+    // A structured value: the components escaped one by one, joined by ";".
+    void structured(View name, std::initializer_list<View> parts)
+    {
+        char* start = p;
+        put(name);
+        *p++ = ':';
+        bool first = true;
+        for (View v : parts) {
+            if (!first)
+                *p++ = ';';
+            first = false;
+            p = agdVcardFormat::putEscaped(p, v);
+        }
+        endLine(start);
+    }
+    void put(View s)
+    {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+    }
+    char* end() const { return p; }
+
+private:
+    // CR LF after the line that begins at `start`, folded when it is longer than a line may be.
+    void endLine(char* start)
+    {
+        if ((size_t)(p - start) > agdContentLineOctets) {
+            fold.assign(start, p);
+            folded.clear();
+            agdVcardFormat::appendFolded(folded, fold);
+            p = start;
+            put(folded);
+            return;
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+
+    char* p;
+    std::string& fold;
+    std::string& folded;
+};
 
 bool blank(View s)
 {
     return s.find_first_not_of(" \t") == View::npos;
 }
 
-// The card of one address, its texts `t` UTF-8; `line` and `joined` are room to work in.
-void putCard(std::string& out, const View* t, View uid, std::string& line, std::string& joined)
+// Room enough for the card of texts `t` with `uid`: a text appears in at most two properties,
+// escaped at most twice as long, folds add three bytes per line of 74; the rest are names.
+size_t cardRoom(const View* t, View uid)
 {
-    out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
-    property(out, line, "UID", uid);
+    size_t texts = uid.size();
+    for (int c = 0; c < agdAddressColumns; ++c)
+        texts += t[c].size();
+    return 5 * texts + 1024;
+}
+
+// Writes the card of one address at `at` (cardRoom bytes), its texts `t` UTF-8; `joined`,
+// `fold` and `folded` are room to work in. Returns the end.
+char* putCard(char* at, const View* t, View uid, std::string& joined, std::string& fold, std::string& folded)
+{
+    CardWriter out(at, fold, folded);
+    out.put("BEGIN:VCARD\r\nVERSION:3.0\r\n");
+    out.property("UID", uid);
     // The name a phone lists the card under.
     joined.assign(t[agdVcFirstName]);
     if (!joined.empty() && !t[agdVcName].empty())
@@ -60,13 +110,13 @@ void putCard(std::string& out, const View* t, View uid, std::string& line, std::
             fn = t[fallback];
     if (blank(fn))
         fn = "Adresse";
-    property(out, line, "FN", fn);
-    structured(out, line, "N", {t[agdVcName], t[agdVcFirstName], View(), t[agdVcSalutation], View()});
+    out.property("FN", fn);
+    out.structured("N", {t[agdVcName], t[agdVcFirstName], View(), t[agdVcSalutation], View()});
     if (!t[agdVcCompany].empty() || !t[agdVcDepartment].empty()) {
         if (t[agdVcDepartment].empty())
-            structured(out, line, "ORG", {t[agdVcCompany]});
+            out.structured("ORG", {t[agdVcCompany]});
         else
-            structured(out, line, "ORG", {t[agdVcCompany], t[agdVcDepartment]});
+            out.structured("ORG", {t[agdVcCompany], t[agdVcDepartment]});
     }
     // Street and house number make one line of the postal address; the number alone goes
     // along too, so that the two come back apart.
@@ -75,37 +125,40 @@ void putCard(std::string& out, const View* t, View uid, std::string& line, std::
         joined += ' ';
     joined += t[agdVcHouseNumber];
     if (!joined.empty() || !t[agdVcCity].empty() || !t[agdVcPostcode].empty() || !t[agdVcCountry].empty())
-        structured(out, line, "ADR;TYPE=WORK",
-                   {View(), View(), joined, t[agdVcCity], View(), t[agdVcPostcode], t[agdVcCountry]});
+        out.structured("ADR;TYPE=WORK",
+                       {View(), View(), joined, t[agdVcCity], View(), t[agdVcPostcode], t[agdVcCountry]});
     if (!t[agdVcPhone].empty())
-        property(out, line, "TEL;TYPE=WORK,VOICE", t[agdVcPhone]);
+        out.property("TEL;TYPE=WORK,VOICE", t[agdVcPhone]);
     if (!t[agdVcFax].empty())
-        property(out, line, "TEL;TYPE=WORK,FAX", t[agdVcFax]);
+        out.property("TEL;TYPE=WORK,FAX", t[agdVcFax]);
     if (!t[agdVcMobile].empty())
-        property(out, line, "TEL;TYPE=CELL", t[agdVcMobile]);
+        out.property("TEL;TYPE=CELL", t[agdVcMobile]);
     if (!t[agdVcEmail].empty())
-        property(out, line, "EMAIL;TYPE=INTERNET", t[agdVcEmail]);
+        out.property("EMAIL;TYPE=INTERNET", t[agdVcEmail]);
     if (!t[agdVcNote].empty())
-        property(out, line, "NOTE", t[agdVcNote]);
+        out.property("NOTE", t[agdVcNote]);
     if (!t[agdVcType].empty())
-        property(out, line, "CATEGORIES", t[agdVcType]);
-    property(out, line, "X-ZEITKONTOR-REFNR", t[agdVcRef]);
-    property(out, line, "X-ZEITKONTOR-MARK", t[agdVcMark]);
+        out.property("CATEGORIES", t[agdVcType]);
+    out.property("X-ZEITKONTOR-REFNR", t[agdVcRef]);
+    out.property("X-ZEITKONTOR-MARK", t[agdVcMark]);
     if (!t[agdVcHouseNumber].empty())
-        property(out, line, "X-ZEITKONTOR-NR", t[agdVcHouseNumber]);
+        out.property("X-ZEITKONTOR-NR", t[agdVcHouseNumber]);
     if (!t[agdVcTaxId].empty())
-        property(out, line, "X-ZEITKONTOR-STEUER-ID", t[agdVcTaxId]);
+        out.property("X-ZEITKONTOR-STEUER-ID", t[agdVcTaxId]);
     if (!t[agdVcVatId].empty())
-        property(out, line, "X-ZEITKONTOR-UST-ID", t[agdVcVatId]);
-    out += "END:VCARD\r\n";
+        out.property("X-ZEITKONTOR-UST-ID", t[agdVcVatId]);
+    out.put("END:VCARD\r\n");
+    return out.end();
 }
 
-// Whether a cell's kept bytes are its text in UTF-8 as they stand (not so for a value UTF-8
-// cannot carry, which its text would give as U+FFFD).
+// Whether a cell's kept bytes are its text in UTF-8 as they stand. The kept form writes every
+// value in UTF-8's pattern, so it differs from UTF-8 only where a surrogate half or a value
+// beyond U+10FFFF begins, with a lead byte from 0xED on: only a cell with such a byte is
+// checked through.
 bool plainUtf8(const agdUtf8Cell& c)
 {
     for (size_t i = 0; i < c.n; ++i)
-        if ((unsigned char)c.p[i] >= 0x80)
+        if ((unsigned char)c.p[i] >= 0xED)
             return agdTextDecoder::validUtf8(c.p, c.n);
     return true;
 }
@@ -127,6 +180,7 @@ public:
         const int n = std::min(count, columns);
         const bool kept = bytes && n > 0 && bytes->utf8Cells(row, cells, n);
         for (int c = 0; c < count; ++c) {
+            encodedHere[c] = false;
             if (c >= n) {
                 t[c] = View();
             } else if (kept && plainUtf8(cells[c])) {
@@ -135,9 +189,14 @@ public:
                 own[c].clear();
                 agdUtf8::append(own[c], rows.getCell(row, c));
                 t[c] = own[c];
+                encodedHere[c] = true;
             }
         }
     }
+
+    // Whether the last read encoded the text of `column` into this object's own room (where
+    // it stays only until the next read).
+    bool encoded(int column) const { return encodedHere[column]; }
 
 private:
     const agdRows& rows;
@@ -145,6 +204,7 @@ private:
     const int columns;
     agdUtf8Cell cells[agdAddressColumns];
     std::string own[agdAddressColumns];
+    bool encodedHere[agdAddressColumns] = {};
 };
 
 } // namespace
@@ -154,8 +214,10 @@ void agdVcardExport::appendCard(std::string& out, const agdVcardCard::Texts& tex
     View t[agdAddressColumns];
     for (int c = 0; c < agdAddressColumns; ++c)
         t[c] = texts[c];
-    std::string line, joined;
-    putCard(out, t, uid, line, joined);
+    std::string joined, fold, folded;
+    const size_t start = out.size();
+    out.resize(start + cardRoom(t, uid));
+    out.resize((size_t)(putCard(&out[start], t, uid, joined, fold, folded) - out.data()));
 }
 
 agdResult agdVcardExport::write(const wxString& target, const agdRows& rows, const std::vector<long>& which,
@@ -170,23 +232,31 @@ agdResult agdVcardExport::write(const wxString& target, const agdRows& rows, con
     std::vector<View> uidOfCard;
     uidOfCard.reserve(which.size());
     RowTexts texts(rows);
+    agdByteArena encoded;   // reference texts that had to be encoded
     for (long row : which) {
         View ref;
         texts.read(row, &ref, 1);
-        uidOfCard.push_back(uids.uidFor(ref));
+        if (texts.encoded(0))
+            ref = View(encoded.add(ref.data(), ref.size()), ref.size());
+        uidOfCard.push_back(ref);
     }
+    uids.reserve(std::max(uids.size(), which.size()));   // the first export: room for all
+    uids.uidsFor(uidOfCard.data(), uidOfCard.size(), uidOfCard.data());
     const agdResult kept = uids.save();
     if (kept.failed())
         return kept;
     // The cards stream through the safe write's buffer, one card at a time.
     const agdResult written = agdSafeWrite(target, [&](agdSafeStream& out) {
         View t[agdAddressColumns];
-        std::string card, line, joined;
+        std::string joined, fold, folded;
+        std::vector<char> card;
         for (size_t i = 0; i < which.size(); ++i) {
             texts.read(which[i], t, agdAddressColumns);
-            card.clear();
-            putCard(card, t, uidOfCard[i], line, joined);
-            out.append(card.data(), card.size());
+            const size_t room = cardRoom(t, uidOfCard[i]);
+            if (card.size() < room)
+                card.resize(room);
+            const char* end = putCard(card.data(), t, uidOfCard[i], joined, fold, folded);
+            out.append(card.data(), (size_t)(end - card.data()));
         }
     }, false);
     if (written.failed())

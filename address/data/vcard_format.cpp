@@ -6,31 +6,68 @@
 
 #include <wx/strconv.h>
 
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The bytes a text value escapes.
+struct Escaped
+{
+    bool byte[256] = {};
+    Escaped()
+    {
+        for (unsigned char c : {'\\', ',', ';', '\n', '\r'})
+            byte[c] = true;
+    }
+};
+const Escaped escaped;
+
+} // namespace
+
 void agdVcardFormat::appendEscaped(std::string& out, std::string_view value)
 {
-    // Runs without a character to escape go out as they are.
+    const size_t start = out.size();
+    out.resize(start + 2 * value.size());
+    out.resize((size_t)(putEscaped(&out[start], value) - out.data()));
+}
+
+char* agdVcardFormat::putEscaped(char* out, std::string_view value)
+{
     const char* p = value.data();
     const char* end = p + value.size();
-    while (p < end) {
-        const char* run = p;
-        while (p < end && *p != '\\' && *p != ',' && *p != ';' && *p != '\n' && *p != '\r')
-            ++p;
-        out.append(run, (size_t)(p - run));
-        if (p == end)
+    // Eight bytes at a time while none of them is escaped (the test for a byte in a word is
+    // the usual one for a zero byte, after an exclusive or with that byte in every place).
+    const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const auto has = [&](uint64_t w, unsigned char b) {
+        const uint64_t x = w ^ (ones * b);
+        return (x - ones) & ~x & highs;
+    };
+    while (end - p >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        if (has(w, '\\') | has(w, ',') | has(w, ';') | has(w, '\n') | has(w, '\r'))
             break;
-        const char c = *p++;
-        switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r':
-            out += "\\n";
-            if (p < end && *p == '\n')
+        std::memcpy(out, p, 8);
+        out += 8;
+        p += 8;
+    }
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (!escaped.byte[(unsigned char)c]) {
+            *out++ = c;
+            continue;
+        }
+        *out++ = '\\';
+        if (c == '\r') {
+            *out++ = 'n';
+            if (p + 1 < end && p[1] == '\n')
                 ++p;
-            break;
-        default:
-            out += '\\';
-            out += c;
+        } else {
+            *out++ = c == '\n' ? 'n' : c;
         }
     }
+    return out;
 }
 
 void agdVcardFormat::appendFolded(std::string& out, const std::string& line)

@@ -15,6 +15,8 @@ public:
     // Appends `value` with the escapes of a text value: "\\", "\,", "\;", and "\n" for a
     // line break (CR LF, LF or a lone CR).
     static void appendEscaped(std::string& out, std::string_view value);
+    // The same written at `out`, which has room for twice the value; returns the end.
+    static char* putEscaped(char* out, std::string_view value);
     // Appends one content line followed by CR LF, folded (agdAppendFolded).
     static void appendFolded(std::string& out, const std::string& line);
 

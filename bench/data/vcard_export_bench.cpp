@@ -15,10 +15,12 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/init.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -124,6 +126,26 @@ int main(int argc, char** argv)
         std::printf("| %d | %.1f ms | %.1f ms = %.2f x floor | %.1f ms = %.2f x floor |\n", n, floor, known,
                     known / floor, first, first / floor);
     }
+
+    // Memory: the growth of the resident size over one export of the largest book (loaded
+    // before), first and with the UIDs known, beside the files the export reads and writes.
+    const int n = sizes[sizeof sizes / sizeof *sizes - 1];
+    CompactRows& rows = book(n);
+    const std::vector<long> all = everyRow(rows.rowCount());
+    long growth[2] = {0, 0};
+    for (int known = 0; known < 2; ++known) {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long base = zkStatusKb("VmRSS:");
+        (void)agdVcardExport::write(path("mem.vcf"), rows, all, path("mem-UIDs.csv"));
+        growth[known] = zkStatusKb("VmHWM:") - base;
+    }
+    const auto mb = [](const wxString& file) { return (double)wxFileName::GetSize(file).GetValue() / 1e6; };
+    std::printf("\n%d addresses: the resident size grows by %.0f MB over the first export, %.0f MB with the "
+                "UIDs known; the files: address file %.0f MB, vCard file %.0f MB, UID file %.0f MB; "
+                "the whole process at most %.0f MB during the second (load average %s)\n",
+                n, growth[0] / 1e3, growth[1] / 1e3, mb(path("adr" + std::to_string(n) + ".csv")),
+                mb(path("mem.vcf")), mb(path("mem-UIDs.csv")), zkStatusKb("VmHWM:") / 1e3,
+                zkLoadAverage().c_str());
     books.clear();
     std::string cleanup = "rm -rf '" + dir + "'";
     return std::system(cleanup.c_str()) == 0 ? 0 : 1;

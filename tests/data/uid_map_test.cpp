@@ -113,18 +113,16 @@ TEST_F(UidMapTest, UidsThatCannotBeKeptAreRefused)
     EXPECT_EQ(back.find("265640930"), "x;y");
 }
 
-} // namespace
 
-// Many keys through every change, against a plain ordered map of the same pairs: the tables
-// grow, entries leave from the middle of a probe run, and what is saved reads back the same.
-TEST_F(UidMapTest, ManyChangesAgreeWithAPlainMapAndSurviveSaveAndLoad)
+// Keys out of `spread` numbers through every change, against a plain ordered map of the same
+// pairs, saved and read again after each round of `changes`.
+void changeAndCompare(const wxString& file, unsigned spread, int changes)
 {
-    const wxString file = env.at("Adressen-UIDs.csv");
     agdUidMap map(file);
     ASSERT_TRUE(zkDone(map.load(), 0));
     std::map<std::string, std::string> plain;   // key -> UID
     std::mt19937 rnd(25);
-    auto key = [&] { return "ARN" + std::to_string(100000 + rnd() % 6000); };
+    auto key = [&] { return "ARN" + std::to_string(100000 + rnd() % spread); };
     auto check = [&](const agdUidMap& m, const char* when) {
         ASSERT_EQ(m.size(), plain.size()) << when;
         for (const auto& kv : plain) {
@@ -133,9 +131,9 @@ TEST_F(UidMapTest, ManyChangesAgreeWithAPlainMapAndSurviveSaveAndLoad)
         }
     };
     for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < 20000; ++i) {
+        for (int i = 0; i < changes; ++i) {
             const std::string k = key();
-            switch (rnd() % 6) {
+            switch (rnd() % 7) {
             case 0: case 1: {
                 const std::string u(map.uidFor(k));
                 if (plain.count(k)) {
@@ -162,6 +160,20 @@ TEST_F(UidMapTest, ManyChangesAgreeWithAPlainMapAndSurviveSaveAndLoad)
                     const std::string u = plain[k];
                     plain.erase(k);
                     plain[to] = u;
+                }
+                break;
+            }
+            case 4: {   // a run of keys as an export asks, some twice, in groups
+                std::vector<std::string> keys;
+                for (int j = 0, n = (int)(rnd() % 40); j < n; ++j)
+                    keys.push_back(rnd() % 4 ? key() : keys.empty() ? k : keys[rnd() % keys.size()]);
+                std::vector<std::string_view> asked(keys.begin(), keys.end());
+                map.uidsFor(asked.data(), asked.size(), asked.data());
+                for (size_t j = 0; j < keys.size(); ++j) {
+                    if (plain.count(keys[j])) {
+                        ASSERT_EQ(asked[j], plain[keys[j]]) << keys[j];
+                    }
+                    plain[keys[j]] = std::string(asked[j]);
                 }
                 break;
             }
@@ -192,3 +204,15 @@ TEST_F(UidMapTest, ManyChangesAgreeWithAPlainMapAndSurviveSaveAndLoad)
     plain.erase(plain.begin(), plain.upper_bound("ARN103000"));
     check(map, "after dropUpTo");
 }
+
+// The tables grow, entries leave from the middle of a probe run and from runs that wrap
+// round the end of a small table, and what is saved reads back the same.
+TEST_F(UidMapTest, ManyChangesAgreeWithAPlainMapAndSurviveSaveAndLoad)
+{
+    for (unsigned spread : {60u, 6000u}) {
+        SCOPED_TRACE(spread);
+        changeAndCompare(env.at("UIDs-" + std::to_string(spread) + ".csv"), spread, 20000);
+    }
+}
+
+} // namespace

@@ -5,11 +5,10 @@
 #include "address/data/address_context.h"
 #include "address/data/vcard_export.h"
 #include "address/data/vcard_import.h"
-#include "support/address_file_fixture.h"
-#include "support/awkward_addresses.h"
-
 #include "address/data/vcard_card.h"
 #include "base/utf8.h"
+#include "support/address_file_fixture.h"
+#include "support/awkward_addresses.h"
 #include "support/result_checks.h"
 
 #include <wx/filename.h>
@@ -149,7 +148,9 @@ std::map<std::string, std::string> plainUidRead(const std::string& bytes)
         if (semi == std::string::npos)
             continue;
         const std::string key = line.substr(0, semi), uid = line.substr(semi + 1);
-        const auto bad = [](const std::string& t) { return t.empty() || t.find_first_of("\r"s + '\0') != std::string::npos; };
+        const auto bad = [](const std::string& t) {
+            return t.empty() || t.find_first_of("\r"s + '\0') != std::string::npos;
+        };
         if (bad(key) || bad(uid) || byKey.count(key) || uidsSeen.count(uid))
             continue;
         byKey[key] = uid;
@@ -282,8 +283,6 @@ TEST_F(VcardExportTest, WrittenCardsAreThoseOfEachRowsTextsWithTheUidsThePlainRe
         ASSERT_EQ(out.size(), expected.size());
         ASSERT_TRUE(out == expected) << "first difference at byte "
             << std::mismatch(out.begin(), out.end(), expected.begin()).first - out.begin();
-        if (getenv("ZK_VCARD_GOLDEN"))
-            zkWriteBytes(wxString::FromUTF8(getenv("ZK_VCARD_GOLDEN")) + wxString::Format("-%d", (int)(&c - cases)), expected);
     }
 }
 
