@@ -26,10 +26,11 @@ protected:
     wxString ics() const { return env.at("export.ics"); }
     wxString uidFile() const { return agdUidMap::fileBeside(csv); }
 
-    // Exports everything; the file's text.
+    // Exports everything; the file's text. The stamp is fixed: two exports may fall either
+    // side of a second.
     std::string exportAll()
     {
-        const agdResult r = agdExportICal(tfile, "", "", ics());
+        const agdResult r = agdExportICal(tfile, "", "", ics(), "20261201T081500Z");
         EXPECT_TRUE(zkDone(r));
         return zkReadBytes(ics());
     }
