@@ -257,14 +257,22 @@ int agdAddressBook::load()
     return file->readCSVFile();
 }
 
-long agdAddressBook::sortByNumber(long follow)
+long agdAddressBook::sortByNumber(long follow, bool* moved)
 {
+    // Ascending by reference number, compared as signed values.
+    const auto before = [](const Row& a, const Row& b) { return a.data < b.data; };
+    // A book saved before is in order: then nothing moves, and no buffer for the sort is
+    // made.
+    const bool inOrder = std::is_sorted(rows.begin(), rows.end(), before);
+    if (moved)
+        *moved = !inOrder;
+    if (inOrder)
+        return follow >= 0 && (size_t)follow < rows.size() ? follow : -1;
     for (Row& r : rows)
         r.followed = false;
     if (follow >= 0 && (size_t)follow < rows.size())
         rows[(size_t)follow].followed = true;
-    // Ascending by reference number, compared as signed values.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.data < b.data; });
+    std::stable_sort(rows.begin(), rows.end(), before);
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].followed)
             return (long)i;
@@ -536,6 +544,46 @@ bool agdAddressBook::utf8Cells(long row, agdUtf8Cell* cells, int count) const
         cells[col] = agdUtf8Cell{r.cells + pos, length};
         pos += length;
     }
+    return true;
+}
+
+bool agdAddressBook::joinCells(long row, int count, char sep, std::string& out) const
+{
+    if (row < 0 || (size_t)row >= rows.size())
+        return false;
+    const Row& r = rows[(size_t)row];
+    // Every cell's length takes at least the one byte its separator takes in the output.
+    const size_t at = out.size();
+    out.resize(at + r.size + (size_t)(count > 0 ? count : 0));
+    char* const d = &out[at];
+    size_t n = 0;
+    size_t pos = 0;
+    int col = 0;
+    if (r.size > 0) {
+        // Mostly every cell is shorter than 128 bytes and its length one byte: the row's
+        // text after the first length is then the output with each later length in the
+        // place of a separator. One copy, and the separators put in.
+        std::memcpy(d, r.cells + 1, r.size - 1);
+        for (; pos < r.size && col < count; ++col) {
+            const unsigned char length = (unsigned char)r.cells[pos];
+            if (length & 0x80)
+                break;
+            pos += 1 + length;
+            d[pos - 1] = sep;
+        }
+        n = pos;
+        // From a longer cell on, cell by cell.
+        for (; pos < r.size && col < count; ++col) {
+            const size_t length = getLength(r.cells, pos);
+            std::memcpy(d + n, r.cells + pos, length);
+            n += length;
+            pos += length;
+            d[n++] = sep;
+        }
+    }
+    for (; col < count; ++col)
+        d[n++] = sep;
+    out.resize(at + n);
     return true;
 }
 

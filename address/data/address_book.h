@@ -111,8 +111,9 @@ public:
     // selection still means anything.
     unsigned long loads() const { return loaded; }
     // Sorts by reference number, stable; the marks go with their rows. Returns where the
-    // row that was at `follow` is now (-1 for -1).
-    long sortByNumber(long follow);
+    // row that was at `follow` is now (-1 for -1); `moved`, when given, tells whether any
+    // row changed its place (not when the rows were in order already).
+    long sortByNumber(long follow, bool* moved = nullptr);
     // Writes the rows to the address file (the rows are not sorted here). Done with the
     // rows written (none when "löschen" took every row: then the file is written as an
     // empty address book); a quiet refusal when there was nothing to write; a failure
@@ -160,6 +161,7 @@ public:
     long appendUtf8Row(const agdUtf8Cell* cells, int count, long data) override;
     void rowsAppended() override {}
     bool utf8Cells(long row, agdUtf8Cell* cells, int count) const override;
+    bool joinCells(long row, int count, char sep, std::string& out) const override;
 
 private:
     // After a save: the UIDs of addresses the file no longer holds are forgotten.
