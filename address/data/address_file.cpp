@@ -392,19 +392,33 @@ agdResult agdFile::mayReplace(const wxString& target) const
 
 namespace {
 
-// Whether a cell's kept bytes are what the writer writes for it as they are: UTF-8 (no value
-// that UTF-8 cannot carry, which the writer would replace), and nothing that needs quotes or
-// the escape form.
-bool plainBytes(const agdUtf8Cell& c, char sep)
+// How the writer writes a cell from its kept bytes.
+enum class CellBytes
 {
-    bool high = false;
+    plain,    // as they are
+    quoted,   // between quotes: they hold the separator, and nothing else of the format
+    text,     // only through the cell's text (a quote, a line break, the escape mark; with
+              // the UTF-8 check, a value that UTF-8 cannot carry)
+};
+
+// Unless `checkUtf8`, the caller checks that the bytes are UTF-8 (the writer replaces what
+// is not); a cell between quotes reads back as it was, trailing blanks and all, since
+// reading drops those anyway.
+CellBytes cellBytes(const agdUtf8Cell& c, char sep, bool checkUtf8)
+{
+    if (agdFieldEscape::marked(c.p, c.n))
+        return CellBytes::text;
+    bool high = false, hasSep = false;
     for (size_t i = 0; i < c.n; ++i) {
         const unsigned char b = (unsigned char)c.p[i];
-        if (b == (unsigned char)sep || b == '"' || b == '\n' || b == '\r')
-            return false;
+        if (b == '"' || b == '\n' || b == '\r')
+            return CellBytes::text;
+        hasSep = hasSep || b == (unsigned char)sep;
         high = high || b >= 0x80;
     }
-    return !agdFieldEscape::marked(c.p, c.n) && (!high || agdTextDecoder::validUtf8(c.p, c.n));
+    if (checkUtf8 && high && !agdTextDecoder::validUtf8(c.p, c.n))
+        return CellBytes::text;
+    return hasSep ? CellBytes::quoted : CellBytes::plain;
 }
 
 // How many of the `n` bytes at `p` are the separator, a quote, CR, LF or a backslash: the
@@ -437,16 +451,27 @@ size_t formatBytes(const char* p, size_t n, char sep)
     return count;
 }
 
-// One row cell by cell: a cell the rows keep as bytes goes out as its bytes where those are
-// what the writer writes; any other cell through its text.
-void putCells(const agdRows& rows, long row, const agdUtf8Cell* cells, bool kept, int sep, std::string& out)
+// One row cell by cell: a cell the rows keep as bytes goes out from its bytes where
+// cellBytes allows; any other cell through its text.
+void putCells(const agdRows& rows, long row, const agdUtf8Cell* cells, bool kept, int sep, bool checkUtf8,
+              std::string& out)
 {
     const int cols = rows.columnCount();
     for (int col = 0; col < cols; ++col) {
-        if (kept && plainBytes(cells[col], (char)sep))
-            out.append(cells[col].p, cells[col].n);
-        else
+        const agdUtf8Cell& c = cells[col];
+        switch (kept ? cellBytes(c, (char)sep, checkUtf8) : CellBytes::text) {
+        case CellBytes::plain:
+            out.append(c.p, c.n);
+            break;
+        case CellBytes::quoted:
+            out += '"';
+            out.append(c.p, c.n);
+            out += '"';
+            break;
+        case CellBytes::text:
             appendCell(out, rows.getCell(row, col), sep);
+            break;
+        }
         out += (char)sep;
     }
     out.append("\r\n", 2);
@@ -491,7 +516,7 @@ void putCsv(const agdRows& rows, int sep, Out& out)
             block.resize(start);
         }
         const bool kept = bytes && cols > 0 && bytes->utf8Cells(row, cells.data(), cols);
-        putCells(rows, row, cells.data(), kept, sep, block);
+        putCells(rows, row, cells.data(), kept, sep, checkUtf8, block);
     };
     long first = 0;   // the block's first row
     for (long row = 0; row < count; ++row) {

@@ -446,7 +446,7 @@ TEST_F(AdrBook, LoadThenSaveWritesTheSameBytes)
 // backslashes, trailing blanks, umlauts, characters beyond the first plane, NUL, values
 // UTF-8 cannot carry, and cells of 128 bytes and more. Most rows are plain, as in a real
 // book, some hold one awkward cell, a few many; the rows fill several of the writer's
-// blocks, and a "finde" has marked some of them.
+// blocks, and a "finde" has marked some of them. Both separators the file may have.
 TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
 {
     const std::vector<wxString> plain = {
@@ -457,6 +457,7 @@ TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
     std::vector<wxString> awkward = {
         ";", "a;b", "\"", "\"x\"", "x\"y", "\"a;b\"", "a\"\";b", "\"\"", "Zeile\nzwei", "cr\rx", "\\~x",
         "\\~", "\\\\~a", "\\", "\\~a\\s", "ein \"Zitat\"; mit Trenner", "C:\\Briefe", wxString('q', 200) + ";",
+        "a; ", " ;x", ";\t", L"\u00fc;\u00e4", "a;b;c;", "a,b", ", ",
     };
     awkward.push_back(wxString("vor") + wxUniChar(0xD800) + "nach");   // a surrogate half alone
     awkward.push_back(wxString(wxUniChar(0x110000)));                 // beyond Unicode
@@ -483,12 +484,16 @@ TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
     size_t selected = 0;
     book.find(L"M\u00fcller", 7, selected);
     ASSERT_GT(book.lastHits(), 0);
-    const std::string expected = agdAD->file->csvText(table);
-    EXPECT_TRUE(agdAD->file->csvText(book) == expected);
-    ASSERT_TRUE(zkDone(book.save(), rows));
-    const std::string written = zkReadBytes(csv());
-    EXPECT_EQ(written.size(), expected.size());
-    EXPECT_TRUE(written == expected) << "the saved file differs from the plain writer's text";
+    for (int sep : {';', ','}) {
+        SCOPED_TRACE(sep);
+        agdAD->file->sep = sep;
+        const std::string expected = agdAD->file->csvText(table);
+        EXPECT_TRUE(agdAD->file->csvText(book) == expected);
+        ASSERT_TRUE(zkDone(book.save(), rows));
+        const std::string written = zkReadBytes(csv());
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected) << "the saved file differs from the plain writer's text";
+    }
 }
 
 TEST_F(AdrBook, EditsKeepEveryOtherCell)
