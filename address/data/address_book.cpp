@@ -4,6 +4,7 @@
 #include "address/data/address_exchange.h"
 #include "address/data/address_file.h"
 #include "base/app_context.h"
+#include "base/text_decoder.h"
 #include "base/uid_map.h"
 #include "base/utf8.h"
 
@@ -315,9 +316,16 @@ void agdAddressBook::forgetUidsOfDeleted(const wxString& addressFile) const
     std::unordered_set<std::string> kept;
     kept.reserve(rows.size());
     for (long row = 0; row < (long)rows.size(); ++row) {
-        std::string ref;
-        agdUtf8::append(ref, getCell(row, 0));
-        kept.insert(ref);
+        // The kept bytes are the UTF-8 of the text wherever they are UTF-8 at all.
+        agdUtf8Cell cell;
+        utf8Cells(row, &cell, 1);
+        if (agdTextDecoder::validUtf8(cell.p, cell.n)) {
+            kept.emplace(cell.p, cell.n);
+        } else {
+            std::string ref;
+            agdUtf8::append(ref, getCell(row, 0));
+            kept.insert(ref);
+        }
     }
     uids.keepOnly(kept);
     (void)uids.save();
