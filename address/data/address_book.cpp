@@ -258,22 +258,33 @@ int agdAddressBook::load()
     return file->readCSVFile();
 }
 
-long agdAddressBook::sortByNumber(long follow, bool* moved)
+namespace {
+
+// Ascending by reference number, compared as signed values.
+template <class Row>
+bool numberBefore(const Row& a, const Row& b)
 {
-    // Ascending by reference number, compared as signed values.
-    const auto before = [](const Row& a, const Row& b) { return a.data < b.data; };
+    return a.data < b.data;
+}
+
+} // namespace
+
+bool agdAddressBook::inNumberOrder() const
+{
+    return std::is_sorted(rows.begin(), rows.end(), numberBefore<Row>);
+}
+
+long agdAddressBook::sortByNumber(long follow)
+{
     // A book saved before is in order: then nothing moves, and no buffer for the sort is
     // made.
-    const bool inOrder = std::is_sorted(rows.begin(), rows.end(), before);
-    if (moved)
-        *moved = !inOrder;
-    if (inOrder)
+    if (inNumberOrder())
         return follow >= 0 && (size_t)follow < rows.size() ? follow : -1;
     for (Row& r : rows)
         r.followed = false;
     if (follow >= 0 && (size_t)follow < rows.size())
         rows[(size_t)follow].followed = true;
-    std::stable_sort(rows.begin(), rows.end(), before);
+    std::stable_sort(rows.begin(), rows.end(), numberBefore<Row>);
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].followed)
             return (long)i;

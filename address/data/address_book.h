@@ -110,10 +110,11 @@ public:
     // How often the rows were replaced by a load: a list compares it to know whether its
     // selection still means anything.
     unsigned long loads() const { return loaded; }
+    // Whether the rows ascend by reference number (as a file saved by the program does).
+    bool inNumberOrder() const;
     // Sorts by reference number, stable; the marks go with their rows. Returns where the
-    // row that was at `follow` is now (-1 for -1); `moved`, when given, tells whether any
-    // row changed its place (not when the rows were in order already).
-    long sortByNumber(long follow, bool* moved = nullptr);
+    // row that was at `follow` is now (-1 for -1).
+    long sortByNumber(long follow);
     // Writes the rows to the address file (the rows are not sorted here). Done with the
     // rows written (none when "löschen" took every row: then the file is written as an
     // empty address book); a quiet refusal when there was nothing to write; a failure

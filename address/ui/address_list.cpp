@@ -148,11 +148,10 @@ agdResult agdList::sort(bool tell)
     // Selection and focus go with their rows, as they would in a list that sorts its items.
     // Rows in order already (the file was saved sorted) stay where they are: the control's
     // rows, selection and focus are then right as they are, and nothing is drawn again.
-    const size_t selected = readSelection();
-    const long focused = GetFocusedItem();
-    bool moved = false;
-    const long newFocus = rowsBook.sortByNumber(focused >= 0 && focused < rowsBook.count() ? focused : -1, &moved);
-    if (moved) {
+    if (!rowsBook.inNumberOrder()) {
+        const size_t selected = readSelection();
+        const long focused = GetFocusedItem();
+        const long newFocus = rowsBook.sortByNumber(focused >= 0 && focused < rowsBook.count() ? focused : -1);
         Freeze();
         showSelection(selected);
         if (newFocus >= 0)

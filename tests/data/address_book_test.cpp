@@ -321,7 +321,9 @@ TEST_F(AdrBook, SortByNumberIsStableAndCarriesTheMarks)
                line(ref(2), {{7, "d"}}), line("kaputt", {{7, "e"}})});
     select({1, 2});
     book.check(4, true);
+    EXPECT_FALSE(book.inNumberOrder());
     EXPECT_EQ(book.sortByNumber(2), 4);   // the row of 9 is now the last
+    EXPECT_TRUE(book.inNumberOrder());
     EXPECT_EQ(numbers(), (std::vector<long>{0, 2, 2, 5, 9}));
     std::string names;
     for (long row = 0; row < book.count(); ++row)
