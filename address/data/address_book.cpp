@@ -4,6 +4,7 @@
 #include "address/data/address_exchange.h"
 #include "address/data/address_file.h"
 #include "base/app_context.h"
+#include "base/text_decoder.h"
 #include "base/uid_map.h"
 #include "base/utf8.h"
 
@@ -257,14 +258,33 @@ int agdAddressBook::load()
     return file->readCSVFile();
 }
 
+namespace {
+
+// Ascending by reference number, compared as signed values.
+template <class Row>
+bool numberBefore(const Row& a, const Row& b)
+{
+    return a.data < b.data;
+}
+
+} // namespace
+
+bool agdAddressBook::inNumberOrder() const
+{
+    return std::is_sorted(rows.begin(), rows.end(), numberBefore<Row>);
+}
+
 long agdAddressBook::sortByNumber(long follow)
 {
+    // A book saved before is in order: then nothing moves, and no buffer for the sort is
+    // made.
+    if (inNumberOrder())
+        return follow >= 0 && (size_t)follow < rows.size() ? follow : -1;
     for (Row& r : rows)
         r.followed = false;
     if (follow >= 0 && (size_t)follow < rows.size())
         rows[(size_t)follow].followed = true;
-    // Ascending by reference number, compared as signed values.
-    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.data < b.data; });
+    std::stable_sort(rows.begin(), rows.end(), numberBefore<Row>);
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].followed)
             return (long)i;
@@ -307,9 +327,16 @@ void agdAddressBook::forgetUidsOfDeleted(const wxString& addressFile) const
     std::unordered_set<std::string> kept;
     kept.reserve(rows.size());
     for (long row = 0; row < (long)rows.size(); ++row) {
-        std::string ref;
-        agdUtf8::append(ref, getCell(row, 0));
-        kept.insert(ref);
+        // The kept bytes are the UTF-8 of the text wherever they are UTF-8 at all.
+        agdUtf8Cell cell;
+        utf8Cells(row, &cell, 1);
+        if (agdTextDecoder::validUtf8(cell.p, cell.n)) {
+            kept.emplace(cell.p, cell.n);
+        } else {
+            std::string ref;
+            agdUtf8::append(ref, getCell(row, 0));
+            kept.insert(ref);
+        }
     }
     uids.keepOnly(kept);
     (void)uids.save();
@@ -536,6 +563,46 @@ bool agdAddressBook::utf8Cells(long row, agdUtf8Cell* cells, int count) const
         cells[col] = agdUtf8Cell{r.cells + pos, length};
         pos += length;
     }
+    return true;
+}
+
+bool agdAddressBook::joinCells(long row, int count, char sep, std::string& out) const
+{
+    if (row < 0 || (size_t)row >= rows.size())
+        return false;
+    const Row& r = rows[(size_t)row];
+    // Every cell's length takes at least the one byte its separator takes in the output.
+    const size_t at = out.size();
+    out.resize(at + r.size + (size_t)(count > 0 ? count : 0));
+    char* const d = &out[at];
+    size_t n = 0;
+    size_t pos = 0;
+    int col = 0;
+    if (r.size > 0) {
+        // Mostly every cell is shorter than 128 bytes and its length one byte: the row's
+        // text after the first length is then the output with each later length in the
+        // place of a separator. One copy, and the separators put in.
+        std::memcpy(d, r.cells + 1, r.size - 1);
+        for (; pos < r.size && col < count; ++col) {
+            const unsigned char length = (unsigned char)r.cells[pos];
+            if (length & 0x80)
+                break;
+            pos += 1 + length;
+            d[pos - 1] = sep;
+        }
+        n = pos;
+        // From a longer cell on, cell by cell.
+        for (; pos < r.size && col < count; ++col) {
+            const size_t length = getLength(r.cells, pos);
+            std::memcpy(d + n, r.cells + pos, length);
+            n += length;
+            pos += length;
+            d[n++] = sep;
+        }
+    }
+    for (; col < count; ++col)
+        d[n++] = sep;
+    out.resize(at + n);
     return true;
 }
 

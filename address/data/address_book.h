@@ -110,6 +110,8 @@ public:
     // How often the rows were replaced by a load: a list compares it to know whether its
     // selection still means anything.
     unsigned long loads() const { return loaded; }
+    // Whether the rows ascend by reference number (as a file saved by the program does).
+    bool inNumberOrder() const;
     // Sorts by reference number, stable; the marks go with their rows. Returns where the
     // row that was at `follow` is now (-1 for -1).
     long sortByNumber(long follow);
@@ -160,6 +162,7 @@ public:
     long appendUtf8Row(const agdUtf8Cell* cells, int count, long data) override;
     void rowsAppended() override {}
     bool utf8Cells(long row, agdUtf8Cell* cells, int count) const override;
+    bool joinCells(long row, int count, char sep, std::string& out) const override;
 
 private:
     // After a save: the UIDs of addresses the file no longer holds are forgotten.

@@ -25,6 +25,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 const wchar_t* const agdDataSubdirs[] = {
     L"Adressen", L"Termine", L"Benutzer", L"Inventar", L"Vorlagen",
     L"Steuer",   L"Belege",  L"Archiv",   L"Sicherungen",
@@ -388,24 +392,98 @@ agdResult agdFile::mayReplace(const wxString& target) const
 
 namespace {
 
-// Whether a cell's kept bytes are what the writer writes for it as they are: UTF-8 (no value
-// that UTF-8 cannot carry, which the writer would replace), and nothing that needs quotes or
-// the escape form.
-bool plainBytes(const agdUtf8Cell& c, char sep)
+// How the writer writes a cell from its kept bytes.
+enum class CellBytes
 {
-    bool high = false;
+    plain,    // as they are
+    quoted,   // between quotes: they hold the separator, and nothing else of the format
+    text,     // only through the cell's text (a quote, a line break, the escape mark; with
+              // the UTF-8 check, a value that UTF-8 cannot carry)
+};
+
+// Unless `checkUtf8`, the caller checks that the bytes are UTF-8 (the writer replaces what
+// is not); a cell between quotes reads back as it was, trailing blanks and all, since
+// reading drops those anyway.
+CellBytes cellBytes(const agdUtf8Cell& c, char sep, bool checkUtf8)
+{
+    if (agdFieldEscape::marked(c.p, c.n))
+        return CellBytes::text;
+    bool high = false, hasSep = false;
     for (size_t i = 0; i < c.n; ++i) {
         const unsigned char b = (unsigned char)c.p[i];
-        if (b == (unsigned char)sep || b == '"' || b == '\n' || b == '\r')
-            return false;
+        if (b == '"' || b == '\n' || b == '\r')
+            return CellBytes::text;
+        hasSep = hasSep || b == (unsigned char)sep;
         high = high || b >= 0x80;
     }
-    return !agdFieldEscape::marked(c.p, c.n) && (!high || agdTextDecoder::validUtf8(c.p, c.n));
+    if (checkUtf8 && high && !agdTextDecoder::validUtf8(c.p, c.n))
+        return CellBytes::text;
+    return hasSep ? CellBytes::quoted : CellBytes::plain;
+}
+
+// How many of the `n` bytes at `p` are the separator, a quote, CR, LF or a backslash: the
+// bytes that make a cell need quotes or the escape form, or may begin the escape mark.
+size_t formatBytes(const char* p, size_t n, char sep)
+{
+    size_t count = 0, i = 0;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i s = _mm_set1_epi8(sep), q = _mm_set1_epi8('"'), bs = _mm_set1_epi8('\\');
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        // Each lane counts up to 255 hits before the lanes are added up.
+        __m128i lanes = zero;
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i hit = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, s), _mm_cmpeq_epi8(v, q)), _mm_cmpeq_epi8(v, bs)),
+                _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+            lanes = _mm_sub_epi8(lanes, hit);
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += (size_t)_mm_cvtsi128_si32(sums) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; i < n; ++i) {
+        const char c = p[i];
+        count += c == sep || c == '"' || c == '\\' || c == '\r' || c == '\n';
+    }
+    return count;
+}
+
+// One row cell by cell: a cell the rows keep as bytes goes out from its bytes where
+// cellBytes allows; any other cell through its text.
+void putCells(const agdRows& rows, long row, const agdUtf8Cell* cells, bool kept, int sep, bool checkUtf8,
+              std::string& out)
+{
+    const int cols = rows.columnCount();
+    for (int col = 0; col < cols; ++col) {
+        const agdUtf8Cell& c = cells[col];
+        switch (kept ? cellBytes(c, (char)sep, checkUtf8) : CellBytes::text) {
+        case CellBytes::plain:
+            out.append(c.p, c.n);
+            break;
+        case CellBytes::quoted:
+            out += '"';
+            out.append(c.p, c.n);
+            out += '"';
+            break;
+        case CellBytes::text:
+            appendCell(out, rows.getCell(row, col), sep);
+            break;
+        }
+        out += (char)sep;
+    }
+    out.append("\r\n", 2);
 }
 
 // The file text of `rows` (header, then every row, CR LF) into `out` (a string or the
-// stream of the safe write), in one pass. A cell the rows keep as bytes goes out as its
-// bytes where those are what the writer writes; any other cell through its text.
+// stream of the safe write), in one pass. The rows go out in blocks of some 64 KiB. Rows
+// that keep their cells as bytes hand over each row's cells joined by the separator; the
+// row goes out as it is when it holds no byte of the format but those separators and the
+// line end (so no cell needs quotes or begins with the escape mark) and is UTF-8. Whether
+// it is UTF-8 is checked for the whole block at once: separators and line ends are ASCII,
+// so the block is UTF-8 exactly when every cell is. Any other row goes cell by cell.
 template <class Out>
 void putCsv(const agdRows& rows, int sep, Out& out)
 {
@@ -413,30 +491,48 @@ void putCsv(const agdRows& rows, int sep, Out& out)
     const long count = rows.rowCount();
     const char sepc = (char)sep;
     const agdUtf8Rows* bytes = sep > 0 && sep < 0x80 ? dynamic_cast<const agdUtf8Rows*>(&rows) : nullptr;
-    std::string scratch = "Ref.Nr.";
-    scratch += sepc;
-    scratch += "M.";
-    scratch += sepc;
+    std::string block = "Ref.Nr.";
+    block += sepc;
+    block += "M.";
+    block += sepc;
     for (const agdLiob* f = stLiob; f->label[0]; ++f) {
-        agdUtf8::append(scratch, f->label);
-        scratch += sepc;
+        agdUtf8::append(block, f->label);
+        block += sepc;
     }
-    scratch += "\r\n";
-    out += scratch;
+    block += "\r\n";
+    out += block;
+    block.clear();
+    const size_t full = 64 * 1024;
+    block.reserve(full + 4096);
     std::vector<agdUtf8Cell> cells((size_t)(cols > 0 ? cols : 0));
-    for (long row = 0; row < count; ++row) {
-        const bool kept = bytes && cols > 0 && bytes->utf8Cells(row, cells.data(), cols);
-        for (int col = 0; col < cols; ++col) {
-            if (kept && plainBytes(cells[(size_t)col], sepc)) {
-                out.append(cells[(size_t)col].p, cells[(size_t)col].n);
-            } else {
-                scratch.clear();
-                appendCell(scratch, rows.getCell(row, col), sep);
-                out += scratch;
-            }
-            out += sepc;
+    auto putRow = [&](long row, bool checkUtf8) {
+        const size_t start = block.size();
+        if (bytes && cols > 0 && bytes->joinCells(row, cols, sepc, block)) {
+            block.append("\r\n", 2);
+            const char* p = block.data() + start;
+            const size_t n = block.size() - start;
+            if (formatBytes(p, n, sepc) == (size_t)cols + 2 && (!checkUtf8 || agdTextDecoder::validUtf8(p, n)))
+                return;
+            block.resize(start);
         }
-        out.append("\r\n", 2);
+        const bool kept = bytes && cols > 0 && bytes->utf8Cells(row, cells.data(), cols);
+        putCells(rows, row, cells.data(), kept, sep, checkUtf8, block);
+    };
+    long first = 0;   // the block's first row
+    for (long row = 0; row < count; ++row) {
+        putRow(row, false);
+        if (block.size() < full && row + 1 < count)
+            continue;
+        if (!agdTextDecoder::validUtf8(block.data(), block.size())) {
+            // Some row's bytes are not UTF-8 (a value UTF-8 cannot carry): the block's rows
+            // again, each checked on its own.
+            block.clear();
+            for (long again = first; again <= row; ++again)
+                putRow(again, true);
+        }
+        out.append(block.data(), block.size());
+        block.clear();
+        first = row + 1;
     }
 }
 

@@ -4,6 +4,7 @@
 #define ZK_ADDRESS_DATA_ROWS_UTF8_H
 
 #include <cstddef>
+#include <string>
 
 // One cell's text: bytes in agdUtf8's kept form (UTF-8 for every valid text); not owned.
 struct agdUtf8Cell
@@ -33,6 +34,17 @@ public:
         (void)row;
         (void)cells;
         (void)count;
+        return false;
+    }
+    // Appends the first `count` cells of `row` as the rows keep them, each followed by
+    // `sep`, to `out`, for the writer of the address file; false, and nothing appended,
+    // where the rows cannot (the writer then takes the cells one by one).
+    virtual bool joinCells(long row, int count, char sep, std::string& out) const
+    {
+        (void)row;
+        (void)count;
+        (void)sep;
+        (void)out;
         return false;
     }
 };

@@ -146,15 +146,19 @@ int agdList::importList(short* map, wxString& fileName, bool comma)
 agdResult agdList::sort(bool tell)
 {
     // Selection and focus go with their rows, as they would in a list that sorts its items.
-    const size_t selected = readSelection();
-    const long focused = GetFocusedItem();
-    const long newFocus = rowsBook.sortByNumber(focused >= 0 && focused < rowsBook.count() ? focused : -1);
-    Freeze();
-    showSelection(selected);
-    if (newFocus >= 0)
-        SetItemState(newFocus, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
-    Thaw();
-    Refresh();
+    // Rows in order already (the file was saved sorted) stay where they are: the control's
+    // rows, selection and focus are then right as they are, and nothing is drawn again.
+    if (!rowsBook.inNumberOrder()) {
+        const size_t selected = readSelection();
+        const long focused = GetFocusedItem();
+        const long newFocus = rowsBook.sortByNumber(focused >= 0 && focused < rowsBook.count() ? focused : -1);
+        Freeze();
+        showSelection(selected);
+        if (newFocus >= 0)
+            SetItemState(newFocus, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+        Thaw();
+        Refresh();
+    }
 
     const agdResult written = rowsBook.save();
     if (written.failed() && tell)

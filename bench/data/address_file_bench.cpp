@@ -7,6 +7,7 @@
 //   address_file_bench [--benchmark_min_time=...]
 #include "address/data/address_fields.h"
 #include "address/data/line_reader.h"
+#include "address/data/address_book.h"
 #include "address/data/address_file.h"
 #include "address/data/rows_utf8.h"
 #include "base/rows.h"
@@ -148,9 +149,10 @@ void BM_Load(benchmark::State& state)
     file.list = nullptr;
 }
 
+// The address book's own rows, as "speichern" writes them.
 void BM_Save(benchmark::State& state)
 {
-    CompactRows rows(agdAddressColumns);
+    agdAddressBook rows;
     agdFile& file = theFile();
     file.list = &rows;
     const wxString path = filePath((int)state.range(0));

@@ -13,6 +13,7 @@
 #include "base/settings.h"
 #include "support/data_set.h"
 #include "support/read_floor.h"
+#include "support/run_figures.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -276,19 +277,23 @@ void BM_SortAndSave(benchmark::State& state)
 {
     Page page(state.range(0));
     const bool all = state.range(1) != 0;
+    long paints = 0;
     for (auto _ : state) {
         if (all)
             page.list->SetItemState(-1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         else
             page.list->findSome(wxString::FromUTF8(findPattern), nameColumn);
         page.settle();
+        const long before = page.paints->n;
         const Clock::time_point start = Clock::now();
         const agdResult saved = page.list->sort();
         if (!saved.done() || saved.count() != state.range(0))
             state.SkipWithError("not saved");
         state.SetIterationTime(seconds(start, untilIdle()));
+        paints += page.paints->n - before;
     }
     state.counters["selected"] = page.list->GetSelectedItemCount();
+    state.counters["paints"] = (double)paints / (double)state.iterations();
 }
 
 const long sizes[] = {1000, 100000, 300000};
@@ -344,15 +349,17 @@ void printTable(Collect& r)
                     r.counter["BM_Load" + a + ":list_x_file"], find, r.counter["BM_FindSome" + a + ":paints"], awk,
                     find / awk);
     }
-    std::printf("\n| addresses | write + fsync | speichern, finde hits selected | speichern, all selected |\n"
-                "|---|---|---|---|\n");
+    std::printf("\n| addresses | write + fsync | speichern, finde hits selected (paints) | speichern, all selected "
+                "(paints) |\n|---|---|---|---|\n");
     for (long n : saveSizes) {
         const std::string a = "/" + std::to_string(n);
         const double write = r.ms["BM_Floor_WriteBytesSync" + a];
         const double few = r.ms["BM_SortAndSave" + a + "/0"], all = r.ms["BM_SortAndSave" + a + "/1"];
-        std::printf("| %ld | %.1f ms | %.1f ms = %.2f x write | %.1f ms = %.2f x write |\n", n, write, few,
-                    few / write, all, all / write);
+        std::printf("| %ld | %.1f ms | %.1f ms = %.2f x write (%.0f) | %.1f ms = %.2f x write (%.0f) |\n", n, write,
+                    few, few / write, r.counter["BM_SortAndSave" + a + "/0:paints"], all, all / write,
+                    r.counter["BM_SortAndSave" + a + "/1:paints"]);
     }
+    std::printf("\nLoad average after the run: %s\n", zkLoadAverage().c_str());
 }
 
 } // namespace

@@ -321,7 +321,9 @@ TEST_F(AdrBook, SortByNumberIsStableAndCarriesTheMarks)
                line(ref(2), {{7, "d"}}), line("kaputt", {{7, "e"}})});
     select({1, 2});
     book.check(4, true);
+    EXPECT_FALSE(book.inNumberOrder());
     EXPECT_EQ(book.sortByNumber(2), 4);   // the row of 9 is now the last
+    EXPECT_TRUE(book.inNumberOrder());
     EXPECT_EQ(numbers(), (std::vector<long>{0, 2, 2, 5, 9}));
     std::string names;
     for (long row = 0; row < book.count(); ++row)
@@ -442,38 +444,58 @@ TEST_F(AdrBook, LoadThenSaveWritesTheSameBytes)
 
 // Saving writes, byte for byte, what the writer writes through each cell's text (a table of
 // strings, which keeps no bytes), over a generated book of every awkward value: the
-// separator, quotes where they end a field or not, line breaks, the escape mark, trailing
-// blanks, umlauts, characters beyond the first plane, NUL, and values UTF-8 cannot carry.
+// separator, quotes where they end a field or not, line breaks, the escape mark and other
+// backslashes, trailing blanks, umlauts, characters beyond the first plane, NUL, values
+// UTF-8 cannot carry, and cells of 128 bytes and more. Most rows are plain, as in a real
+// book, some hold one awkward cell, a few many; the rows fill several of the writer's
+// blocks, and a "finde" has marked some of them. Both separators the file may have.
 TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
 {
-    std::vector<wxString> values = {
-        "", "a", "Stra\u00dfe 1  ", ";", "a;b", "\"", "\"x\"", "x\"y", "\"a;b\"", "a\"\";b", "\"\"",
-        "Zeile\nzwei", "cr\rx", "\\~x", "\\~", "\\\\~a", "\\", "M\u00fcller", "\u20ac 5", "\t", " ",
-        "\\~a\\s", "ein \"Zitat\"; mit Trenner",
+    const std::vector<wxString> plain = {
+        "", "", "a", L"Stra\u00dfe 1  ", L"M\u00fcller", L"\u20ac 5", "\t", " ", "x~", "Kunde",
+        wxString(wxUniChar(0x1F600)) + " lacht", wxString('x', 127), wxString('y', 128),
+        wxString(L'\u00e4', 70), wxString('z', 600), wxString("a") + wxUniChar(0) + "b",
     };
-    values.push_back(wxString(wxUniChar(0x1F600)) + " lacht");
-    values.push_back(wxString("vor") + wxUniChar(0xD800) + "nach");   // a surrogate half alone
-    values.push_back(wxString(wxUniChar(0x110000)));                 // beyond Unicode
-    values.push_back(wxString("a") + wxUniChar(0) + "b");
+    std::vector<wxString> awkward = {
+        ";", "a;b", "\"", "\"x\"", "x\"y", "\"a;b\"", "a\"\";b", "\"\"", "Zeile\nzwei", "cr\rx", "\\~x",
+        "\\~", "\\\\~a", "\\", "\\~a\\s", "ein \"Zitat\"; mit Trenner", "C:\\Briefe", wxString('q', 200) + ";",
+        "a; ", " ;x", ";\t", L"\u00fc;\u00e4", "a;b;c;", "a,b", ", ",
+    };
+    awkward.push_back(wxString("vor") + wxUniChar(0xD800) + "nach");   // a surrogate half alone
+    awkward.push_back(wxString(wxUniChar(0x110000)));                 // beyond Unicode
     agdRowsInMemory table(agdAddressColumns);
     std::mt19937 rng(2026);
-    for (long row = 0; row < 400; ++row) {
+    const long rows = 3000;
+    for (long row = 0; row < rows; ++row) {
         const long b = book.appendRow();
         const long t = table.appendRow();
         book.setRowData(b, row + 1);
         table.setRowData(t, row + 1);
+        const unsigned kind = rng() % 20;   // 0..13 plain, 14..18 one awkward cell, 19 many
+        const int odd = 1 + (int)(rng() % (agdAddressColumns - 1));
         for (int col = 0; col < agdAddressColumns; ++col) {
-            const wxString v = col == 0 ? wxString(agdRefText(row + 1, "ARN")) : values[rng() % values.size()];
+            wxString v = plain[rng() % plain.size()];
+            if (col == 0)
+                v = agdRefText(row + 1, "ARN");
+            else if ((kind >= 14 && kind < 19 && col == odd) || (kind == 19 && rng() % 2))
+                v = awkward[rng() % awkward.size()];
             book.setCell(b, col, v);
             table.setCell(t, col, v);
         }
     }
-    const std::string expected = agdAD->file->csvText(table);
-    EXPECT_TRUE(agdAD->file->csvText(book) == expected);
-    ASSERT_TRUE(zkDone(book.save(), 400));
-    const std::string written = zkReadBytes(csv());
-    EXPECT_EQ(written.size(), expected.size());
-    EXPECT_TRUE(written == expected) << "the saved file differs from the plain writer's text";
+    size_t selected = 0;
+    book.find(L"M\u00fcller", 7, selected);
+    ASSERT_GT(book.lastHits(), 0);
+    for (int sep : {';', ','}) {
+        SCOPED_TRACE(sep);
+        agdAD->file->sep = sep;
+        const std::string expected = agdAD->file->csvText(table);
+        EXPECT_TRUE(agdAD->file->csvText(book) == expected);
+        ASSERT_TRUE(zkDone(book.save(), rows));
+        const std::string written = zkReadBytes(csv());
+        EXPECT_EQ(written.size(), expected.size());
+        EXPECT_TRUE(written == expected) << "the saved file differs from the plain writer's text";
+    }
 }
 
 TEST_F(AdrBook, EditsKeepEveryOtherCell)

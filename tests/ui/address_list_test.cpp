@@ -1,6 +1,7 @@
 #include "address/data/address_book.h"
 #include "address/data/address_context.h"
 #include "address/data/line_reader.h"
+#include "address/ui/column_choice.h"
 #include "address/ui/fill_column_dialog.h"
 #include "base/rows_in_memory.h"
 #include "base/settings.h"
@@ -456,6 +457,48 @@ TEST_F(AdrDelete, SortingKeepsSelectionAndFocusWithTheirRows)
         EXPECT_EQ(list->GetSelectedItemCount(), (int)c.after.size());
         EXPECT_EQ(list->GetFocusedItem(), c.focus);
     }
+}
+
+// "speichern" after "finde" on rows in number order (the file was saved sorted): the file
+// holds the change, and the user goes on with the same rows, selection (the hits and what
+// was selected by hand), check marks and focus. Nothing is handed to the control again: no
+// row is deselected and selected anew, which at 300,000 rows costs more than the save.
+TEST_F(AdrDelete, SavingRowsInOrderLeavesSelectionAndFocusAlone)
+{
+    list->Select(3, true);
+    static_cast<wxTextCtrl*>(panel->FindWindow(ID_LV_FILTER))->ChangeValue("M");
+    static_cast<agdColCmb*>(panel->FindWindow(ID_LV_COLUMN))->SetSelection(1);
+    ASSERT_TRUE(zkPress(panel, ID_LV_FIND));
+    ASSERT_EQ(selected(), Rows({0, 2, 3, 4}));
+    list->Focus(5);
+    list->setCell(2, 7, "Neu");
+    list->book().markChanged();
+
+    long handed = 0;
+    auto count = [&](wxListEvent& e) {
+        ++handed;
+        e.Skip();
+    };
+    list->Bind(wxEVT_LIST_ITEM_SELECTED, count);
+    list->Bind(wxEVT_LIST_ITEM_DESELECTED, count);
+    ASSERT_TRUE(zkPress(panel, ID_LV_SORT));
+    list->Unbind(wxEVT_LIST_ITEM_SELECTED, count);
+    list->Unbind(wxEVT_LIST_ITEM_DESELECTED, count);
+
+    ZkAdr changed = deletable(3);
+    changed.fields[5] = "Neu";
+    EXPECT_EQ(zkReadBytes(csvPath()),
+              zkAdrFile({deletable(1), deletable(2), changed, deletable(4), deletable(5), deletable(6)}));
+    EXPECT_FALSE(panel->isModified());
+    for (long r = 0; r < 6; ++r)
+        EXPECT_EQ(data(r), r + 1);
+    EXPECT_EQ(cell(2, 7), "Neu");
+    EXPECT_EQ(selected(), Rows({0, 2, 3, 4}));
+    EXPECT_EQ(list->GetSelectedItemCount(), 4);
+    for (long r = 0; r < 6; ++r)
+        EXPECT_EQ(list->IsItemChecked(r), r % 2 == 0) << r;
+    EXPECT_EQ(list->GetFocusedItem(), 5);
+    EXPECT_EQ(handed, 0);
 }
 
 TEST_F(AdrList, SaveSortsByNumberAndWritesTheFile)
