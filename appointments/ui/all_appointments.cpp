@@ -26,6 +26,9 @@ agdAlLi::agdAlLi(wxPanel* par, int id)
 {
     SetBackgroundColour(agdListColour);
     agdAddTColumns(this, 10);
+    Bind(wxEVT_IDLE, &agdAlLi::OnIdle, this);
+    // The rows' window hands its keys to the list first.
+    Bind(wxEVT_KEY_DOWN, &agdAlLi::OnKey, this);
 }
 
 // Rows of another directory must not stay: "löschen" on one of them would delete in this
@@ -34,13 +37,46 @@ int agdAlLi::loadAll()
 {
     lines.clear();
     int n = 0;
+    // Rows for more than a screen, also of a tall window.
+    const long first = wxMax(4L * GetCountPerPage(), 200L);
     if (tF && tF->file && !tF->file->getDB().empty())
-        n = tF->file->readCSVFile(wxString(), &lines, true, ';');
+        n = tF->file->readCSVFile(wxString(), &lines, true, ';', first);
     // Also forgets the selection, which belonged to the rows that are gone.
     DeleteAllItems();
     SetItemCount(lines.count());
     Refresh();
     return n;
+}
+
+void agdAlLi::grow()
+{
+    if (GetItemCount() != lines.count())
+        SetItemCount(lines.count());
+}
+
+void agdAlLi::reach(long row)
+{
+    lines.reach(row);
+    grow();
+}
+
+void agdAlLi::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!lines.indexing())
+        return;
+    // A step costs a few milliseconds: input in between is answered at once.
+    if (lines.indexMore((size_t)4 << 20))
+        event.RequestMore();
+    grow();
+}
+
+void agdAlLi::OnKey(wxKeyEvent& event)
+{
+    // The end of the file, not the end of what is indexed so far.
+    if (event.GetKeyCode() == WXK_END || event.GetKeyCode() == WXK_NUMPAD_END)
+        reach(-1);
+    event.Skip();
 }
 
 wxString agdAlLi::OnGetItemText(long item, long column) const
@@ -109,6 +145,7 @@ void agdAlWin::reload()
 {
     const long top = list->GetTopItem();
     list->loadAll();
+    list->reach(top + list->GetCountPerPage() - 1);
     if (list->GetItemCount() > 0)
         list->EnsureVisible(wxMin(top + list->GetCountPerPage() - 1, list->GetItemCount() - 1));
 }
