@@ -57,7 +57,13 @@ void agdAlLi::grow()
 void agdAlLi::reach(long row)
 {
     lines.reach(row);
+    const long before = GetItemCount();
     grow();
+    // The control lays out the rows it gained before a key moves in them (a move to a row
+    // it does not know of yet would stop where its rows ended); asking it to show a row
+    // that is on screen does that and scrolls nothing.
+    if (GetItemCount() != before && GetItemCount() > 0)
+        EnsureVisible(wxMax(GetTopItem(), 0L));
 }
 
 void agdAlLi::OnIdle(wxIdleEvent& event)

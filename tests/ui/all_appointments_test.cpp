@@ -205,10 +205,13 @@ TEST_F(CalAll, ALongFileShowsItsFirstRowsAtOnceAndTheLastOnTheEndKey)
         if (!rows || w->GetSize().y > rows->GetSize().y)
             rows = w;
     ASSERT_NE(rows, nullptr);
-    wxKeyEvent end(wxEVT_KEY_DOWN);
-    end.m_keyCode = WXK_END;
-    end.SetEventObject(rows);
-    rows->GetEventHandler()->ProcessEvent(end);
+    // A key press as the toolkit delivers it: the key, then its character.
+    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_CHAR}) {
+        wxKeyEvent end(type);
+        end.m_keyCode = WXK_END;
+        end.SetEventObject(rows);
+        rows->GetEventHandler()->ProcessEvent(end);
+    }
     EXPECT_FALSE(alList()->indexing());
     EXPECT_EQ(alList()->GetItemCount(), 3000);
     EXPECT_EQ(alList()->GetFocusedItem(), 2999);
