@@ -14,6 +14,7 @@
 #include <wx/datectrl.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
+#include <wx/time.h>
 
 wxBEGIN_EVENT_TABLE(agdAlWin, wxPanel)
     EVT_BUTTON(agdAlWin::ID_DEL, agdAlWin::OnDel)
@@ -45,6 +46,7 @@ int agdAlLi::loadAll()
     DeleteAllItems();
     SetItemCount(lines.count());
     Refresh();
+    grown = wxGetLocalTimeMillis();
     return n;
 }
 
@@ -71,10 +73,17 @@ void agdAlLi::OnIdle(wxIdleEvent& event)
     event.Skip();
     if (!lines.indexing())
         return;
-    // A step costs a few milliseconds: input in between is answered at once.
-    if (lines.indexMore((size_t)4 << 20))
+    // A step costs a few milliseconds: input in between is answered at once. The control
+    // draws itself anew for each new row count, so it learns of the new rows a few times a
+    // second and once at the end, not after every step.
+    const bool more = lines.indexMore((size_t)4 << 20);
+    if (more)
         event.RequestMore();
-    grow();
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (!more || now - grown >= 250) {
+        grown = now;
+        grow();
+    }
 }
 
 void agdAlLi::OnKey(wxKeyEvent& event)

@@ -7,6 +7,7 @@
 #include "appointments/ui/window_book.h"
 
 #include <wx/listctrl.h>
+#include <wx/longlong.h>
 #include <wx/panel.h>
 
 class wxDatePickerCtrl;
@@ -47,6 +48,7 @@ private:
 
     wxPanel* parent;
     agdTLazyRows lines;
+    wxLongLong grown;   // when the control last learnt of new rows
 };
 
 // "Alle Termine": the list of every appointment, and "löschen" for one of them or for
