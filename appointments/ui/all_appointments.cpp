@@ -16,6 +16,12 @@
 #include <wx/sizer.h>
 #include <wx/time.h>
 
+wxBEGIN_EVENT_TABLE(agdAlLi, wxListView)
+    EVT_IDLE    (agdAlLi::OnIdle)
+    // The rows' window hands its keys to the list first.
+    EVT_KEY_DOWN(agdAlLi::OnKey)
+wxEND_EVENT_TABLE()
+
 wxBEGIN_EVENT_TABLE(agdAlWin, wxPanel)
     EVT_BUTTON(agdAlWin::ID_DEL, agdAlWin::OnDel)
 wxEND_EVENT_TABLE()
@@ -27,9 +33,6 @@ agdAlLi::agdAlLi(wxPanel* par, int id)
 {
     SetBackgroundColour(agdListColour);
     agdAddTColumns(this, 10);
-    Bind(wxEVT_IDLE, &agdAlLi::OnIdle, this);
-    // The rows' window hands its keys to the list first.
-    Bind(wxEVT_KEY_DOWN, &agdAlLi::OnKey, this);
 }
 
 // Rows of another directory must not stay: "löschen" on one of them would delete in this

@@ -49,6 +49,8 @@ private:
     wxPanel* parent;
     agdTLazyRows lines;
     wxLongLong grown;   // when the control last learnt of new rows
+
+    wxDECLARE_EVENT_TABLE();
 };
 
 // "Alle Termine": the list of every appointment, and "löschen" for one of them or for
