@@ -398,10 +398,24 @@ int agdTextDecoder::mapPassing(const wxString& path)
     return read(path, true, true);
 }
 
-int agdTextDecoder::read(const wxString& path, bool mapped, bool pass)
+int agdTextDecoder::mapUnchecked(const wxString& path)
+{
+    return read(path, true, false, true);
+}
+
+void agdTextDecoder::giveBack(size_t begin, size_t end)
+{
+    if (!raw.isMapped() || txt < raw.data() || txt > raw.data() + raw.size())
+        return;
+    const size_t offset = (size_t)(txt - raw.data());
+    raw.release(offset + begin, offset + (end < len ? end : len));
+}
+
+int agdTextDecoder::read(const wxString& path, bool mapped, bool pass, bool unchecked)
 {
     viewed.reset();
     passing = pass;
+    checked = !unchecked;
     given = 0;
     rawLen = 0;
     converted.clear();
@@ -420,6 +434,7 @@ void agdTextDecoder::setBytes(const std::string& bytes)
 {
     viewed.reset();
     passing = false;
+    checked = true;
     raw.assign(bytes.data(), bytes.size());
     rawLen = bytes.size();
     converted.clear();
@@ -433,6 +448,7 @@ void agdTextDecoder::view(std::shared_ptr<const agdTextDecoder> whole, size_t be
     passing = false;
     converted.clear();
     viewed = std::move(whole);
+    checked = !viewed || viewed->checked;
     const size_t n = viewed ? viewed->len : 0;
     end = end < n ? end : n;
     begin = begin < end ? begin : end;
@@ -448,6 +464,7 @@ void agdTextDecoder::adopt(std::string text)
     converted = std::move(text);
     raw.clear();
     passing = false;
+    checked = true;
     txt = converted.c_str();
     len = converted.size();
     loneCR = hasLoneCR(converted);
@@ -470,7 +487,12 @@ void agdTextDecoder::decode()
         adopt(fromUtf16(s + 2, n - 2, true));
     else {
         const size_t bom = n >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF ? 3 : 0;
-        if (passing ? validPassing(s + bom, n - bom) : validUtf8Bytes(s + bom, n - bom, &loneCR)) {
+        if (!checked) {
+            // Left to the reader line by line; any CR may end a line.
+            txt += bom;
+            len -= bom;
+            loneCR = true;
+        } else if (passing ? validPassing(s + bom, n - bom) : validUtf8Bytes(s + bom, n - bom, &loneCR)) {
             txt += bom;
             len -= bom;
         } else {
@@ -530,9 +552,11 @@ bool agdTextDecoder::next(Line& line)
         pos += seg + (lf ? 1 : 0);
         return true;
     }
-    size_t i = 0;
-    while (i < rest && start[i] != '\n' && start[i] != '\r')
-        ++i;
+    // The line ends at its first CR or LF; a CR LF is one line end.
+    const char* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
+    const size_t seg = lf ? (size_t)(lf - start) : rest;
+    const char* cr = static_cast<const char*>(std::memchr(start, '\r', seg));
+    size_t i = cr ? (size_t)(cr - start) : seg;
     line.n = i;
     if (i < rest && start[i] == '\r' && i + 1 < rest && start[i + 1] == '\n')
         ++i;

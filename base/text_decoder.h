@@ -47,6 +47,15 @@ public:
     // goes on, so a file of any size costs a few MiB of memory at a time. For the reading
     // of a whole file that is then let go (an update writing the new file beside it).
     int mapPassing(const wxString& path);
+    // The same mapped, but not checked: the text is the file's bytes past a UTF-8 byte-order
+    // mark, and each line is left to its reader, which gives it what the decoding would
+    // (validUtf8 of the line, else appendWindows1252). A file with a mark of UTF-16 or
+    // UTF-32 is decoded whole as by map(); checkedWhole() tells which. Lines may end at a
+    // lone CR. For a reading that needs the first lines at once and the others later.
+    int mapUnchecked(const wxString& path);
+    bool checkedWhole() const { return checked; }
+    // Gives the mapped pages of text [begin, end) back to the system (agdFileBytes::release).
+    void giveBack(size_t begin, size_t end);
     // Takes the bytes of a file directly (tests, benchmarks, text from elsewhere).
     void setBytes(const std::string& bytes);
     // Lines `begin` ... `end` (byte offsets of its decoded text, at line starts) of a text
@@ -60,6 +69,8 @@ public:
     // The number of lines that next() still hands out, without handing them out.
     size_t linesLeft() const;
     bool atEnd() const { return pos >= len; }
+    // Where next() goes on: the offset of the next line in the text.
+    size_t position() const { return pos; }
 
     // The decoded text (UTF-8) and the number of bytes that were read.
     const char* text() const { return txt; }
@@ -79,7 +90,7 @@ public:
     static void toWx(const char* s, size_t n, wxString& out);
 
 private:
-    int read(const wxString& path, bool mapped, bool pass = false);
+    int read(const wxString& path, bool mapped, bool pass = false, bool unchecked = false);
     void decode();
     bool validPassing(const unsigned char* s, size_t n);
     void passOn();
@@ -94,6 +105,7 @@ private:
     size_t pos = 0;
     bool loneCR = false;         // some CR is not followed by LF: lines may end at a CR
     bool passing = false;        // pages behind the reading go back (mapPassing)
+    bool checked = true;         // the text was checked as a whole (not mapUnchecked)
     size_t given = 0;            // text offset up to which pages went back
 };
 

@@ -178,17 +178,11 @@ int eachCSVLine(agdTDecodedFile& buf, bool skipHeader, char sep, Put put)
     return rows;
 }
 
-// One deferred line of a whole file becomes a row of the lazy rows.
-bool takeCSVLine(agdTLazyRows& rows, agdTDecodedFile& rest)
+// csvRow as the lazy rows take a line of a whole file.
+Line csvRowOf(Line l, long* key)
 {
-    Line l;
-    if (!rest.next(l))
-        return false;
     bool hasKey;
-    long key;
-    const Line fields = csvRow(l, &hasKey, &key);
-    rows.addLine(fields.p, fields.n, key);
-    return true;
+    return csvRow(l, &hasKey, key);
 }
 
 } // namespace
@@ -215,33 +209,24 @@ int agdTFile::readCSVFile(const wxString& path, agdRows* list, bool skipHeader, 
     return rows;
 }
 
-int agdTFile::readCSVFile(const wxString& path, agdTLazyRows* lines, bool skipHeader, char sep)
+int agdTFile::readCSVFile(const wxString& path, agdTLazyRows* lines, bool skipHeader, char sep, long firstRows)
 {
     if (!lines)
         return 0;
-    // The program's own file comes from the copy the whole-file queries share.
-    std::shared_ptr<agdTDecodedFile> buf;
-    if (path.empty()) {
-        buf = loadOwn();
-    } else {
-        buf = std::make_shared<agdTDecodedFile>();
-        if (buf->load(path) != agdTDecodedFile::Loaded)
-            buf.reset();
-    }
-    if (!buf)
+    wxString file = path;
+    if (file.empty() && !strPfad(file))
         return 0;
-    lines->adopt(buf, sep);
-    // The rows are taken from the lines as the list asks for them: the first screen of a
-    // list of the whole file needs only its first lines. Counting the lines is one pass
-    // for line feeds.
-    std::unique_ptr<agdTDecodedFile> rest(new agdTDecodedFile);
-    rest->view(buf, 0, buf->size());
+    // The file's pages as they are: nothing is read or checked beyond the lines indexed.
+    std::shared_ptr<agdTDecodedFile> buf = std::make_shared<agdTDecodedFile>();
+    if (buf->mapUnchecked(file) != agdTDecodedFile::Loaded)
+        return 0;
+    agdTDecodedFile head;
+    head.view(buf, 0, buf->size());
     if (skipHeader)
-        passHeader(*rest, sep);
-    const size_t total = rest->linesLeft();
-    lines->reserve(total);
-    lines->defer(std::move(rest), (long)total, takeCSVLine);
-    return (int)total;
+        passHeader(head, sep);
+    lines->index(buf, head.position(), sep, csvRowOf);
+    lines->reach(firstRows);
+    return (int)lines->count();
 }
 
 void agdTFile::getSorStrOfLine(wxString& out, const wxString& line, char sep)

@@ -54,8 +54,11 @@ public:
     // the number of rows. A missing file leaves the list as it was.
     int readCSVFile(const wxString& path, agdRows* list, bool skipHeader, char sep);
     // The same into rows that keep the file's text and cut out cells when asked; a
-    // missing file leaves them as they were.
-    int readCSVFile(const wxString& path, agdTLazyRows* lines, bool skipHeader, char sep);
+    // missing file leaves them as they were. Only the first `firstRows` rows are indexed
+    // now (every row for -1), the others by agdTLazyRows::indexMore or as they are asked
+    // for; returns the number of rows indexed.
+    int readCSVFile(const wxString& path, agdTLazyRows* lines, bool skipHeader, char sep,
+                    long firstRows = -1);
     // The fields of the appointment with the smallest key not before `key` (of several,
     // the first in the file). A line holds an appointment when it begins with its key:
     // digits, then the separator; every query passes other lines over, wherever they

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <string>
 #include <numeric>
 
 agdTLazyRows::agdTLazyRows() = default;
@@ -11,6 +13,8 @@ agdTLazyRows::~agdTLazyRows() = default;
 
 void agdTLazyRows::takeUpTo(long row) const
 {
+    if (pending && row < 0)
+        reach(-1);
     if (!rest)
         return;
     while (row < 0 || (long)rows.size() <= row) {
@@ -28,6 +32,68 @@ void agdTLazyRows::defer(std::unique_ptr<agdTDecodedFile> lines, long total, Tak
     take = takeLine;
     if (rest && (long)rows.size() >= restTotal)
         takeUpTo(-1);
+}
+
+void agdTLazyRows::index(std::shared_ptr<agdTDecodedFile> t, size_t start, char separator, RowOfLine lineRow)
+{
+    adopt(t, separator);
+    rowOf = lineRow;
+    firstStep = true;
+    pendingAt = start;
+    pending = t && start < t->size() ? std::move(t) : nullptr;
+}
+
+bool agdTLazyRows::indexMore(size_t bytes) const
+{
+    if (!pending)
+        return false;
+    const char* base = pending->text();
+    const size_t n = pending->size();
+    const size_t at = pendingAt;
+    // A step ends after a line feed: no line and no character spans two steps.
+    size_t end = bytes < n - at ? at + (bytes ? bytes : 1) : n;
+    if (end < n) {
+        const void* lf = std::memchr(base + end - 1, '\n', n - end + 1);
+        end = lf ? (size_t)(static_cast<const char*>(lf) - base) + 1 : n;
+    }
+    // Where every byte of the step is UTF-8, so is each of its lines; otherwise each line
+    // is taken on its own, as the decoding of the whole text takes it.
+    const bool utf8 = pending->checkedWhole() || agdTextDecoder::validUtf8(base + at, end - at);
+    agdTDecodedFile lines;
+    lines.view(pending, at, end);
+    agdTextDecoder::Line l;
+    std::string latin;
+    while (lines.next(l)) {
+        long d = 0;
+        if (utf8 || agdTextDecoder::validUtf8(l.p, l.n)) {
+            const agdTextDecoder::Line f = rowOf(l, &d);
+            rows.push_back(Row{(size_t)(f.p - base), f.n, d});
+        } else {
+            latin.clear();
+            agdTextDecoder::appendWindows1252(latin, l.p, l.n);
+            (void)rowOf(agdTextDecoder::Line{latin.data(), latin.size()}, &d);
+            rows.push_back(Row{(size_t)(l.p - base), l.n | latinRow, d});
+        }
+    }
+    if (firstStep) {
+        // Room for the rows of the whole text at once, judged by this step's lines.
+        firstStep = false;
+        const size_t perRow = rows.empty() ? 1 : std::max<size_t>(1, (end - at) / rows.size());
+        rows.reserve(rows.size() + (n - end) / perRow + (n - end) / perRow / 10 + 16);
+    } else {
+        // The first screen's lines are drawn; these may not be for a while.
+        pending->giveBack(at, end);
+    }
+    pendingAt = end;
+    if (end >= n)
+        pending.reset();
+    return pending != nullptr;
+}
+
+void agdTLazyRows::reach(long row) const
+{
+    while (pending && (row < 0 || (long)rows.size() <= row))
+        indexMore(row < 0 ? (size_t)4 << 20 : (size_t)64 << 10);
 }
 
 long agdTLazyRows::data(long row) const
@@ -53,9 +119,18 @@ wxString agdTLazyRows::cell(long row, int column) const
     if (!text)
         return wxString();
     const char* s = text->text() + r.offset;
+    size_t length = r.length;
+    std::string latin;
+    if (length & latinRow) {
+        agdTextDecoder::appendWindows1252(latin, s, length & ~latinRow);
+        long unused;
+        const agdTextDecoder::Line f = rowOf(agdTextDecoder::Line{latin.data(), latin.size()}, &unused);
+        s = f.p;
+        length = f.n;
+    }
     size_t pos = 0;
-    for (int c = 0; pos < r.length; ++c) {
-        const size_t end = agdTDecodedFile::scanField(s, pos, r.length, sep);
+    for (int c = 0; pos < length; ++c) {
+        const size_t end = agdTDecodedFile::scanField(s, pos, length, sep);
         if (c == column)
             return agdTDecodedFile::fieldText(s, pos, end, sep);
         pos = end + 1;
@@ -72,6 +147,7 @@ void agdTLazyRows::erase(long row)
 
 void agdTLazyRows::clear()
 {
+    pending.reset();
     rest.reset();
     rows.clear();
     rows.shrink_to_fit();
@@ -82,6 +158,7 @@ void agdTLazyRows::clear()
 
 void agdTLazyRows::adopt(std::shared_ptr<const agdTDecodedFile> t, char separator)
 {
+    pending.reset();
     rest.reset();
     rows.clear();
     own.clear();

@@ -5,6 +5,7 @@
 #define ZK_APPOINTMENTS_DATA_LAZY_ROWS_H
 
 #include "base/rows.h"
+#include "base/text_decoder.h"
 
 #include <wx/string.h>
 
@@ -56,6 +57,26 @@ public:
     // The rows taken so far (the others are still lines of the text).
     long taken() const { return (long)rows.size(); }
 
+    // How a line of a whole file becomes a row: the part that holds its fields, and its
+    // item data in `data`.
+    typedef agdTextDecoder::Line (*RowOfLine)(agdTextDecoder::Line line, long* data);
+    // Every line of `text` from byte `start` on becomes a row, indexed in steps
+    // (indexMore, reach) instead of all at once: until the last step, count() is the number
+    // of rows indexed so far, so that a list of a whole file shows its first screen after
+    // reading its first lines, and the rest while the program has nothing else to do. A
+    // text mapped unchecked (agdTextDecoder::mapUnchecked) is checked for UTF-8 as it is
+    // indexed, a step at a time, and a line that is not UTF-8 is read as Windows-1252 when
+    // its cells are asked for: the rows are those of the text decoded as a whole. The pages
+    // of the steps after the first are given back as they are indexed.
+    void index(std::shared_ptr<agdTDecodedFile> text, size_t start, char sep, RowOfLine rowOf);
+    // Whether lines are still waiting to become rows.
+    bool indexing() const { return pending != nullptr; }
+    // Indexes the lines of about `bytes` more bytes of the text (at least one line);
+    // false once every line is a row.
+    bool indexMore(size_t bytes) const;
+    // Indexes until row `row` is there or every line is a row (-1: every line).
+    void reach(long row) const;
+
     // A row of `columns` empty texts of its own at the end; returns its index.
     long addOwn(int columns);
     // Sets a cell; a row that points into the text takes its cells (`columns` of them)
@@ -74,6 +95,9 @@ private:
         long data;
     };
     static constexpr size_t ownRow = (size_t)-1;
+    // Set in `length` for a line that is not UTF-8: `offset` and the rest of `length` are
+    // then the whole line's, its fields found once it is read as Windows-1252.
+    static constexpr size_t latinRow = (size_t)1 << (sizeof(size_t) * 8 - 2);
 
     // Moves row `c` to its place when it is the only one out of order (`follow` follows
     // its row); false otherwise.
@@ -87,6 +111,12 @@ private:
     mutable std::unique_ptr<agdTDecodedFile> rest;
     long restTotal = 0;
     TakeLine take = nullptr;
+    // The text still being indexed (the same as `text`), where its next line begins, and
+    // how its lines become rows.
+    mutable std::shared_ptr<agdTDecodedFile> pending;
+    mutable size_t pendingAt = 0;
+    mutable bool firstStep = true;
+    RowOfLine rowOf = nullptr;
     std::vector<std::vector<wxString>> own;
     char sep = ';';
 };

@@ -14,6 +14,13 @@
 #include <wx/datectrl.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
+#include <wx/time.h>
+
+wxBEGIN_EVENT_TABLE(agdAlLi, wxListView)
+    EVT_IDLE    (agdAlLi::OnIdle)
+    // The rows' window hands its keys to the list first.
+    EVT_KEY_DOWN(agdAlLi::OnKey)
+wxEND_EVENT_TABLE()
 
 wxBEGIN_EVENT_TABLE(agdAlWin, wxPanel)
     EVT_BUTTON(agdAlWin::ID_DEL, agdAlWin::OnDel)
@@ -34,13 +41,60 @@ int agdAlLi::loadAll()
 {
     lines.clear();
     int n = 0;
+    // Rows for more than a screen, also of a tall window.
+    const long first = wxMax(4L * GetCountPerPage(), 200L);
     if (tF && tF->file && !tF->file->getDB().empty())
-        n = tF->file->readCSVFile(wxString(), &lines, true, ';');
+        n = tF->file->readCSVFile(wxString(), &lines, true, ';', first);
     // Also forgets the selection, which belonged to the rows that are gone.
     DeleteAllItems();
     SetItemCount(lines.count());
     Refresh();
+    grown = wxGetLocalTimeMillis();
     return n;
+}
+
+void agdAlLi::grow()
+{
+    if (GetItemCount() != lines.count())
+        SetItemCount(lines.count());
+}
+
+void agdAlLi::reach(long row)
+{
+    lines.reach(row);
+    const long before = GetItemCount();
+    grow();
+    // The control lays out the rows it gained before a key moves in them (a move to a row
+    // it does not know of yet would stop where its rows ended); asking it to show a row
+    // that is on screen does that and scrolls nothing.
+    if (GetItemCount() != before && GetItemCount() > 0)
+        EnsureVisible(wxMax(GetTopItem(), 0L));
+}
+
+void agdAlLi::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!lines.indexing())
+        return;
+    // A step costs a few milliseconds: input in between is answered at once. The control
+    // draws itself anew for each new row count, so it learns of the new rows a few times a
+    // second and once at the end, not after every step.
+    const bool more = lines.indexMore((size_t)4 << 20);
+    if (more)
+        event.RequestMore();
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (!more || now - grown >= 250) {
+        grown = now;
+        grow();
+    }
+}
+
+void agdAlLi::OnKey(wxKeyEvent& event)
+{
+    // The end of the file, not the end of what is indexed so far.
+    if (event.GetKeyCode() == WXK_END || event.GetKeyCode() == WXK_NUMPAD_END)
+        reach(-1);
+    event.Skip();
 }
 
 wxString agdAlLi::OnGetItemText(long item, long column) const
@@ -109,6 +163,7 @@ void agdAlWin::reload()
 {
     const long top = list->GetTopItem();
     list->loadAll();
+    list->reach(top + list->GetCountPerPage() - 1);
     if (list->GetItemCount() > 0)
         list->EnsureVisible(wxMin(top + list->GetCountPerPage() - 1, list->GetItemCount() - 1));
 }

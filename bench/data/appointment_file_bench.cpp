@@ -120,8 +120,9 @@ void opReadTeLiAll()
 
 void opReadCSVFile()
 {
+    // What "Alle Termine" reads before its first screen: the rows of a tall window.
     agdTLazyRows lines;
-    benchmark::DoNotOptimize(tF->file->readCSVFile(wxString(), &lines, true, ';'));
+    benchmark::DoNotOptimize(tF->file->readCSVFile(wxString(), &lines, true, ';', 200));
 }
 
 void opReadTeWDay()

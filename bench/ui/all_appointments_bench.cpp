@@ -1,6 +1,7 @@
-// "Alle Termine": the whole file shown, until its first screen is drawn, against reading
-// the file's bytes once and splitting them into lines, measured in the same run. Needs an
-// X display (Xvfb).
+// "Alle Termine": the whole file shown, until its first screen is drawn, and until every
+// line is a row (what the program does while idle after the first screen, done at once),
+// against reading the file from the system's cache as `cat` does, measured in the same
+// run. Needs an X display (Xvfb).
 //
 //   xvfb-run -a ./build-bench/bench/all_appointments_bench
 #include "appointments/ui/all_appointments.h"
@@ -20,6 +21,12 @@ int main(int argc, char** argv)
                 win->setAgdDate();
                 win->Update();
             });
+            ops.emplace_back("showAllIndexed", [](int) {
+                win->setAgdDate();
+                win->Update();
+                win->alList()->reach(-1);
+                win->Update();
+            });
         },
-        {{"showAll", "readAndSplit"}, {"showAll", "readBytes"}, {"showAll", "readAndDecode"}});
+        {{"showAll", "readBytes"}, {"showAllIndexed", "readBytes"}, {"showAll", "readAndSplit"}});
 }

@@ -186,6 +186,11 @@ public:
     int FilterEvent(wxEvent& event) override
     {
         const wxEventType t = event.GetEventType();
+        // The first paint of a list is over when the next event comes: the first screen.
+        if (listPainting) {
+            listPainting = false;
+            firstScreen = clock::now();
+        }
         if (t == wxEVT_IDLE || t == wxEVT_UPDATE_UI || (t == wxEVT_TIMER && &static_cast<wxTimerEvent&>(event).GetTimer() == &timer))
             return Event_Skip;
         last = clock::now();
@@ -195,6 +200,7 @@ public:
             for (wxWindow* up = w; up; up = up->GetParent())
                 if (wxDynamicCast(up, wxListCtrl)) {
                     ++paints[w];
+                    listPainting = firstScreen == clock::time_point();
                     break;
                 }
         }
@@ -203,6 +209,7 @@ public:
 
     double ms = -1;
     int mostPaints = 0;   // the most paint events one list window got: 1 when drawn once
+    double firstMs = -1;  // until a list's first paint was over (its first screen)
 
 private:
     void step()
@@ -223,6 +230,8 @@ private:
         default:
             timer.Stop();
             ms = std::chrono::duration<double, std::milli>(last - start).count();
+            if (firstScreen != clock::time_point())
+                firstMs = std::chrono::duration<double, std::milli>(firstScreen - start).count();
             for (const auto& p : paints)
                 mostPaints = std::max(mostPaints, p.second);
             frame->Close(true);
@@ -234,7 +243,8 @@ private:
     wxTimer timer;
     int phase = 0;
     bool measuring = false;
-    clock::time_point last = clock::now(), start;
+    clock::time_point last = clock::now(), start, firstScreen;
+    bool listPainting = false;
     std::map<wxObject*, int> paints;
 };
 
@@ -259,17 +269,19 @@ int runAction(int argc, char** argv, const std::string& name)
         return 4;
     double ms = -1;
     int paints = 0;
+    double firstMs = -1;
     {
         ZkDriver driver(frame, *action);
         wxTheApp->OnRun();
         ms = driver.ms;
         paints = driver.mostPaints;
+        firstMs = driver.firstMs;
     }
     wxTheApp->OnExit();
     wxEntryCleanup();
     if (ms < 0)
         return 6;
-    std::printf("%.3f %d\n", ms, paints);
+    std::printf("%.3f %d %.3f\n", ms, paints, firstMs);
     return 0;
 }
 
@@ -347,6 +359,12 @@ void BM_Action(benchmark::State& state, std::string name)
         state.counters["peak_MB"] = run.peakMB;
         // The most paint events one list got (its rows or header): 1 when drawn once.
         state.counters["paints"] = std::atoi(run.out.c_str() + run.out.find(' ') + 1);
+        // Until the first screen of a list was drawn (the rest may follow while idle).
+        const double firstMs = std::atof(run.out.c_str() + run.out.rfind(' ') + 1);
+        if (firstMs > 0) {
+            state.counters["first_screen"] = firstMs;
+            state.counters["first_x_floor"] = floorMs > 0 ? firstMs / floorMs : 0;
+        }
     }
 }
 
@@ -405,8 +423,11 @@ int main(int argc, char** argv)
                 continue;
             }
             auto c = it->second.counters;
-            std::printf(" %.1f ms = %.2f × %.1f ms; peak %.0f MB; paints %.0f |", it->second.ms, c["x_floor"],
+            std::printf(" %.1f ms = %.2f × %.1f ms; peak %.0f MB; paints %.0f", it->second.ms, c["x_floor"],
                         c[floorName], c["peak_MB"], c["paints"]);
+            if (c["first_screen"] > 0)
+                std::printf("; first screen %.1f ms = %.2f ×", c["first_screen"], c["first_x_floor"]);
+            std::printf(" |");
         }
         std::printf("\n");
     }

@@ -200,7 +200,8 @@ TEST_F(TRange, HandEditedFilesOutOfOrder)
 
 // The copy of the whole file serves one query after another while the file is unchanged,
 // and a change by another program is seen at the next query: written in place with the
-// same size, and replaced by another file with the old times.
+// same size, and replaced by another file with the old times. The rows of "Alle Termine"
+// map the file themselves and follow it the same way.
 TEST_F(TRange, SharedCopyFollowsChangesBehindTheProgramsBack)
 {
     const std::string a = "265640800;14.12.2026 08:00;14.12.2026 09:00;Alpha;;;;;;;;;\r\n";
@@ -210,12 +211,15 @@ TEST_F(TRange, SharedCopyFollowsChangesBehindTheProgramsBack)
     letSettle();
     agdTLazyRows all;
     ASSERT_EQ(tfile->readCSVFile(wxString(), &all, true, ';'), 1);
-    const std::shared_ptr<const agdTDecodedFile> first = agdTFileCache::current(csv);
-    ASSERT_TRUE(first);
     agdRowsInMemory free(3), day(11);
     tfile->readFTAndTeLi("14.12.2026 00:00", "15.12.2026 00:00", &free, &day, ';');
+    const std::shared_ptr<const agdTDecodedFile> first = agdTFileCache::current(csv);
+    ASSERT_TRUE(first);
+    agdRowsInMemory free2(3), day2(11);
+    tfile->readFTAndTeLi("14.12.2026 00:00", "15.12.2026 00:00", &free2, &day2, ';');
     EXPECT_EQ(agdTFileCache::current(csv), first); // not read again
     EXPECT_EQ(day.getCell(0, 2), "Alpha");
+    EXPECT_EQ(day2.getCell(0, 2), "Alpha");
 
     writeCsv(withHeader(b)); // in place, the same size
     EXPECT_EQ(listed(tfile, "265640000", "265642359")[0][3], "Bravo");

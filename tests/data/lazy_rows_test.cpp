@@ -49,13 +49,12 @@ TEST_F(TLines, ShowTheSameCellsAsATableOfTheFile)
     EXPECT_EQ(lines.count(), 0);
 }
 
-// Rows taken from the file's lines only as they are asked for give, in any order of
-// asking, what the plain reading into a table gives, over generated damaged files: line
-// ends of every kind, lone CRs, blank and short lines, NUL bytes, Windows-1252 lines,
-// quoted separators, a last line without its end, a byte-order mark of UTF-8 or UTF-16.
-TEST_F(TLines, TakenAsAskedForTheyShowWhatThePlainReadingShows)
+// A generated damaged appointment file: line ends of every kind, lone CRs, blank and
+// short lines, NUL bytes, Windows-1252 lines, quoted separators, a last line without its
+// end, a byte-order mark of UTF-8 or UTF-16, a header or none.
+std::string damagedFile(std::mt19937& rng, int round, const std::string& header)
 {
-    const std::vector<std::string> pieces = {
+    static const std::vector<std::string> pieces = {
         "265640930;14.12.2026 09:30;14.12.2026 10:00;Zahnarzt;\"Meier; Sohn\";;;;;;;Ende;",
         "265641000;14.12.2026 10:00;14.12.2026 10:30;M\xc3\xbcller;;;   \t",
         "265641100;14.12.2026 11:00;14.12.2026 11:30;M\xfcller;\x80;",
@@ -64,37 +63,57 @@ TEST_F(TLines, TakenAsAskedForTheyShowWhatThePlainReadingShows)
         "123456789",
         "1234567890",
         "12345678901",
+        "\xe4\xe4\xe4\xe4\xe4\xe4\xe4\xe4\xe4\xe4\xe4;x;",
         "",
         "   ",
         ";;;;;;;;;;;;;;",
         "265641200;\\~a\\q\\sb;\xe2\x82\xac;",
         std::string("265641300;a\0b;\0;", 16),
         "TNB;Beginn;Ende;",
+        "265640800;14.12.2026 08:00;14.12.2026 08:30;fr\xfch;\xc3\xbc",
     };
-    const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n"};
+    static const char* const ends[] = {"\r\n", "\n", "\r", "\r\r\n"};
+    std::string text = round % 3 == 0 ? "" : header;
+    if (round % 7 == 1)
+        text = "\xef\xbb\xbf" + text;
+    const int lines = (int)(rng() % 40);
+    const bool crOnly = round % 4 == 3;   // only some files have a lone CR at all
+    for (int i = 0; i < lines; ++i) {
+        text += pieces[rng() % pieces.size()];
+        if (i + 1 < lines || rng() % 2)
+            text += ends[crOnly ? rng() % 4 : rng() % 2];
+    }
+    if (round % 11 == 5) {
+        // The same text as UTF-16 with its mark (ASCII and Latin-1 bytes as they are).
+        std::string wide = "\xff\xfe";
+        for (unsigned char c : text) {
+            wide += (char)c;
+            wide += '\0';
+        }
+        text = wide;
+    }
+    return text;
+}
+
+// Rows `from` ... count()-1 of `lines` are those of the plain reading.
+void expectRowsOfTable(const agdTLazyRows& lines, const agdRowsInMemory& table, long from)
+{
+    for (long r = from; r < lines.count(); ++r) {
+        ASSERT_LT(r, table.rowCount());
+        EXPECT_EQ(lines.data(r), table.getRowData(r)) << r;
+        for (int c = 0; c < 12; ++c)
+            EXPECT_EQ(lines.cell(r, c), table.getCell(r, c)) << r << "," << c;
+    }
+}
+
+// Rows taken from the file's lines only as they are asked for give, in any order of
+// asking, what the plain reading into a table gives, over generated damaged files.
+TEST_F(TLines, TakenAsAskedForTheyShowWhatThePlainReadingShows)
+{
     std::mt19937 rng(29);
     for (int round = 0; round < 60; ++round) {
-        std::string text = round % 3 == 0 ? "" : withHeader("");
-        if (round % 7 == 1)
-            text = "\xef\xbb\xbf" + text;
-        const int lines = (int)(rng() % 40);
-        const bool crOnly = round % 4 == 3;   // only some files have a lone CR at all
-        for (int i = 0; i < lines; ++i) {
-            text += pieces[rng() % pieces.size()];
-            if (i + 1 < lines || rng() % 2)
-                text += ends[crOnly ? rng() % 4 : rng() % 2];
-        }
-        if (round % 11 == 5) {
-            // The same text as UTF-16 with its mark (ASCII and Latin-1 bytes as they are).
-            std::string wide = "\xff\xfe";
-            for (unsigned char c : text) {
-                wide += (char)c;
-                wide += '\0';
-            }
-            text = wide;
-        }
         SCOPED_TRACE(round);
-        writeCsv(text);
+        writeCsv(damagedFile(rng, round, withHeader("")));
         agdRowsInMemory table(11);
         agdTLazyRows lines2;
         const int plain = tfile->readCSVFile(wxString(), &table, true, ';');
@@ -116,7 +135,36 @@ TEST_F(TLines, TakenAsAskedForTheyShowWhatThePlainReadingShows)
     }
 }
 
-// The first screen of a list of a whole file takes only its first lines.
+// Indexed a first screen and then in steps of any size, the rows are at every step the
+// first rows of the plain reading, and in the end all of them: a step's end, its UTF-8
+// check and the line-by-line reading of a step that is not UTF-8 lose or change nothing.
+TEST_F(TLines, IndexedInStepsTheyShowWhatThePlainReadingShows)
+{
+    std::mt19937 rng(4);
+    for (int round = 0; round < 120; ++round) {
+        SCOPED_TRACE(round);
+        writeCsv(damagedFile(rng, round, withHeader("")));
+        agdRowsInMemory table(11);
+        const int plain = tfile->readCSVFile(wxString(), &table, true, ';');
+        agdTLazyRows lines;
+        const long first = (long)(rng() % 6);
+        const int shown = tfile->readCSVFile(wxString(), &lines, true, ';', first);
+        EXPECT_EQ(shown, (int)lines.count());
+        EXPECT_GE(lines.count(), std::min<long>(first + 1, plain));
+        expectRowsOfTable(lines, table, 0);
+        long before = lines.count();
+        while (lines.indexing()) {
+            lines.indexMore(rng() % 3 == 0 ? 1 : rng() % 200);
+            ASSERT_GE(lines.count(), before);
+            expectRowsOfTable(lines, table, before);
+            before = lines.count();
+        }
+        EXPECT_EQ(lines.count(), (long)plain);
+    }
+}
+
+// The first screen of a list of a whole file takes only its first lines; the rest follow
+// in steps, and a change of the rows takes every line first.
 TEST_F(TLines, FirstScreenTakesOnlyItsLines)
 {
     std::string many;
@@ -124,14 +172,21 @@ TEST_F(TLines, FirstScreenTakesOnlyItsLines)
         many += "265640930;14.12.2026 09:30;14.12.2026 10:00;Termin " + std::to_string(i) + ";;;;;;;;;\r\n";
     writeCsv(withHeader(many));
     agdTLazyRows lines;
-    ASSERT_EQ(tfile->readCSVFile(wxString(), &lines, true, ';'), 5000);
-    for (long r = 0; r < 30; ++r)
-        (void)lines.cell(r, 0);
-    EXPECT_LE(lines.taken(), 30);
-    (void)lines.cell(4999, 1);
-    EXPECT_EQ(lines.taken(), 5000);
+    EXPECT_LT(tfile->readCSVFile(wxString(), &lines, true, ';', 29), 5000);
+    EXPECT_TRUE(lines.indexing());
+    EXPECT_GE(lines.count(), 30);
+    EXPECT_LT(lines.count(), 5000);
+    EXPECT_EQ(lines.cell(29, 2), "Termin 29");
+    EXPECT_TRUE(lines.indexMore(1000));
+    lines.reach(4999);
+    EXPECT_EQ(lines.count(), 5000);
+    EXPECT_EQ(lines.cell(4999, 2), "Termin 4999");
+    EXPECT_FALSE(lines.indexing());
+
+    EXPECT_LT(tfile->readCSVFile(wxString(), &lines, true, ';', 29), 5000);
     lines.erase(0);
     EXPECT_EQ(lines.count(), 4999);
+    EXPECT_EQ(lines.cell(4998, 2), "Termin 4999");
 }
 
 // Rows of the day list: a row given texts of its own keeps them, one of the file's lines

@@ -156,4 +156,71 @@ TEST_F(CalAll, FollowsTheChosenDataDirectory)
     EXPECT_EQ(shown(), Rows({"14.12.2030 14:00|Bank"}));
 }
 
+// A file longer than the first screen: the first rows show at once, the others follow
+// while the program is idle, the End key reaches the file's last row, and the selection
+// and the place in the list stay while the list grows. Nothing is written.
+TEST_F(CalAll, ALongFileShowsItsFirstRowsAtOnceAndTheLastOnTheEndKey)
+{
+    std::vector<std::string> lines;
+    char von[32], bis[32];
+    for (int m = 1; lines.size() < 3000; ++m)
+        for (int d = 1; d <= 28 && lines.size() < 3000; ++d)
+            for (int h = 8; h < 18 && lines.size() < 3000; ++h) {
+                snprintf(von, sizeof von, "%02d.%02d.2031 %02d:00", d, m, h);
+                snprintf(bis, sizeof bis, "%02d.%02d.2031 %02d:30", d, m, h);
+                lines.push_back(zkTeLine(von, bis, "Termin " + std::to_string(lines.size())));
+            }
+    start(zkTeFile(lines));
+    const std::string before = fileText();
+
+    showAll();
+    ASSERT_TRUE(alList()->indexing());
+    const long first = alList()->GetItemCount();
+    EXPECT_GE(first, alList()->GetCountPerPage());
+    EXPECT_LT(first, 3000);
+    EXPECT_EQ(alList()->GetItemText(0, 0), "01.01.2031 08:00");
+    EXPECT_EQ(alList()->GetItemText(0, 2), "Termin 0");
+    EXPECT_EQ(alList()->GetItemText(first - 1, 2), "Termin " + std::to_string(first - 1));
+
+    // Idle time takes the rest; the selected row and the first row shown stay.
+    alList()->Select(first - 2);
+    alList()->Focus(first - 2);
+    const long top = alList()->GetTopItem();
+    EXPECT_GT(top, 0);
+    while (alList()->indexing())
+        wxTheApp->ProcessIdle();
+    EXPECT_EQ(alList()->GetItemCount(), 3000);
+    EXPECT_EQ(alList()->GetFirstSelected(), first - 2);
+    EXPECT_EQ(alList()->GetNextSelected(first - 2), -1);
+    EXPECT_EQ(alList()->GetTopItem(), top);
+    EXPECT_EQ(alList()->GetItemText(2999, 2), "Termin 2999");
+
+    // Shown again, then End: the last row of the file, not of the rows indexed so far.
+    showAll();
+    ASSERT_TRUE(alList()->indexing());
+    alList()->Focus(0);
+    // The window of the rows (the tallest part of the list; the other is the header).
+    wxWindow* rows = nullptr;
+    for (wxWindow* w : alList()->GetChildren())
+        if (!rows || w->GetSize().y > rows->GetSize().y)
+            rows = w;
+    ASSERT_NE(rows, nullptr);
+    // A key press as the toolkit delivers it: the key, then its character.
+    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_CHAR}) {
+        wxKeyEvent end(type);
+        end.m_keyCode = WXK_END;
+        end.SetEventObject(rows);
+        rows->GetEventHandler()->ProcessEvent(end);
+    }
+    EXPECT_FALSE(alList()->indexing());
+    EXPECT_EQ(alList()->GetItemCount(), 3000);
+    EXPECT_EQ(alList()->GetFocusedItem(), 2999);
+    EXPECT_EQ(alList()->GetFirstSelected(), 2999);
+    EXPECT_GT(alList()->GetTopItem(), 2999 - alList()->GetCountPerPage() - 1);
+    EXPECT_EQ(alList()->GetItemText(2999, 0), "20.11.2031 17:00");
+    EXPECT_EQ(alList()->GetItemText(2999, 2), "Termin 2999");
+
+    EXPECT_EQ(fileText(), before);
+}
+
 } // namespace
