@@ -273,10 +273,15 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
 wxString agdTFile::recordText(const wxArrayString& fields, char sep)
 {
     std::string line;
-    for (const wxString& f : fields)
-        putField(line, f, sep);
-    line += "\r\n";
+    appendRecord(&line, fields, sep);
     return agdTDecodedFile::toWx(line.data(), line.size());
+}
+
+void agdTFile::appendRecord(std::string* out, const wxArrayString& fields, char sep)
+{
+    for (const wxString& f : fields)
+        putField(*out, f, sep);
+    *out += "\r\n";
 }
 
 agdResult agdTFile::rewrite(const wxString& path, bool backup, bool onlyExisting,

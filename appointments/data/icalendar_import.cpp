@@ -6,6 +6,7 @@
 #include "appointments/data/date_text.h"
 #include "appointments/data/decoded_file.h"
 #include "appointments/data/icalendar_fields.h"
+#include "appointments/data/icalendar_scan.h"
 #include "appointments/data/icalendar_times.h"
 #include "base/text_decoder.h"
 #include "base/uid_map.h"
@@ -47,10 +48,11 @@ std::string propText(icalproperty* p)
     return v ? v : "";
 }
 
-// One VEVENT's texts and times, read once.
+// One VEVENT's texts and times, read once: by libical (`c` set), or by the quick scan.
 struct Event
 {
-    icalcomponent* c = nullptr;
+    icalcomponent* c = nullptr;     // null: a plain event of the quick scan (no series)
+    icalcomponent* cal = nullptr;   // its calendar, with the zones of the file
     std::string uid;
     icaltimetype start, end;
     bool hasEnd = false;
@@ -61,27 +63,17 @@ struct Event
     std::string x[count];     // the X- values, decoded
     std::string summary, location, description;
 
-    Event(icalcomponent* comp, icalcomponent* cal) : c(comp)
+    Event(icalcomponent* comp, icalcomponent* calendar) : c(comp), cal(calendar)
     {
         uid = propText(icalcomponent_get_first_property(c, ICAL_UID_PROPERTY));
-        start = end = icaltime_null_time();
-        length = icaldurationtype_null_duration();
+        icaltimetype s = icaltime_null_time(), e = icaltime_null_time();
         if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY))
-            start = zoned(p, icalproperty_get_dtstart(p), cal);
-        if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
-            end = zoned(p, icalproperty_get_dtend(p), cal);
-            hasEnd = !icaltime_is_null_time(end);
-        }
-        if (hasEnd && icaltime_compare(end, start) >= 0) {
-            length = icaltime_subtract(end, start);
-        } else if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
-            length = icalproperty_get_duration(p);
-            hasEnd = false;
-        } else if (start.is_date) {
-            length.days = 1;
-        }
-        if (hasEnd && icaltime_compare(end, start) < 0)
-            hasEnd = false;
+            s = zoned(p, icalproperty_get_dtstart(p), cal);
+        if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY))
+            e = zoned(p, icalproperty_get_dtend(p), cal);
+        icalproperty* d = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY);
+        const icaldurationtype duration = d ? icalproperty_get_duration(d) : icaldurationtype();
+        times(s, e, d ? &duration : nullptr);
         cancelled = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
         summary = propText(icalcomponent_get_first_property(c, ICAL_SUMMARY_PROPERTY));
         location = propText(icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY));
@@ -96,6 +88,37 @@ struct Event
             x[i] = agdICalFields::decodeX(propText(p));
         }
         ours = has[0];
+    }
+
+    explicit Event(agdICalScan::Plain& p)
+        : uid(std::move(p.uid)), cancelled(p.cancelled), summary(std::move(p.summary)),
+          location(std::move(p.location)), description(std::move(p.description))
+    {
+        times(p.start, p.end, nullptr);
+        for (int i = 0; i < count; ++i)
+            if ((has[i] = p.has[i]))
+                x[i] = agdICalFields::decodeX(p.x[i]);
+        ours = has[0];
+    }
+
+    // Start, end and length from DTSTART `s`, DTEND `e` and DURATION `duration` (each
+    // null when missing).
+    void times(icaltimetype s, icaltimetype e, const icaldurationtype* duration)
+    {
+        start = s;
+        end = e;
+        hasEnd = !icaltime_is_null_time(end);
+        length = icaldurationtype_null_duration();
+        if (hasEnd && icaltime_compare(end, start) >= 0) {
+            length = icaltime_subtract(end, start);
+        } else if (duration) {
+            length = *duration;
+            hasEnd = false;
+        } else if (start.is_date) {
+            length.days = 1;
+        }
+        if (hasEnd && icaltime_compare(end, start) < 0)
+            hasEnd = false;
     }
 
     // The appointment of one instance: start `s` (in its zone), end `e` (null: from the
@@ -229,7 +252,7 @@ agdResult agdICalImport::read(const wxString& path)
     return r;
 }
 
-agdResult agdICalImport::readText(const std::string& text)
+agdResult agdICalImport::readText(const std::string& text, bool quick)
 {
     list.clear();
     remarks.Clear();
@@ -243,38 +266,70 @@ agdResult agdICalImport::readText(const std::string& text)
         return agdResult::failure(shown + L" " + problem);
 
     icalerror_set_errors_are_fatal(0);
-    std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> root(
-        icalparser_parse_string(text.c_str()), icalcomponent_free);
-    if (!root)
-        return agdResult::failure(shown + L" ist keine iCalendar-Datei.");
-
-    // Every VEVENT with its calendar (a file may hold several calendars).
-    std::vector<std::pair<icalcomponent*, icalcomponent*>> comps;
-    auto collect = [&](icalcomponent* cal) {
-        for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); c;
-             c = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
-            comps.emplace_back(c, cal);
+    auto parse = [](const std::string& t) {
+        return std::unique_ptr<icalcomponent, void (*)(icalcomponent*)>(icalparser_parse_string(t.c_str()),
+                                                                       icalcomponent_free);
     };
-    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT)
-        collect(root.get());
-    else
-        for (icalcomponent* cal = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
-             cal; cal = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-            collect(cal);
-    if (comps.empty())
-        return agdResult::failure(shown + L" enth\u00e4lt keine Termine (kein VEVENT).");
-
+    // Every VEVENT with its calendar (a file may hold several calendars).
+    auto collect = [](icalcomponent* root, std::vector<std::pair<icalcomponent*, icalcomponent*>>* comps) {
+        auto of = [&](icalcomponent* cal) {
+            for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); c;
+                 c = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
+                comps->emplace_back(c, cal);
+        };
+        if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT)
+            of(root);
+        else
+            for (icalcomponent* cal = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); cal;
+                 cal = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
+                of(cal);
+    };
+    std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> root(nullptr, icalcomponent_free);
+    std::vector<std::pair<icalcomponent*, icalcomponent*>> comps;
     std::vector<Event> events;
-    events.reserve(comps.size());
-    for (auto& c : comps)
-        events.emplace_back(c.first, c.second);
+
+    // Plain events are read without libical's parser (a tenth of its time); libical reads
+    // the others, from a text of just those and their calendars' zones. A file of any
+    // unusual form is read by libical as a whole.
+    agdICalScan::Layout layout;
+    if (quick && agdICalScan::scan(text, &layout) && !layout.events.empty()) {
+        if (layout.slow > 0) {
+            root = parse(layout.rest);
+            if (root)
+                collect(root.get(), &comps);
+        }
+        if (comps.size() == layout.slow) {
+            events.reserve(layout.events.size());
+            size_t next = 0;
+            for (agdICalScan::Event& e : layout.events) {
+                if (e.quick)
+                    events.emplace_back(e.plain);
+                else
+                    events.emplace_back(comps[next].first, comps[next].second), ++next;
+            }
+        }
+        layout = agdICalScan::Layout();
+    }
+    if (events.empty()) {
+        comps.clear();
+        root = parse(text);
+        if (!root)
+            return agdResult::failure(shown + L" ist keine iCalendar-Datei.");
+        collect(root.get(), &comps);
+        if (comps.empty())
+            return agdResult::failure(shown + L" enth\u00e4lt keine Termine (kein VEVENT).");
+        events.reserve(comps.size());
+        for (auto& c : comps)
+            events.emplace_back(c.first, c.second);
+    }
     // Overrides of single instances of a series, by UID and the instance they replace.
     std::map<std::string, std::map<std::string, const Event*>> overrides;
     std::set<const Event*> usedOverrides;
     for (size_t i = 0; i < events.size(); ++i) {
-        icalproperty* rid = icalcomponent_get_first_property(events[i].c, ICAL_RECURRENCEID_PROPERTY);
+        icalproperty* rid = events[i].c ? icalcomponent_get_first_property(events[i].c, ICAL_RECURRENCEID_PROPERTY)
+                                        : nullptr;
         if (rid && !events[i].uid.empty())
-            overrides[events[i].uid][wall(zoned(rid, icalproperty_get_recurrenceid(rid), comps[i].second)).id()] =
+            overrides[events[i].uid][wall(zoned(rid, icalproperty_get_recurrenceid(rid), events[i].cal)).id()] =
                 &events[i];
     }
 
@@ -321,8 +376,8 @@ agdResult agdICalImport::readText(const std::string& text)
 
     for (size_t i = 0; i < events.size() && !full; ++i) {
         const Event& e = events[i];
-        icalcomponent* cal = comps[i].second;
-        if (icalcomponent_get_first_property(e.c, ICAL_RECURRENCEID_PROPERTY))
+        icalcomponent* cal = e.cal;
+        if (e.c && icalcomponent_get_first_property(e.c, ICAL_RECURRENCEID_PROPERTY))
             continue;   // placed with its series below, or alone at the end
         if (e.cancelled)
             continue;
@@ -330,8 +385,8 @@ agdResult agdICalImport::readText(const std::string& text)
             ++noStart;
             continue;
         }
-        icalproperty* rule = icalcomponent_get_first_property(e.c, ICAL_RRULE_PROPERTY);
-        icalproperty* rdate = icalcomponent_get_first_property(e.c, ICAL_RDATE_PROPERTY);
+        icalproperty* rule = e.c ? icalcomponent_get_first_property(e.c, ICAL_RRULE_PROPERTY) : nullptr;
+        icalproperty* rdate = e.c ? icalcomponent_get_first_property(e.c, ICAL_RDATE_PROPERTY) : nullptr;
         if (!rule && !rdate) {
             instance(e, e.start, e.hasEnd ? e.end : icaltime_null_time(), e.uid);
             continue;

@@ -48,7 +48,9 @@ public:
     // Step 1 from a file, or from its text (UTF-8). Failed, with the German reason, for a
     // file that is no iCalendar file, cut off, too large or binary, or holds no event.
     agdResult read(const wxString& path);
-    agdResult readText(const std::string& text);
+    // `quick`: plain events are read without libical's parser (the same result, faster);
+    // false reads every event through libical.
+    agdResult readText(const std::string& text, bool quick = true);
     // Step 2 against the program's appointment file (none yet: all is new).
     agdResult plan(agdTFile* file);
     // Step 3: `replace[i]` says for the i-th item of kind Replaces (in the order of

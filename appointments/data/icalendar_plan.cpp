@@ -132,11 +132,12 @@ agdResult agdICalImport::apply(agdTFile* file, const std::vector<bool>& replace)
         }
         ++n;
     }
-    std::vector<agdTMergeRecord> add;
+    std::vector<agdTMergeRef> add;
+    add.reserve(list.size());
     for (size_t k = 0; k < list.size(); ++k) {
         const Item& i = list[k];
         if (i.kind == New || chosen[k] || (i.kind == Same && drops.count(i.key)))
-            add.push_back({i.key, i.fields});
+            add.push_back({&i.key, &i.fields});
     }
     const agdResult merged = agdTMerge(file, add, drops);
     if (merged.failed())
