@@ -36,14 +36,17 @@ void copyLine(agdSafeStream& out, Line l)
 // that the escape form would give).
 void putField(std::string& out, const wxString& field, char sep)
 {
-    if (agdTDecodedFile::needsEscape(field, sep)) {
+    std::string f = agdUtf8::of(field);
+    // Most fields hold no quote, no line break and no escape mark: no escape is needed.
+    const bool plain = f.find_first_of("\"\r\n") == std::string::npos && !agdFieldEscape::marked(f.data(), f.size());
+    if (!plain && agdTDecodedFile::needsEscape(field, sep)) {
         out += agdUtf8::of(agdFieldEscape::escape(field, wxUniChar(sep)));
+    } else if (f.find(sep) != std::string::npos) {
+        out += '"';
+        out += f;
+        out += '"';
     } else {
-        const std::string f = agdUtf8::of(field);
-        if (f.find(sep) != std::string::npos)
-            out += '"' + f + '"';
-        else
-            out += f;
+        out += f;
     }
     out += sep;
 }

@@ -39,6 +39,23 @@ public:
         std::string movedFrom;    // Replaces: the key its UID holds now, if another
         wxArrayString replaced;   // Replaces: the first appointment that would go
         bool minuteTaken = false; // the file holds appointments at its minute
+
+        Item() = default;
+        Item(const Item&) = default;
+        Item& operator=(const Item&) = default;
+        // Moved, not copied, when the list grows.
+        Item(Item&& o) noexcept { *this = std::move(o); }
+        Item& operator=(Item&& o) noexcept
+        {
+            key.swap(o.key);
+            fields.swap(o.fields);
+            uid.swap(o.uid);
+            kind = o.kind;
+            movedFrom.swap(o.movedFrom);
+            replaced.swap(o.replaced);
+            minuteTaken = o.minuteTaken;
+            return *this;
+        }
     };
 
     static const int seriesLimit = 500;          // appointments of one series

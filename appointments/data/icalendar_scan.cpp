@@ -156,10 +156,10 @@ struct Prop
 };
 
 // A TEXT value with its backslash escapes resolved; false where libical would change it in
-// ways not written here (blanks in front, other escapes, an empty value).
+// ways not written here (blanks at either end, other escapes, an empty value).
 bool text(string_view v, std::string* out)
 {
-    if (v.empty() || v[0] == ' ' || v[0] == '\t')
+    if (v.empty() || v[0] == ' ' || v[0] == '\t' || v.back() == ' ' || v.back() == '\t')
         return false;
     out->clear();
     out->reserve(v.size());
@@ -241,12 +241,16 @@ bool timeOf(const Prop& p, icaltimetype* t)
         if (!(n >= z && tzid.substr(n - z) == agdICalFields::zone && (n == z || tzid[n - z - 1] == '/')))
             return false;
     }
-    const std::string value(v);
-    *t = icaltime_from_string(value.c_str());
-    if (icaltime_is_null_time(*t) || (bool)t->is_date != date)
-        return false;
-    if (!utc)
-        t->zone = nullptr;
+    // As icaltime_from_string gives it.
+    *t = icaltime_null_time();
+    t->year = y;
+    t->month = mo;
+    t->day = d;
+    t->hour = h;
+    t->minute = mi;
+    t->second = s;
+    t->is_date = date;
+    t->zone = utc ? icaltimezone_get_utc_timezone() : nullptr;
     return true;
 }
 
@@ -284,7 +288,8 @@ bool take(const Prop& p, agdICalScan::Plain* e, bool* seen)
         if (sameName(p.name, names[i]))
             which = i;
     if (which < 0) {
-        if (p.name.size() > 2 && (p.name[0] == 'X' || p.name[0] == 'x') && p.name[1] == '-') {
+        // libical takes only "X-" in capitals for an extension.
+        if (p.name.size() > 2 && p.name[0] == 'X' && p.name[1] == '-') {
             const std::string n(p.name);
             const int f = agdICalFields::fieldOfX(n.c_str());
             if (f < 0 || e->has[f])
@@ -344,6 +349,7 @@ bool agdICalScan::scan(const std::string& t, Layout* out)
     out->events.clear();
     out->rest.clear();
     out->slow = 0;
+    out->events.reserve(t.size() / 512);
     Lines lines(t);
     string_view l, kind, name;
     size_t from;
