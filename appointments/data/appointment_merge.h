@@ -6,6 +6,7 @@
 
 #include <wx/arrstr.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,11 +19,13 @@ struct agdTMergeRecord
     wxArrayString fields;   // the eleven fields
 };
 
-// A record that the caller keeps: merged without a copy.
+// A record that the caller keeps in a form of its own: its fields are asked for when they
+// are checked and when they are written, so that many records need not all be held as
+// strings of the toolkit at once.
 struct agdTMergeRef
 {
     const std::string* key;
-    const wxArrayString* fields;
+    std::function<void(wxArrayString& fields)> fields;   // puts the eleven fields
 };
 
 // Removes every appointment whose key is in `dropKeys`, and puts each record of `add` at

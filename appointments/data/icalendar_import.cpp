@@ -21,17 +21,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 
 namespace {
 
 using agdICalFields::count;
 
 using namespace agdICalTimes;
-
-wxString wx(const std::string& s)
-{
-    return agdTextDecoder::toWx(s.data(), s.size());
-}
 
 std::string propText(icalproperty* p)
 {
@@ -101,6 +97,17 @@ struct Event
         ours = has[0];
     }
 
+    // Gives back the memory of the texts once the event's appointments are made.
+    void release()
+    {
+        std::string().swap(uid);
+        std::string().swap(summary);
+        std::string().swap(location);
+        std::string().swap(description);
+        for (std::string& v : x)
+            std::string().swap(v);
+    }
+
     // Start, end and length from DTSTART `s`, DTEND `e` and DURATION `duration` (each
     // null when missing).
     void times(icaltimetype s, icaltimetype e, const icaldurationtype* duration)
@@ -123,7 +130,7 @@ struct Event
 
     // The appointment of one instance: start `s` (in its zone), end `e` (null: from the
     // length). `day`: for an all-day event of another program, the one day it stands for.
-    wxArrayString fields(icaltimetype s, icaltimetype e, const Moment* day) const
+    void fields(icaltimetype s, icaltimetype e, const Moment* day, agdICalImport::Item* item) const
     {
         if (icaltime_is_null_time(e))
             e = icaltime_add(s, length);
@@ -151,21 +158,22 @@ struct Event
         }
         if (!to.ok)
             to = from;
-        wxArrayString f;
-        f.Add(wxString(), count);
-        f[0] = wx(ours && sameMinute(x[0], from) ? x[0] : from.text());
+        const std::string fromText = ours && sameMinute(x[0], from) ? std::string() : from.text();
         // The end as written here; unless another program has moved it since.
         const bool endKept = has[1] && (!hasEnd || sameMinute(x[1], to));
-        f[1] = wx(endKept ? x[1] : to.text());
-        f[2] = wx(has[2] ? x[2] : summary);
-        f[10] = wx(has[10] ? x[10] : description);
+        const std::string toText = endKept ? std::string() : to.text();
+        std::string_view f[count];
+        f[0] = ours && sameMinute(x[0], from) ? std::string_view(x[0]) : std::string_view(fromText);
+        f[1] = endKept ? std::string_view(x[1]) : std::string_view(toText);
+        f[2] = has[2] ? x[2] : summary;
+        f[10] = has[10] ? x[10] : description;
         if (ours) {
             for (int i = 3; i <= 9; ++i)
-                f[i] = wx(x[i]);
+                f[i] = x[i];
         } else {
-            f[5] = wx(location);
+            f[5] = location;
         }
-        return f;
+        item->setFields(f);
     }
 };
 
@@ -236,16 +244,18 @@ agdResult agdICalImport::read(const wxString& path)
         return agdResult::failure(wxString::Format(
             L"Die Datei \u201e%s\u201c enth\u00e4lt Bin\u00e4rdaten und ist keine iCalendar-Datei.", name));
     // The program's decoder: byte-order marks, UTF-16, and lines in an old 8-bit encoding.
-    agdTextDecoder text;
-    text.setBytes(std::string(raw.data(), raw.size()));
-    raw.clear();
     std::string utf8;
-    utf8.reserve(text.size() + 2 * 1024);
-    agdTextDecoder::Line l;
-    while (text.next(l)) {
-        utf8.append(l.p, l.n);
-        utf8 += "\r\n";
-    }
+    {
+        agdTextDecoder text;
+        text.setBytes(std::string(raw.data(), raw.size()));
+        raw.clear();
+        utf8.reserve(text.size() + 2 * 1024);
+        agdTextDecoder::Line l;
+        while (text.next(l)) {
+            utf8.append(l.p, l.n);
+            utf8 += "\r\n";
+        }
+    }   // only the UTF-8 text stays while it is read
     const wxString keep = name;
     const agdResult r = readText(utf8);
     name = keep;
@@ -342,13 +352,14 @@ agdResult agdICalImport::readText(const std::string& text, bool quick)
             return;
         }
         Item item;
-        item.fields = e.fields(s, end, day);
-        const int year = agdStartYear(item.fields[0]);
+        e.fields(s, end, day, &item);
+        const wxString start = item.field(0);
+        const int year = agdStartYear(start);
         if (year < 2010 || year > 2099) {
             ++outside;
             return;
         }
-        item.key = keyText(item.fields[0]);
+        item.key = keyText(start);
         item.uid = uid;
         list.push_back(std::move(item));
     };
@@ -389,6 +400,9 @@ agdResult agdICalImport::readText(const std::string& text, bool quick)
         icalproperty* rdate = e.c ? icalcomponent_get_first_property(e.c, ICAL_RDATE_PROPERTY) : nullptr;
         if (!rule && !rdate) {
             instance(e, e.start, e.hasEnd ? e.end : icaltime_null_time(), e.uid);
+            // An event of the quick scan is no series and no override: its texts can go.
+            if (!e.c)
+                events[i].release();
             continue;
         }
         // A series: its instances as "kopieren" would make them.
@@ -487,4 +501,34 @@ agdResult agdICalImport::readText(const std::string& text, bool quick)
         return agdResult::failure(shown + L" enth\u00e4lt keine Termine, die gespeichert werden k\u00f6nnen."
                                   + (remarks.IsEmpty() ? wxString() : "\n" + wxJoin(remarks, '\n')));
     return agdResult::success((int)list.size());
+}
+
+void agdICalImport::Item::setFields(const std::string_view* f)
+{
+    size_t n = 0;
+    for (int i = 0; i < agdICalFields::count; ++i)
+        n += f[i].size();
+    texts.clear();
+    texts.reserve(n);
+    for (int i = 0; i < agdICalFields::count; ++i) {
+        texts.append(f[i].data(), f[i].size());
+        ends[i] = (uint32_t)texts.size();
+    }
+}
+
+wxString agdICalImport::Item::field(int i) const
+{
+    if (i < 0 || i >= agdICalFields::count)
+        return wxString();
+    const uint32_t from = i == 0 ? 0 : ends[i - 1];
+    return agdTextDecoder::toWx(texts.data() + from, ends[i] - from);
+}
+
+wxArrayString agdICalImport::Item::fields() const
+{
+    wxArrayString f;
+    f.Alloc(agdICalFields::count);
+    for (int i = 0; i < agdICalFields::count; ++i)
+        f.Add(field(i));
+    return f;
 }

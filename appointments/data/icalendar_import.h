@@ -8,8 +8,11 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class agdTFile;
@@ -32,8 +35,7 @@ public:
 
     struct Item
     {
-        std::string key;          // sort key of fields[0]
-        wxArrayString fields;     // the eleven fields
+        std::string key;          // sort key of field 0
         std::string uid;          // empty when the event had none
         Kind kind = New;
         std::string movedFrom;    // Replaces: the key its UID holds now, if another
@@ -48,14 +50,26 @@ public:
         Item& operator=(Item&& o) noexcept
         {
             key.swap(o.key);
-            fields.swap(o.fields);
             uid.swap(o.uid);
             kind = o.kind;
             movedFrom.swap(o.movedFrom);
             replaced.swap(o.replaced);
             minuteTaken = o.minuteTaken;
+            texts.swap(o.texts);
+            std::copy(o.ends, o.ends + 11, ends);
             return *this;
         }
+
+        // The eleven fields, and one of them.
+        wxArrayString fields() const;
+        wxString field(int i) const;
+        void setFields(const std::string_view* fields);   // eleven, UTF-8
+
+    private:
+        // The fields as UTF-8, one after the other, and where each ends: a large import
+        // holds a few hundred bytes per appointment, not eleven strings of the toolkit.
+        std::string texts;
+        uint32_t ends[11] = {};
     };
 
     static const int seriesLimit = 500;          // appointments of one series

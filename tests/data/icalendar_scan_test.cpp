@@ -100,7 +100,7 @@ std::string describe(const agdICalImport& in, const agdResult& r)
     out += "\n";
     for (const auto& i : in.items()) {
         out += i.key + " [" + i.uid + "]";
-        for (const wxString& f : i.fields)
+        for (const wxString& f : i.fields())
             out += "|" + std::string(f.utf8_str());
         out += "\n";
     }
