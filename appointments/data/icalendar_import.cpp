@@ -56,8 +56,11 @@ struct Event
     bool cancelled = false;
     bool ours = false;        // written by this program: the X- properties are there
     bool has[count] = {};
-    std::string x[count];     // the X- values, decoded
+    std::string xs;           // the X- values, decoded, one after the other
+    uint32_t xEnd[count] = {};
     std::string summary, location, description;
+
+    Event() { times(icaltime_null_time(), icaltime_null_time(), nullptr); }
 
     Event(icalcomponent* comp, icalcomponent* calendar) : c(comp), cal(calendar)
     {
@@ -74,6 +77,7 @@ struct Event
         summary = propText(icalcomponent_get_first_property(c, ICAL_SUMMARY_PROPERTY));
         location = propText(icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY));
         description = propText(icalcomponent_get_first_property(c, ICAL_DESCRIPTION_PROPERTY));
+        std::string values[count];
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY)) {
             const char* n = icalproperty_get_x_name(p);
@@ -81,7 +85,11 @@ struct Event
             if (i < 0 || has[i])
                 continue;
             has[i] = true;
-            x[i] = agdICalFields::decodeX(propText(p));
+            values[i] = agdICalFields::decodeX(propText(p));
+        }
+        for (int i = 0; i < count; ++i) {
+            xs += values[i];
+            xEnd[i] = (uint32_t)xs.size();
         }
         ours = has[0];
     }
@@ -91,10 +99,19 @@ struct Event
           location(std::move(p.location)), description(std::move(p.description))
     {
         times(p.start, p.end, nullptr);
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             if ((has[i] = p.has[i]))
-                x[i] = agdICalFields::decodeX(p.x[i]);
+                xs += agdICalFields::decodeX(p.x[i]);
+            xEnd[i] = (uint32_t)xs.size();
+        }
         ours = has[0];
+    }
+
+    // The decoded value of the X- property of field `i`.
+    std::string_view x(int i) const
+    {
+        const uint32_t from = i == 0 ? 0 : xEnd[i - 1];
+        return std::string_view(xs).substr(from, xEnd[i] - from);
     }
 
     // Gives back the memory of the texts once the event's appointments are made.
@@ -104,8 +121,7 @@ struct Event
         std::string().swap(summary);
         std::string().swap(location);
         std::string().swap(description);
-        for (std::string& v : x)
-            std::string().swap(v);
+        std::string().swap(xs);
     }
 
     // Start, end and length from DTSTART `s`, DTEND `e` and DURATION `duration` (each
@@ -158,18 +174,18 @@ struct Event
         }
         if (!to.ok)
             to = from;
-        const std::string fromText = ours && sameMinute(x[0], from) ? std::string() : from.text();
+        const std::string fromText = ours && sameMinute(x(0), from) ? std::string() : from.text();
         // The end as written here; unless another program has moved it since.
-        const bool endKept = has[1] && (!hasEnd || sameMinute(x[1], to));
+        const bool endKept = has[1] && (!hasEnd || sameMinute(x(1), to));
         const std::string toText = endKept ? std::string() : to.text();
         std::string_view f[count];
-        f[0] = ours && sameMinute(x[0], from) ? std::string_view(x[0]) : std::string_view(fromText);
-        f[1] = endKept ? std::string_view(x[1]) : std::string_view(toText);
-        f[2] = has[2] ? x[2] : summary;
-        f[10] = has[10] ? x[10] : description;
+        f[0] = ours && sameMinute(x(0), from) ? x(0) : std::string_view(fromText);
+        f[1] = endKept ? x(1) : std::string_view(toText);
+        f[2] = has[2] ? x(2) : std::string_view(summary);
+        f[10] = has[10] ? x(10) : std::string_view(description);
         if (ours) {
             for (int i = 3; i <= 9; ++i)
-                f[i] = x[i];
+                f[i] = x(i);
         } else {
             f[5] = location;
         }
@@ -257,12 +273,17 @@ agdResult agdICalImport::read(const wxString& path)
         }
     }   // only the UTF-8 text stays while it is read
     const wxString keep = name;
-    const agdResult r = readText(utf8);
+    const agdResult r = readUtf8(utf8, &utf8, true);
     name = keep;
     return r;
 }
 
 agdResult agdICalImport::readText(const std::string& text, bool quick)
+{
+    return readUtf8(text, nullptr, quick);
+}
+
+agdResult agdICalImport::readUtf8(const std::string& text, std::string* owned, bool quick)
 {
     list.clear();
     remarks.Clear();
@@ -302,24 +323,34 @@ agdResult agdICalImport::readText(const std::string& text, bool quick)
     // the others, from a text of just those and their calendars' zones. A file of any
     // unusual form is read by libical as a whole.
     agdICalScan::Layout layout;
-    if (quick && agdICalScan::scan(text, &layout) && !layout.events.empty()) {
-        if (layout.slow > 0) {
-            root = parse(layout.rest);
-            if (root)
-                collect(root.get(), &comps);
-        }
-        if (comps.size() == layout.slow) {
-            events.reserve(layout.events.size());
-            size_t next = 0;
-            for (agdICalScan::Event& e : layout.events) {
-                if (e.quick)
-                    events.emplace_back(e.plain);
-                else
-                    events.emplace_back(comps[next].first, comps[next].second), ++next;
-            }
-        }
-        layout = agdICalScan::Layout();
+    std::vector<size_t> slowAt;   // where the events libical reads go
+    if (quick) {
+        size_t n = 0;
+        for (size_t at = text.find("BEGIN:VEVENT"); at != std::string::npos; at = text.find("BEGIN:VEVENT", at + 12))
+            ++n;
+        events.reserve(n);
     }
+    const bool scanned = quick && agdICalScan::scan(text, &layout, [&](agdICalScan::Plain* p) {
+        if (!p)
+            slowAt.push_back(events.size());
+        if (p)
+            events.emplace_back(*p);
+        else
+            events.emplace_back();
+    });
+    if (!scanned || events.empty()) {
+        events.clear();
+    } else if (layout.slow > 0) {
+        root = parse(layout.rest);
+        if (root)
+            collect(root.get(), &comps);
+        if (comps.size() == slowAt.size())
+            for (size_t k = 0; k < slowAt.size(); ++k)
+                events[slowAt[k]] = Event(comps[k].first, comps[k].second);
+        else
+            events.clear();
+    }
+    layout = agdICalScan::Layout();
     if (events.empty()) {
         comps.clear();
         root = parse(text);
@@ -332,6 +363,10 @@ agdResult agdICalImport::readText(const std::string& text, bool quick)
         for (auto& c : comps)
             events.emplace_back(c.first, c.second);
     }
+    // The events hold what they need: the text can go before their appointments come.
+    if (owned)
+        std::string().swap(*owned);
+
     // Overrides of single instances of a series, by UID and the instance they replace.
     std::map<std::string, std::map<std::string, const Event*>> overrides;
     std::set<const Event*> usedOverrides;

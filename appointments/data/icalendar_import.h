@@ -97,6 +97,9 @@ public:
     const wxString& uidProblem() const { return uidTrouble; }
 
 private:
+    // readText; `owned` (the text itself, or null) is let go once the events are read.
+    agdResult readUtf8(const std::string& text, std::string* owned, bool quick);
+
     std::vector<Item> list;
     wxArrayString remarks;
     wxString name;   // the file's name, for messages

@@ -344,12 +344,10 @@ bool plainName(string_view n)
 
 } // namespace
 
-bool agdICalScan::scan(const std::string& t, Layout* out)
+bool agdICalScan::scan(const std::string& t, Layout* out, const std::function<void(Plain*)>& handOn)
 {
-    out->events.clear();
     out->rest.clear();
     out->slow = 0;
-    out->events.reserve(t.size() / 512);
     Lines lines(t);
     string_view l, kind, name;
     size_t from;
@@ -360,7 +358,7 @@ bool agdICalScan::scan(const std::string& t, Layout* out)
     std::vector<std::pair<size_t, size_t>> slowEvents;
     std::vector<std::string_view> stack;
     bool inCalendar = false;
-    Event event;
+    Plain event;
     bool inEvent = false, eventQuick = true;
     bool seen[7];
     size_t eventFrom = 0, otherFrom = 0;
@@ -382,8 +380,8 @@ bool agdICalScan::scan(const std::string& t, Layout* out)
                 } else if (stack.empty() && name == "VEVENT") {
                     inEvent = true;
                     eventQuick = true;
-                    event = Event();
-                    event.plain.start = event.plain.end = icaltime_null_time();
+                    event = Plain();
+                    event.start = event.end = icaltime_null_time();
                     std::fill(seen, seen + 7, false);
                     eventFrom = from;
                 } else {
@@ -419,13 +417,11 @@ bool agdICalScan::scan(const std::string& t, Layout* out)
                 continue;
             if (inEvent) {
                 inEvent = false;
-                event.quick = eventQuick;
                 if (!eventQuick) {
                     slowEvents.emplace_back(eventFrom, lines.offset());
                     ++out->slow;
-                    event.plain = Plain();
                 }
-                out->events.push_back(std::move(event));
+                handOn(eventQuick ? &event : nullptr);
             } else {
                 calendarText.append(t, otherFrom, lines.offset() - otherFrom);
             }
@@ -439,7 +435,7 @@ bool agdICalScan::scan(const std::string& t, Layout* out)
         }
         if (!inEvent || !eventQuick || stack.size() > 1)
             continue;
-        if (!p.parse(l) || !take(p, &event.plain, seen))
+        if (!p.parse(l) || !take(p, &event, seen))
             eventQuick = false;
     }
     return state == Lines::End && !inCalendar;

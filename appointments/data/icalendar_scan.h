@@ -9,6 +9,7 @@
 #include <libical/ical.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,25 +26,20 @@ struct Plain
     std::string x[agdICalFields::count];   // the X- values as they stand (not yet decoded)
 };
 
-struct Event
-{
-    bool quick = false;   // read here; otherwise libical reads it from `rest`
-    Plain plain;
-};
-
 struct Layout
 {
-    std::vector<Event> events;   // every VEVENT of the file, in file order
     // The calendars that hold events libical must read: each with its own properties,
     // its other components (time zones) and those events, in file order.
     std::string rest;
     size_t slow = 0;             // events in `rest`
 };
 
-// Reads `text` (UTF-8, lines ended by CR LF or LF, folded lines allowed). False when its
-// form is anything but plain (lines outside a calendar, BEGIN/END that do not pair, control
-// characters, empty lines, ...): then libical reads the whole text.
-bool scan(const std::string& text, Layout* out);
+// Reads `text` (UTF-8, lines ended by CR LF or LF, folded lines allowed) and hands every
+// VEVENT, in file order, to `event`: what it holds when it is plain (to be taken over), null
+// when libical must read it from `rest`. False when the form of the file is anything but
+// plain (lines outside a calendar, BEGIN/END that do not pair, control characters, empty
+// lines, ...): then libical reads the whole text, and what `event` was handed is void.
+bool scan(const std::string& text, Layout* out, const std::function<void(Plain*)>& event);
 
 } // namespace agdICalScan
 

@@ -120,9 +120,10 @@ TEST(ICalScan, QuickScanGivesWhatLibicalGivesOverDamagedFiles)
             damage(text, rnd);
 
         agdICalScan::Layout layout;
-        if (agdICalScan::scan(text, &layout)) {
-            for (const auto& e : layout.events)
-                ++(e.quick ? quickEvents : slowEvents);
+        int quickHere = 0, slowHere = 0;
+        if (agdICalScan::scan(text, &layout, [&](agdICalScan::Plain* p) { ++(p ? quickHere : slowHere); })) {
+            quickEvents += quickHere;
+            slowEvents += slowHere;
         } else {
             ++refused;
         }
