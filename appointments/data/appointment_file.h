@@ -117,6 +117,9 @@ public:
     static wxString recordText(const wxArrayString& fields, char sep);
     // The same appended to `out` as UTF-8 bytes.
     static void appendRecord(std::string* out, const wxArrayString& fields, char sep);
+    // The same from `n` fields given as UTF-8 (bytes that are no UTF-8 written as the
+    // toolkit's strings have them).
+    static void appendRecord(std::string* out, const std::string_view* fields, size_t n, char sep);
 
     // Working-day limits of the free-interval query (only hour and minute count).
     wxDateTime dtanf;

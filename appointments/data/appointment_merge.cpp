@@ -12,8 +12,11 @@ agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRecord>& add,
 {
     std::vector<agdTMergeRef> refs;
     refs.reserve(add.size());
-    for (const agdTMergeRecord& r : add)
-        refs.push_back({&r.key, [&r](wxArrayString& f) { f = r.fields; }});
+    for (const agdTMergeRecord& r : add) {
+        if (r.fields.GetCount() < 2)
+            return agdResult::failure(L"Ein Termin ohne Ende kann nicht gespeichert werden.");
+        refs.push_back({&r.key, r.fields[0], [&r](std::string& out) { agdTFile::appendRecord(&out, r.fields, ';'); }});
+    }
     return agdTMerge(file, std::move(refs), dropKeys);
 }
 
@@ -22,13 +25,8 @@ agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRef> add, const std::se
     wxString path;
     if (!file || (add.empty() && dropKeys.empty()) || !file->strPfad(path))
         return agdResult::refusedQuietly();
-    wxArrayString fields;
     for (const agdTMergeRef& r : add) {
-        fields.Clear();
-        r.fields(fields);
-        if (fields.GetCount() < 2)
-            return agdResult::failure(L"Ein Termin ohne Ende kann nicht gespeichert werden.");
-        const agdResult start = file->checkStart(fields[0]);
+        const agdResult start = file->checkStart(r.start);
         if (start.failed())
             return start;
     }
@@ -56,9 +54,7 @@ agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRef> add, const std::se
         auto putAdd = [&](const agdTMergeRef& r) {
             record = *r.key;
             record += sep;
-            fields.Clear();
-            r.fields(fields);
-            agdTFile::appendRecord(&record, fields, sep);
+            r.text(record);
             out += record;
         };
         for (; pending; pending = buf.next(l)) {

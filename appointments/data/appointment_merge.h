@@ -19,13 +19,14 @@ struct agdTMergeRecord
     wxArrayString fields;   // the eleven fields
 };
 
-// A record that the caller keeps in a form of its own: its fields are asked for when they
-// are checked and when they are written, so that many records need not all be held as
-// strings of the toolkit at once.
+// A record that the caller keeps in a form of its own: its start is checked before anything
+// is written, its text asked for when it is written, so that many records need not all be
+// held as strings of the toolkit at once.
 struct agdTMergeRef
 {
     const std::string* key;
-    std::function<void(wxArrayString& fields)> fields;   // puts the eleven fields
+    wxString start;                                   // the first field
+    std::function<void(std::string& out)> text;       // appends the fields as the file stores them
 };
 
 // Removes every appointment whose key is in `dropKeys`, and puts each record of `add` at

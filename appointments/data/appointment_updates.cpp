@@ -287,6 +287,28 @@ void agdTFile::appendRecord(std::string* out, const wxArrayString& fields, char 
     *out += "\r\n";
 }
 
+void agdTFile::appendRecord(std::string* out, const std::string_view* fields, size_t n, char sep)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view f = fields[i];
+        // Valid UTF-8 without quote, line break or escape mark is written as putField
+        // writes its string of the toolkit: as it is, in quotes when it holds the separator.
+        if (f.find_first_of("\"\r\n") == std::string_view::npos && !agdFieldEscape::marked(f.data(), f.size())
+            && agdTextDecoder::validUtf8(f.data(), f.size())) {
+            const bool quote = f.find(sep) != std::string_view::npos;
+            if (quote)
+                *out += '"';
+            out->append(f.data(), f.size());
+            if (quote)
+                *out += '"';
+            *out += sep;
+        } else {
+            putField(*out, agdTextDecoder::toWx(f.data(), f.size()), sep);
+        }
+    }
+    *out += "\r\n";
+}
+
 agdResult agdTFile::rewrite(const wxString& path, bool backup, bool onlyExisting,
                            const std::function<void(agdSafeStream&, agdTDecodedFile&, bool)>& produce)
 {

@@ -567,3 +567,13 @@ wxArrayString agdICalImport::Item::fields() const
         f.Add(field(i));
     return f;
 }
+
+void agdICalImport::Item::appendRecord(std::string& out) const
+{
+    std::string_view f[agdICalFields::count];
+    for (int i = 0; i < agdICalFields::count; ++i) {
+        const uint32_t from = i == 0 ? 0 : ends[i - 1];
+        f[i] = std::string_view(texts).substr(from, ends[i] - from);
+    }
+    agdTFile::appendRecord(&out, f, agdICalFields::count, ';');
+}

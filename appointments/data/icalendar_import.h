@@ -64,6 +64,8 @@ public:
         wxArrayString fields() const;
         wxString field(int i) const;
         void setFields(const std::string_view* fields);   // eleven, UTF-8
+        // The fields as "Termine.csv" stores them (see agdTFile::appendRecord).
+        void appendRecord(std::string& out) const;
 
     private:
         // The fields as UTF-8, one after the other, and where each ends: a large import

@@ -137,7 +137,7 @@ agdResult agdICalImport::apply(agdTFile* file, const std::vector<bool>& replace)
     for (size_t k = 0; k < list.size(); ++k) {
         const Item& i = list[k];
         if (i.kind == New || chosen[k] || (i.kind == Same && drops.count(i.key)))
-            add.push_back({&i.key, [&i](wxArrayString& f) { f = i.fields(); }});
+            add.push_back({&i.key, i.field(0), [&i](std::string& out) { i.appendRecord(out); }});
     }
     const agdResult merged = agdTMerge(file, add, drops);
     if (merged.failed())

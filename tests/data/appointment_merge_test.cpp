@@ -151,6 +151,25 @@ TEST_F(TMerge, StreamedMergeWritesWhatTheWholeFileInMemoryGave)
     }
 }
 
+// A record given as UTF-8 is stored as the same record given as strings of the toolkit.
+TEST(TMergeRecord, FieldsAsUtf8AreStoredAsTheToolkitsStrings)
+{
+    const std::string values[] = {"", "plain", "a;b", "\"quoted\"", "say \"a;b\"", "line\nbreak", "cr\r",
+                                  "\\~marked", "\\x", "Gr\xc3\xbc\xc3\x9f" "e", "bad \xff byte", "half \xc3",
+                                  std::string("nul\0byte", 8), ";", "\"", "tr\xc3\xa4iling ; \"\" ;"};
+    for (const std::string& v : values) {
+        SCOPED_TRACE(v);
+        std::string_view utf8[3] = {"01.03.2027 09:00", v, v};
+        wxArrayString wx;
+        for (const std::string_view f : utf8)
+            wx.Add(agdTDecodedFile::toWx(f.data(), f.size()));
+        std::string a, b;
+        agdTFile::appendRecord(&a, utf8, 3, ';');
+        agdTFile::appendRecord(&b, wx, ';');
+        EXPECT_EQ(a, b);
+    }
+}
+
 // A spreadsheet that saves the file while the merge reads it keeps its change.
 TEST_F(TMerge, AFileChangedDuringTheMergeIsNotReplaced)
 {
