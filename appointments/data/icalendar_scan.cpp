@@ -284,12 +284,18 @@ bool take(const Prop& p, agdICalScan::Plain* e, bool* seen)
     static const char* const names[] = {"UID", "SUMMARY", "LOCATION", "DESCRIPTION", "DTSTART", "DTEND",
                                         "STATUS"};
     int which = -1;
-    for (int i = 0; i < 7; ++i)
-        if (sameName(p.name, names[i]))
+    // libical takes only "X-" in capitals for an extension.
+    const bool extension = p.name.size() > 2 && p.name[0] == 'X' && p.name[1] == '-';
+    for (int i = 0; i < 7 && !extension; ++i)
+        if (sameName(p.name, names[i])) {
             which = i;
+            break;
+        }
     if (which < 0) {
-        // libical takes only "X-" in capitals for an extension.
-        if (p.name.size() > 2 && p.name[0] == 'X' && p.name[1] == '-') {
+        if (extension) {
+            static const char ours[] = "X-ZEITKONTOR-";
+            if (p.name.size() < sizeof ours || !sameName(p.name.substr(0, sizeof ours - 1), ours))
+                return true;
             const std::string n(p.name);
             const int f = agdICalFields::fieldOfX(n.c_str());
             if (f < 0 || e->has[f])
