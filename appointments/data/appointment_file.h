@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@ struct agdFileStamp;
 class agdSafeStream;
 class agdRows;
 class agdTLazyRows;
+struct agdTMergeRef;
 
 // The appointment file "Termine.csv" below <data directory>/Termine/Meine: every read
 // and every rewrite of it. Nothing stays open between calls; each query reads the file
@@ -132,6 +134,11 @@ public:
     // A record as the writers store its fields ("f0;f1;...;" and CR LF; awkward values in
     // the escape form): the form of the entries of saveCopyLi.
     static wxString recordText(const wxArrayString& fields, char sep);
+    // The same appended to `out` as UTF-8 bytes.
+    static void appendRecord(std::string* out, const wxArrayString& fields, char sep);
+    // The same from `n` fields given as UTF-8 (bytes that are no UTF-8 written as the
+    // toolkit's strings have them).
+    static void appendRecord(std::string* out, const std::string_view* fields, size_t n, char sep);
 
     // Working-day limits of the free-interval query (only hour and minute count).
     wxDateTime dtanf;
@@ -170,6 +177,10 @@ private:
     // Whether the file is still as loadForUpdate found it (`read`); a failure saying so
     // otherwise, and the update is not put in place.
     static agdResult stillAsRead(const wxString& path, const agdFileStamp& read);
+
+    // The import's merge streams through rewrite.
+    friend agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRef> add,
+                               const std::set<std::string>& dropKeys);
 
     wxString db;
     // Minutes of the day of dtanf and dtende, computed when those change.

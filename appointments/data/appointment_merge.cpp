@@ -3,72 +3,79 @@
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_order.h"
 #include "appointments/data/decoded_file.h"
-#include "appointments/data/file_cache.h"
 #include "base/safe_write.h"
-#include "base/utf8.h"
 
 #include <algorithm>
 
-agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRecord> add,
+agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRecord>& add,
                     const std::set<std::string>& dropKeys)
+{
+    std::vector<agdTMergeRef> refs;
+    refs.reserve(add.size());
+    for (const agdTMergeRecord& r : add) {
+        if (r.fields.GetCount() < 2)
+            return agdResult::failure(L"Ein Termin ohne Ende kann nicht gespeichert werden.");
+        refs.push_back({&r.key, r.fields[0], [&r](std::string& out) { agdTFile::appendRecord(&out, r.fields, ';'); }});
+    }
+    return agdTMerge(file, std::move(refs), dropKeys);
+}
+
+agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRef> add, const std::set<std::string>& dropKeys)
 {
     wxString path;
     if (!file || (add.empty() && dropKeys.empty()) || !file->strPfad(path))
         return agdResult::refusedQuietly();
-    for (const agdTMergeRecord& r : add) {
-        if (r.fields.GetCount() < 2)
-            return agdResult::failure(L"Ein Termin ohne Ende kann nicht gespeichert werden.");
-        const agdResult start = file->checkStart(r.fields[0]);
+    for (const agdTMergeRef& r : add) {
+        const agdResult start = file->checkStart(r.start);
         if (start.failed())
             return start;
     }
     std::stable_sort(add.begin(), add.end(),
-                     [](const agdTMergeRecord& a, const agdTMergeRecord& b) { return a.key < b.key; });
+                     [](const agdTMergeRef& a, const agdTMergeRef& b) { return *a.key < *b.key; });
 
-    // An update reads the file as it is now, never the copy the queries share.
-    agdTFileCache::drop();
-    agdTDecodedFile buf;
-    const int state = buf.load(path);
-    if (state == agdTDecodedFile::Unreadable)
-        return agdResult::unreadable(path);
     const char sep = ';';
-    std::string out;
-    out.reserve(buf.size() + add.size() * 128 + 128);
-    agdTDecodedFile::Line l;
-    bool pending = state == agdTDecodedFile::Loaded && buf.next(l);
-    if (pending && agdTDecodedFile::isHeader(l, sep) && !agdTDecodedFile::trimRight(l).empty()) {
-        out.append(l.p, l.n);
-        out += "\r\n";
-        pending = buf.next(l);
-    } else {
-        agdTFile::writeHd(&out, sep);
-    }
-    size_t next = 0;
-    auto putAdd = [&](const agdTMergeRecord& r) {
-        out += r.key;
-        out += sep;
-        out += agdUtf8::of(agdTFile::recordText(r.fields, sep));
-    };
-    for (; pending; pending = buf.next(l)) {
-        l = agdTDecodedFile::trimRight(l);
-        if (l.empty())
-            continue;
-        size_t kl;
-        if (agdTOrder::keyOf(l.p, l.n, sep, &kl)) {
-            const std::string key(l.p, kl);
-            // Behind the appointments of the minute that stay; a line without a key is no
-            // boundary.
-            while (next < add.size() && add[next].key < key)
-                putAdd(add[next++]);
-            if (dropKeys.count(key))
-                continue;
+    const agdResult saved = agdTFile::rewrite(path, true, false,
+                                              [&](agdSafeStream& out, agdTDecodedFile& buf, bool exists) {
+        agdTDecodedFile::Line l;
+        bool pending = exists && buf.next(l);
+        // The old header line as it stands; a new one when the file has none (its first
+        // line is an appointment, which is then copied like the others) or a blank one.
+        if (pending && agdTDecodedFile::isHeader(l, sep) && !agdTDecodedFile::trimRight(l).empty()) {
+            out.append(l.p, l.n);
+            out.append("\r\n", 2);
+            pending = buf.next(l);
+        } else {
+            std::string header;
+            agdTFile::writeHd(&header, sep);
+            out += header;
         }
-        out.append(l.p, l.n);
-        out += "\r\n";
-    }
-    while (next < add.size())
-        putAdd(add[next++]);
-    const agdResult saved = agdSafeWrite(path, out, true);
-    agdTFileCache::drop();
+        size_t next = 0;
+        std::string record;
+        auto putAdd = [&](const agdTMergeRef& r) {
+            record = *r.key;
+            record += sep;
+            r.text(record);
+            out += record;
+        };
+        for (; pending; pending = buf.next(l)) {
+            l = agdTDecodedFile::trimRight(l);
+            if (l.empty())
+                continue;
+            size_t kl;
+            if (agdTOrder::keyOf(l.p, l.n, sep, &kl)) {
+                const std::string key(l.p, kl);
+                // Behind the appointments of the minute that stay; a line without a key is
+                // no boundary.
+                while (next < add.size() && *add[next].key < key)
+                    putAdd(add[next++]);
+                if (dropKeys.count(key))
+                    continue;
+            }
+            out.append(l.p, l.n);
+            out.append("\r\n", 2);
+        }
+        while (next < add.size())
+            putAdd(add[next++]);
+    });
     return saved.done() ? agdResult::success((int)add.size()) : saved;
 }

@@ -36,14 +36,17 @@ void copyLine(agdSafeStream& out, Line l)
 // that the escape form would give).
 void putField(std::string& out, const wxString& field, char sep)
 {
-    if (agdTDecodedFile::needsEscape(field, sep)) {
+    std::string f = agdUtf8::of(field);
+    // Most fields hold no quote, no line break and no escape mark: no escape is needed.
+    const bool plain = f.find_first_of("\"\r\n") == std::string::npos && !agdFieldEscape::marked(f.data(), f.size());
+    if (!plain && agdTDecodedFile::needsEscape(field, sep)) {
         out += agdUtf8::of(agdFieldEscape::escape(field, wxUniChar(sep)));
+    } else if (f.find(sep) != std::string::npos) {
+        out += '"';
+        out += f;
+        out += '"';
     } else {
-        const std::string f = agdUtf8::of(field);
-        if (f.find(sep) != std::string::npos)
-            out += '"' + f + '"';
-        else
-            out += f;
+        out += f;
     }
     out += sep;
 }
@@ -273,10 +276,37 @@ agdResult agdTFile::delTeM(const wxString& key, bool all, char sep)
 wxString agdTFile::recordText(const wxArrayString& fields, char sep)
 {
     std::string line;
-    for (const wxString& f : fields)
-        putField(line, f, sep);
-    line += "\r\n";
+    appendRecord(&line, fields, sep);
     return agdTDecodedFile::toWx(line.data(), line.size());
+}
+
+void agdTFile::appendRecord(std::string* out, const wxArrayString& fields, char sep)
+{
+    for (const wxString& f : fields)
+        putField(*out, f, sep);
+    *out += "\r\n";
+}
+
+void agdTFile::appendRecord(std::string* out, const std::string_view* fields, size_t n, char sep)
+{
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view f = fields[i];
+        // Valid UTF-8 without quote, line break or escape mark is written as putField
+        // writes its string of the toolkit: as it is, in quotes when it holds the separator.
+        if (f.find_first_of("\"\r\n") == std::string_view::npos && !agdFieldEscape::marked(f.data(), f.size())
+            && agdTextDecoder::validUtf8(f.data(), f.size())) {
+            const bool quote = f.find(sep) != std::string_view::npos;
+            if (quote)
+                *out += '"';
+            out->append(f.data(), f.size());
+            if (quote)
+                *out += '"';
+            *out += sep;
+        } else {
+            putField(*out, agdTextDecoder::toWx(f.data(), f.size()), sep);
+        }
+    }
+    *out += "\r\n";
 }
 
 agdResult agdTFile::rewrite(const wxString& path, bool backup, bool onlyExisting,

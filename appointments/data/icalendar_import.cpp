@@ -6,6 +6,7 @@
 #include "appointments/data/date_text.h"
 #include "appointments/data/decoded_file.h"
 #include "appointments/data/icalendar_fields.h"
+#include "appointments/data/icalendar_scan.h"
 #include "appointments/data/icalendar_times.h"
 #include "base/text_decoder.h"
 #include "base/uid_map.h"
@@ -20,17 +21,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 
 namespace {
 
 using agdICalFields::count;
 
 using namespace agdICalTimes;
-
-wxString wx(const std::string& s)
-{
-    return agdTextDecoder::toWx(s.data(), s.size());
-}
 
 std::string propText(icalproperty* p)
 {
@@ -47,10 +44,11 @@ std::string propText(icalproperty* p)
     return v ? v : "";
 }
 
-// One VEVENT's texts and times, read once.
+// One VEVENT's texts and times, read once: by libical (`c` set), or by the quick scan.
 struct Event
 {
-    icalcomponent* c = nullptr;
+    icalcomponent* c = nullptr;     // null: a plain event of the quick scan (no series)
+    icalcomponent* cal = nullptr;   // its calendar, with the zones of the file
     std::string uid;
     icaltimetype start, end;
     bool hasEnd = false;
@@ -58,34 +56,28 @@ struct Event
     bool cancelled = false;
     bool ours = false;        // written by this program: the X- properties are there
     bool has[count] = {};
-    std::string x[count];     // the X- values, decoded
+    std::string xs;           // the X- values, decoded, one after the other
+    uint32_t xEnd[count] = {};
     std::string summary, location, description;
 
-    Event(icalcomponent* comp, icalcomponent* cal) : c(comp)
+    Event() { times(icaltime_null_time(), icaltime_null_time(), nullptr); }
+
+    Event(icalcomponent* comp, icalcomponent* calendar) : c(comp), cal(calendar)
     {
         uid = propText(icalcomponent_get_first_property(c, ICAL_UID_PROPERTY));
-        start = end = icaltime_null_time();
-        length = icaldurationtype_null_duration();
+        icaltimetype s = icaltime_null_time(), e = icaltime_null_time();
         if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY))
-            start = zoned(p, icalproperty_get_dtstart(p), cal);
-        if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
-            end = zoned(p, icalproperty_get_dtend(p), cal);
-            hasEnd = !icaltime_is_null_time(end);
-        }
-        if (hasEnd && icaltime_compare(end, start) >= 0) {
-            length = icaltime_subtract(end, start);
-        } else if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
-            length = icalproperty_get_duration(p);
-            hasEnd = false;
-        } else if (start.is_date) {
-            length.days = 1;
-        }
-        if (hasEnd && icaltime_compare(end, start) < 0)
-            hasEnd = false;
+            s = zoned(p, icalproperty_get_dtstart(p), cal);
+        if (icalproperty* p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY))
+            e = zoned(p, icalproperty_get_dtend(p), cal);
+        icalproperty* d = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY);
+        const icaldurationtype duration = d ? icalproperty_get_duration(d) : icaldurationtype();
+        times(s, e, d ? &duration : nullptr);
         cancelled = icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED;
         summary = propText(icalcomponent_get_first_property(c, ICAL_SUMMARY_PROPERTY));
         location = propText(icalcomponent_get_first_property(c, ICAL_LOCATION_PROPERTY));
         description = propText(icalcomponent_get_first_property(c, ICAL_DESCRIPTION_PROPERTY));
+        std::string values[count];
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_X_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_X_PROPERTY)) {
             const char* n = icalproperty_get_x_name(p);
@@ -93,14 +85,68 @@ struct Event
             if (i < 0 || has[i])
                 continue;
             has[i] = true;
-            x[i] = agdICalFields::decodeX(propText(p));
+            values[i] = agdICalFields::decodeX(propText(p));
+        }
+        for (int i = 0; i < count; ++i) {
+            xs += values[i];
+            xEnd[i] = (uint32_t)xs.size();
         }
         ours = has[0];
     }
 
+    explicit Event(agdICalScan::Plain& p)
+        : uid(std::move(p.uid)), cancelled(p.cancelled), summary(std::move(p.summary)),
+          location(std::move(p.location)), description(std::move(p.description))
+    {
+        times(p.start, p.end, nullptr);
+        for (int i = 0; i < count; ++i) {
+            if ((has[i] = p.has[i]))
+                xs += agdICalFields::decodeX(p.x[i]);
+            xEnd[i] = (uint32_t)xs.size();
+        }
+        ours = has[0];
+    }
+
+    // The decoded value of the X- property of field `i`.
+    std::string_view x(int i) const
+    {
+        const uint32_t from = i == 0 ? 0 : xEnd[i - 1];
+        return std::string_view(xs).substr(from, xEnd[i] - from);
+    }
+
+    // Gives back the memory of the texts once the event's appointments are made.
+    void release()
+    {
+        std::string().swap(uid);
+        std::string().swap(summary);
+        std::string().swap(location);
+        std::string().swap(description);
+        std::string().swap(xs);
+    }
+
+    // Start, end and length from DTSTART `s`, DTEND `e` and DURATION `duration` (each
+    // null when missing).
+    void times(icaltimetype s, icaltimetype e, const icaldurationtype* duration)
+    {
+        start = s;
+        end = e;
+        hasEnd = !icaltime_is_null_time(end);
+        length = icaldurationtype_null_duration();
+        if (hasEnd && icaltime_compare(end, start) >= 0) {
+            length = icaltime_subtract(end, start);
+        } else if (duration) {
+            length = *duration;
+            hasEnd = false;
+        } else if (start.is_date) {
+            length.days = 1;
+        }
+        if (hasEnd && icaltime_compare(end, start) < 0)
+            hasEnd = false;
+    }
+
     // The appointment of one instance: start `s` (in its zone), end `e` (null: from the
     // length). `day`: for an all-day event of another program, the one day it stands for.
-    wxArrayString fields(icaltimetype s, icaltimetype e, const Moment* day) const
+    void fields(icaltimetype s, icaltimetype e, const Moment* day, agdICalImport::Item* item) const
     {
         if (icaltime_is_null_time(e))
             e = icaltime_add(s, length);
@@ -128,21 +174,22 @@ struct Event
         }
         if (!to.ok)
             to = from;
-        wxArrayString f;
-        f.Add(wxString(), count);
-        f[0] = wx(ours && sameMinute(x[0], from) ? x[0] : from.text());
+        const std::string fromText = ours && sameMinute(x(0), from) ? std::string() : from.text();
         // The end as written here; unless another program has moved it since.
-        const bool endKept = has[1] && (!hasEnd || sameMinute(x[1], to));
-        f[1] = wx(endKept ? x[1] : to.text());
-        f[2] = wx(has[2] ? x[2] : summary);
-        f[10] = wx(has[10] ? x[10] : description);
+        const bool endKept = has[1] && (!hasEnd || sameMinute(x(1), to));
+        const std::string toText = endKept ? std::string() : to.text();
+        std::string_view f[count];
+        f[0] = ours && sameMinute(x(0), from) ? x(0) : std::string_view(fromText);
+        f[1] = endKept ? x(1) : std::string_view(toText);
+        f[2] = has[2] ? x(2) : std::string_view(summary);
+        f[10] = has[10] ? x(10) : std::string_view(description);
         if (ours) {
             for (int i = 3; i <= 9; ++i)
-                f[i] = wx(x[i]);
+                f[i] = x(i);
         } else {
-            f[5] = wx(location);
+            f[5] = location;
         }
-        return f;
+        item->setFields(f);
     }
 };
 
@@ -213,23 +260,30 @@ agdResult agdICalImport::read(const wxString& path)
         return agdResult::failure(wxString::Format(
             L"Die Datei \u201e%s\u201c enth\u00e4lt Bin\u00e4rdaten und ist keine iCalendar-Datei.", name));
     // The program's decoder: byte-order marks, UTF-16, and lines in an old 8-bit encoding.
-    agdTextDecoder text;
-    text.setBytes(std::string(raw.data(), raw.size()));
-    raw.clear();
     std::string utf8;
-    utf8.reserve(text.size() + 2 * 1024);
-    agdTextDecoder::Line l;
-    while (text.next(l)) {
-        utf8.append(l.p, l.n);
-        utf8 += "\r\n";
-    }
+    {
+        agdTextDecoder text;
+        text.setBytes(std::string(raw.data(), raw.size()));
+        raw.clear();
+        utf8.reserve(text.size() + 2 * 1024);
+        agdTextDecoder::Line l;
+        while (text.next(l)) {
+            utf8.append(l.p, l.n);
+            utf8 += "\r\n";
+        }
+    }   // only the UTF-8 text stays while it is read
     const wxString keep = name;
-    const agdResult r = readText(utf8);
+    const agdResult r = readUtf8(utf8, &utf8, true);
     name = keep;
     return r;
 }
 
-agdResult agdICalImport::readText(const std::string& text)
+agdResult agdICalImport::readText(const std::string& text, bool quick)
+{
+    return readUtf8(text, nullptr, quick);
+}
+
+agdResult agdICalImport::readUtf8(const std::string& text, std::string* owned, bool quick)
 {
     list.clear();
     remarks.Clear();
@@ -243,38 +297,84 @@ agdResult agdICalImport::readText(const std::string& text)
         return agdResult::failure(shown + L" " + problem);
 
     icalerror_set_errors_are_fatal(0);
-    std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> root(
-        icalparser_parse_string(text.c_str()), icalcomponent_free);
-    if (!root)
-        return agdResult::failure(shown + L" ist keine iCalendar-Datei.");
-
-    // Every VEVENT with its calendar (a file may hold several calendars).
-    std::vector<std::pair<icalcomponent*, icalcomponent*>> comps;
-    auto collect = [&](icalcomponent* cal) {
-        for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); c;
-             c = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
-            comps.emplace_back(c, cal);
+    auto parse = [](const std::string& t) {
+        return std::unique_ptr<icalcomponent, void (*)(icalcomponent*)>(icalparser_parse_string(t.c_str()),
+                                                                       icalcomponent_free);
     };
-    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT)
-        collect(root.get());
-    else
-        for (icalcomponent* cal = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT);
-             cal; cal = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT))
-            collect(cal);
-    if (comps.empty())
-        return agdResult::failure(shown + L" enth\u00e4lt keine Termine (kein VEVENT).");
-
+    // Every VEVENT with its calendar (a file may hold several calendars).
+    auto collect = [](icalcomponent* root, std::vector<std::pair<icalcomponent*, icalcomponent*>>* comps) {
+        auto of = [&](icalcomponent* cal) {
+            for (icalcomponent* c = icalcomponent_get_first_component(cal, ICAL_VEVENT_COMPONENT); c;
+                 c = icalcomponent_get_next_component(cal, ICAL_VEVENT_COMPONENT))
+                comps->emplace_back(c, cal);
+        };
+        if (icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT)
+            of(root);
+        else
+            for (icalcomponent* cal = icalcomponent_get_first_component(root, ICAL_VCALENDAR_COMPONENT); cal;
+                 cal = icalcomponent_get_next_component(root, ICAL_VCALENDAR_COMPONENT))
+                of(cal);
+    };
+    std::unique_ptr<icalcomponent, void (*)(icalcomponent*)> root(nullptr, icalcomponent_free);
+    std::vector<std::pair<icalcomponent*, icalcomponent*>> comps;
     std::vector<Event> events;
-    events.reserve(comps.size());
-    for (auto& c : comps)
-        events.emplace_back(c.first, c.second);
+
+    // Plain events are read without libical's parser (a tenth of its time); libical reads
+    // the others, from a text of just those and their calendars' zones. A file of any
+    // unusual form is read by libical as a whole.
+    agdICalScan::Layout layout;
+    std::vector<size_t> slowAt;   // where the events libical reads go
+    if (quick) {
+        size_t n = 0;
+        for (size_t at = text.find("BEGIN:VEVENT"); at != std::string::npos; at = text.find("BEGIN:VEVENT", at + 12))
+            ++n;
+        events.reserve(n);
+    }
+    const bool scanned = quick && agdICalScan::scan(text, &layout, [&](agdICalScan::Plain* p) {
+        if (!p)
+            slowAt.push_back(events.size());
+        if (p)
+            events.emplace_back(*p);
+        else
+            events.emplace_back();
+    });
+    if (!scanned || events.empty()) {
+        events.clear();
+    } else if (layout.slow > 0) {
+        root = parse(layout.rest);
+        if (root)
+            collect(root.get(), &comps);
+        if (comps.size() == slowAt.size())
+            for (size_t k = 0; k < slowAt.size(); ++k)
+                events[slowAt[k]] = Event(comps[k].first, comps[k].second);
+        else
+            events.clear();
+    }
+    layout = agdICalScan::Layout();
+    if (events.empty()) {
+        comps.clear();
+        root = parse(text);
+        if (!root)
+            return agdResult::failure(shown + L" ist keine iCalendar-Datei.");
+        collect(root.get(), &comps);
+        if (comps.empty())
+            return agdResult::failure(shown + L" enth\u00e4lt keine Termine (kein VEVENT).");
+        events.reserve(comps.size());
+        for (auto& c : comps)
+            events.emplace_back(c.first, c.second);
+    }
+    // The events hold what they need: the text can go before their appointments come.
+    if (owned)
+        std::string().swap(*owned);
+
     // Overrides of single instances of a series, by UID and the instance they replace.
     std::map<std::string, std::map<std::string, const Event*>> overrides;
     std::set<const Event*> usedOverrides;
     for (size_t i = 0; i < events.size(); ++i) {
-        icalproperty* rid = icalcomponent_get_first_property(events[i].c, ICAL_RECURRENCEID_PROPERTY);
+        icalproperty* rid = events[i].c ? icalcomponent_get_first_property(events[i].c, ICAL_RECURRENCEID_PROPERTY)
+                                        : nullptr;
         if (rid && !events[i].uid.empty())
-            overrides[events[i].uid][wall(zoned(rid, icalproperty_get_recurrenceid(rid), comps[i].second)).id()] =
+            overrides[events[i].uid][wall(zoned(rid, icalproperty_get_recurrenceid(rid), events[i].cal)).id()] =
                 &events[i];
     }
 
@@ -287,13 +387,14 @@ agdResult agdICalImport::readText(const std::string& text)
             return;
         }
         Item item;
-        item.fields = e.fields(s, end, day);
-        const int year = agdStartYear(item.fields[0]);
+        e.fields(s, end, day, &item);
+        const wxString start = item.field(0);
+        const int year = agdStartYear(start);
         if (year < 2010 || year > 2099) {
             ++outside;
             return;
         }
-        item.key = keyText(item.fields[0]);
+        item.key = keyText(start);
         item.uid = uid;
         list.push_back(std::move(item));
     };
@@ -321,8 +422,8 @@ agdResult agdICalImport::readText(const std::string& text)
 
     for (size_t i = 0; i < events.size() && !full; ++i) {
         const Event& e = events[i];
-        icalcomponent* cal = comps[i].second;
-        if (icalcomponent_get_first_property(e.c, ICAL_RECURRENCEID_PROPERTY))
+        icalcomponent* cal = e.cal;
+        if (e.c && icalcomponent_get_first_property(e.c, ICAL_RECURRENCEID_PROPERTY))
             continue;   // placed with its series below, or alone at the end
         if (e.cancelled)
             continue;
@@ -330,10 +431,13 @@ agdResult agdICalImport::readText(const std::string& text)
             ++noStart;
             continue;
         }
-        icalproperty* rule = icalcomponent_get_first_property(e.c, ICAL_RRULE_PROPERTY);
-        icalproperty* rdate = icalcomponent_get_first_property(e.c, ICAL_RDATE_PROPERTY);
+        icalproperty* rule = e.c ? icalcomponent_get_first_property(e.c, ICAL_RRULE_PROPERTY) : nullptr;
+        icalproperty* rdate = e.c ? icalcomponent_get_first_property(e.c, ICAL_RDATE_PROPERTY) : nullptr;
         if (!rule && !rdate) {
             instance(e, e.start, e.hasEnd ? e.end : icaltime_null_time(), e.uid);
+            // An event of the quick scan is no series and no override: its texts can go.
+            if (!e.c)
+                events[i].release();
             continue;
         }
         // A series: its instances as "kopieren" would make them.
@@ -432,4 +536,44 @@ agdResult agdICalImport::readText(const std::string& text)
         return agdResult::failure(shown + L" enth\u00e4lt keine Termine, die gespeichert werden k\u00f6nnen."
                                   + (remarks.IsEmpty() ? wxString() : "\n" + wxJoin(remarks, '\n')));
     return agdResult::success((int)list.size());
+}
+
+void agdICalImport::Item::setFields(const std::string_view* f)
+{
+    size_t n = 0;
+    for (int i = 0; i < agdICalFields::count; ++i)
+        n += f[i].size();
+    texts.clear();
+    texts.reserve(n);
+    for (int i = 0; i < agdICalFields::count; ++i) {
+        texts.append(f[i].data(), f[i].size());
+        ends[i] = (uint32_t)texts.size();
+    }
+}
+
+wxString agdICalImport::Item::field(int i) const
+{
+    if (i < 0 || i >= agdICalFields::count)
+        return wxString();
+    const uint32_t from = i == 0 ? 0 : ends[i - 1];
+    return agdTextDecoder::toWx(texts.data() + from, ends[i] - from);
+}
+
+wxArrayString agdICalImport::Item::fields() const
+{
+    wxArrayString f;
+    f.Alloc(agdICalFields::count);
+    for (int i = 0; i < agdICalFields::count; ++i)
+        f.Add(field(i));
+    return f;
+}
+
+void agdICalImport::Item::appendRecord(std::string& out) const
+{
+    std::string_view f[agdICalFields::count];
+    for (int i = 0; i < agdICalFields::count; ++i) {
+        const uint32_t from = i == 0 ? 0 : ends[i - 1];
+        f[i] = std::string_view(texts).substr(from, ends[i] - from);
+    }
+    agdTFile::appendRecord(&out, f, agdICalFields::count, ';');
 }

@@ -8,8 +8,11 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class agdTFile;
@@ -32,13 +35,43 @@ public:
 
     struct Item
     {
-        std::string key;          // sort key of fields[0]
-        wxArrayString fields;     // the eleven fields
+        std::string key;          // sort key of field 0
         std::string uid;          // empty when the event had none
         Kind kind = New;
         std::string movedFrom;    // Replaces: the key its UID holds now, if another
         wxArrayString replaced;   // Replaces: the first appointment that would go
         bool minuteTaken = false; // the file holds appointments at its minute
+
+        Item() = default;
+        Item(const Item&) = default;
+        Item& operator=(const Item&) = default;
+        // Moved, not copied, when the list grows.
+        Item(Item&& o) noexcept { *this = std::move(o); }
+        Item& operator=(Item&& o) noexcept
+        {
+            key.swap(o.key);
+            uid.swap(o.uid);
+            kind = o.kind;
+            movedFrom.swap(o.movedFrom);
+            replaced.swap(o.replaced);
+            minuteTaken = o.minuteTaken;
+            texts.swap(o.texts);
+            std::copy(o.ends, o.ends + 11, ends);
+            return *this;
+        }
+
+        // The eleven fields, and one of them.
+        wxArrayString fields() const;
+        wxString field(int i) const;
+        void setFields(const std::string_view* fields);   // eleven, UTF-8
+        // The fields as "Termine.csv" stores them (see agdTFile::appendRecord).
+        void appendRecord(std::string& out) const;
+
+    private:
+        // The fields as UTF-8, one after the other, and where each ends: a large import
+        // holds a few hundred bytes per appointment, not eleven strings of the toolkit.
+        std::string texts;
+        uint32_t ends[11] = {};
     };
 
     static const int seriesLimit = 500;          // appointments of one series
@@ -48,7 +81,9 @@ public:
     // Step 1 from a file, or from its text (UTF-8). Failed, with the German reason, for a
     // file that is no iCalendar file, cut off, too large or binary, or holds no event.
     agdResult read(const wxString& path);
-    agdResult readText(const std::string& text);
+    // `quick`: plain events are read without libical's parser (the same result, faster);
+    // false reads every event through libical.
+    agdResult readText(const std::string& text, bool quick = true);
     // Step 2 against the program's appointment file (none yet: all is new).
     agdResult plan(agdTFile* file);
     // Step 3: `replace[i]` says for the i-th item of kind Replaces (in the order of
@@ -64,6 +99,9 @@ public:
     const wxString& uidProblem() const { return uidTrouble; }
 
 private:
+    // readText; `owned` (the text itself, or null) is let go once the events are read.
+    agdResult readUtf8(const std::string& text, std::string* owned, bool quick);
+
     std::vector<Item> list;
     wxArrayString remarks;
     wxString name;   // the file's name, for messages

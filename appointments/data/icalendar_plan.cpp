@@ -91,7 +91,7 @@ agdResult agdICalImport::plan(agdTFile* file)
         i.minuteTaken = at != there.end();
         if (at != there.end()
             && std::any_of(at->second.begin(), at->second.end(),
-                           [&](const wxArrayString& f) { return f == i.fields; })) {
+                           [fields = i.fields()](const wxArrayString& f) { return f == fields; })) {
             i.kind = Same;
             continue;
         }
@@ -132,11 +132,12 @@ agdResult agdICalImport::apply(agdTFile* file, const std::vector<bool>& replace)
         }
         ++n;
     }
-    std::vector<agdTMergeRecord> add;
+    std::vector<agdTMergeRef> add;
+    add.reserve(list.size());
     for (size_t k = 0; k < list.size(); ++k) {
         const Item& i = list[k];
         if (i.kind == New || chosen[k] || (i.kind == Same && drops.count(i.key)))
-            add.push_back({i.key, i.fields});
+            add.push_back({&i.key, i.field(0), [&i](std::string& out) { i.appendRecord(out); }});
     }
     const agdResult merged = agdTMerge(file, add, drops);
     if (merged.failed())

@@ -123,7 +123,7 @@ Moment dayAfter(Moment m, int days)
     return m;
 }
 
-bool sameMinute(const std::string& text, const Moment& m)
+bool sameMinute(std::string_view text, const Moment& m)
 {
     agdStartParts p;
     return agdStrictParts(text.data(), text.size(), &p) && p.year == m.p.year

@@ -8,6 +8,7 @@
 #include <libical/ical.h>
 
 #include <string>
+#include <string_view>
 
 namespace agdICalTimes
 {
@@ -38,7 +39,7 @@ Moment wall(icaltimetype t);
 // `m` moved on by `days` calendar days.
 Moment dayAfter(Moment m, int days);
 // Whether the start text `text` names the minute of `m`.
-bool sameMinute(const std::string& text, const Moment& m);
+bool sameMinute(std::string_view text, const Moment& m);
 
 } // namespace agdICalTimes
 

@@ -125,7 +125,7 @@ agdICalSummaryDial::agdICalSummaryDial(wxWindow* parent, const agdICalImport& pl
         for (const agdICalImport::Item& i : plan.items()) {
             if (i.kind != agdICalImport::Replaces)
                 continue;
-            wxString row = i.fields[0] + "  " + i.fields[2];
+            wxString row = i.field(0) + "  " + i.field(2);
             if (!i.replaced.IsEmpty())
                 row += wxString(L"  \u2192 statt: ") + i.replaced[0] + "  " + i.replaced[2];
             row.Replace("\n", " ");

@@ -63,11 +63,46 @@ void timed(benchmark::State& state, const std::function<void()>& setUp,
     }
 }
 
+// One import (read, plan, apply) in a fresh process: its peak resident memory above what the
+// program held before it, in KiB.
+int peakChild(const std::string& dir, const std::string& ics)
+{
+    agdTFile file(wxString::FromUTF8(dir));
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long base = zkStatusKb("VmRSS:");
+    {
+        agdICalImport in;
+        if (!in.read(wxString::FromUTF8(ics)).done() || !in.plan(&file).done() || !in.apply(&file, {}).done())
+            return 1;
+    }
+    std::printf("%ld\n", zkStatusKb("VmHWM:") - base);
+    return 0;
+}
+
+long peakKb(const std::string& dir, const std::string& ics)
+{
+    char self[4096];
+    const ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (len <= 0)
+        return -1;
+    self[len] = 0;
+    FILE* p = popen((std::string(self) + " --peak-import '" + dir + "' '" + ics + "'").c_str(), "r");
+    if (!p)
+        return -1;
+    long kb = -1;
+    if (std::fscanf(p, "%ld", &kb) != 1)
+        kb = -1;
+    pclose(p);
+    return kb;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     wxInitializer init;
+    if (argc == 4 && std::string(argv[1]) == "--peak-import")
+        return peakChild(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     char tmpl[] = "/tmp/zk-ical-bench-XXXXXX";
     root = ::mkdtemp(tmpl);
@@ -166,6 +201,12 @@ int main(int argc, char** argv)
                 "load average %s\n",
                 (zkStatusKb("VmHWM:") - before) / 1024.0, mb(csvOf(bigDir)), mb(uidFile),
                 mb(root + "/export.ics"), zkLoadAverage().c_str());
+    restoreSmall();
+    const long peak = peakKb(smallDir, root + "/import.ics");
+    const double files = (double)(importText.size() + smallCsv.size() + afterImport.size()) / (1 << 20);
+    std::printf("\npeak memory of one import above the empty program: %.1f MB; the files it reads and writes "
+                "(.ics, Termine.csv before and after): %.1f MB; ratio %.2f\nload average: %s\n",
+                peak / 1024.0, files, peak / 1024.0 / files, zkLoadAverage().c_str());
     std::string cmd = "rm -rf '" + root + "'";
     return std::system(cmd.c_str()) == 0 ? 0 : 1;
 }

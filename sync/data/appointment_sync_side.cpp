@@ -47,7 +47,7 @@ bool appointmentOf(const std::string& text, agdTMergeRecord& out, wxString& why)
         return false;
     }
     out.key = in.items()[0].key;
-    out.fields = in.items()[0].fields;
+    out.fields = in.items()[0].fields();
     return true;
 }
 

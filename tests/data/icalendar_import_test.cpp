@@ -43,7 +43,7 @@ std::vector<std::string> shown(const agdICalImport& in)
 {
     std::vector<std::string> out;
     for (const auto& i : in.items())
-        out.push_back(std::string((i.fields[0] + "|" + i.fields[1] + "|" + i.fields[2]).utf8_str()));
+        out.push_back(std::string((i.field(0) + "|" + i.field(1) + "|" + i.field(2)).utf8_str()));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -280,7 +280,7 @@ TEST_F(ICalImport, AFileInAnOldEncodingOrUtf16IsRead)
     zkWriteBytes(env.at("latin1.ics"), latin1);
     agdICalImport in;
     ASSERT_TRUE(zkDone(in.read(env.at("latin1.ics")), 1));
-    EXPECT_EQ(in.items()[0].fields[2], wxString(L"Gr\u00fc\u00dfe"));
+    EXPECT_EQ(in.items()[0].field(2), wxString(L"Gr\u00fc\u00dfe"));
     std::string utf16 = "\xff\xfe";
     for (char c : calendar("x", event("UID:u\r\nDTSTART:20261214T090000\r\nSUMMARY:UTF-16\r\n"))) {
         utf16 += c;
@@ -289,7 +289,7 @@ TEST_F(ICalImport, AFileInAnOldEncodingOrUtf16IsRead)
     zkWriteBytes(env.at("utf16.ics"), utf16);
     agdICalImport wide;
     ASSERT_TRUE(zkDone(wide.read(env.at("utf16.ics")), 1));
-    EXPECT_EQ(wide.items()[0].fields[2], "UTF-16");
+    EXPECT_EQ(wide.items()[0].field(2), "UTF-16");
 }
 
 } // namespace
