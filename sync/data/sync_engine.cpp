@@ -1,6 +1,7 @@
 #include "sync/data/sync_engine.h"
 
 #include "sync/data/dav_client.h"
+#include "sync/data/sync_conflict.h"
 #include "sync/data/sync_side.h"
 
 #include <random>
@@ -195,13 +196,21 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
         state = agdSyncState();
         state.collection = collection;
     }
-    std::map<std::string, std::string> local;
-    r = side.records(local);
-    if (r.failed())
-        return r;
-
     agdDavChanges changes;
     r = dav.changes(collection, state.token, changes);
+    if (r.failed())
+        return r;
+    // Nothing changed there since the token, and the local file is as the last sync left it:
+    // nothing to read, nothing to send.
+    if (!changes.complete && changes.entries.empty() && state.conflicts.empty() && !state.version.empty() &&
+        state.version == side.version()) {
+        if (changes.token == state.token)
+            return agdResult::success();
+        state.token = changes.token;
+        return state.save(stateFile);
+    }
+    std::map<std::string, std::string> local;
+    r = side.records(local);
     if (r.failed())
         return r;
 
@@ -374,5 +383,23 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
     for (const std::string& uid : drop)
         state.entries.erase(uid);
     state.token = changes.token;
+    // The conflicts the user has not settled stay noted until the user settles them (or
+    // one of the two versions goes); each sync reports them again.
+    if (!state.conflicts.empty()) {
+        std::map<std::string, std::string> now = std::move(local);
+        for (const auto& p : put)
+            now[p.first];
+        for (const std::string& uid : drop)
+            now.erase(uid);
+        std::vector<std::pair<std::string, std::string>> standing;
+        for (const auto& c : state.conflicts)
+            if (agdSyncConflict::copyIn(now, c) != now.end())
+                standing.push_back(c);
+        state.conflicts = standing;
+    }
+    for (const auto& c : report.conflicts)
+        state.conflicts.push_back(c);
+    report.conflicts = state.conflicts;
+    state.version = side.version();
     return state.save(stateFile);
 }
