@@ -449,7 +449,15 @@ TEST_F(SyncWindow, TheConflictWindowSettlesAnEditOnBothSidesFieldByField)
         }
     };
     // "Abbruch": both versions stay, and the window comes again with the next sync.
-    wxTEST_DIALOG(command(ID_SYNCNOW), wxExpectModal<agdSyncConflictDialog>(wxID_CANCEL).Describe("first offer"));
+    struct Cancel : wxExpectModalBase<agdSyncConflictDialog, Cancel>
+    {
+        int OnInvoked(agdSyncConflictDialog* dlg) const override
+        {
+            EXPECT_NE(dlg->localButton(0, 2), nullptr);
+            return wxID_CANCEL;
+        }
+    };
+    wxTEST_DIALOG(command(ID_SYNCNOW), Cancel());
     EXPECT_NE(zkReadBytes(csv()).find("Server-Titel"), std::string::npos);
     wxTEST_DIALOG(command(ID_SYNCNOW), Choose());
     const std::string file = zkReadBytes(csv());
