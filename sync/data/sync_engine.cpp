@@ -6,6 +6,7 @@
 
 #include <random>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -200,10 +201,24 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
     r = dav.changes(collection, state.token, changes);
     if (r.failed())
         return r;
-    // Nothing changed there since the token, and the local file is as the last sync left it:
-    // nothing to read, nothing to send.
-    if (!changes.complete && changes.entries.empty() && state.conflicts.empty() && !state.version.empty() &&
-        state.version == side.version()) {
+    // Nothing changed there since the token but what this program wrote itself, and the
+    // local file is as the last sync left it: nothing to read, nothing to send.
+    auto ownWritesOnly = [&] {
+        if (changes.complete)
+            return false;
+        if (changes.entries.empty())
+            return true;
+        std::unordered_map<std::string, const std::string*> etagAt;
+        for (const auto& e : state.entries)
+            etagAt[keyOf(e.second.href)] = &e.second.etag;
+        for (const agdDavEntry& e : changes.entries) {
+            const auto known = etagAt.find(keyOf(e.href));
+            if (e.gone || e.etag.empty() || known == etagAt.end() || *known->second != e.etag)
+                return false;
+        }
+        return true;
+    };
+    if (state.conflicts.empty() && !state.version.empty() && state.version == side.version() && ownWritesOnly()) {
         if (changes.token == state.token)
             return agdResult::success();
         state.token = changes.token;
