@@ -117,13 +117,32 @@ agdSyncEngine::agdSyncEngine(agdDavClient& d, const std::string& c, agdSyncSide&
 
 std::string agdSyncEngine::uidOf(const std::string& text)
 {
-    for (const Line& l : linesOf(text)) {
-        if (!isUidLine(l.text))
-            continue;
-        std::string uid = l.text.substr(l.text.find(':') + 1);
-        while (!uid.empty() && (uid.back() == ' ' || uid.back() == '\t'))
-            uid.pop_back();
-        return uid;
+    // Called for every record of a sync: only the UID line is copied and unfolded.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.size() - at > 4 && (text.compare(at, 4, "UID:") == 0 || text.compare(at, 4, "uid:") == 0 ||
+                                     text.compare(at, 4, "UID;") == 0)) {
+            std::string line;
+            for (size_t from = at, to = end;;) {
+                size_t stop = to;
+                while (stop > from && (text[stop - 1] == '\n' || text[stop - 1] == '\r'))
+                    --stop;
+                line.append(text, from, stop - from);
+                if (to >= text.size() || (text[to] != ' ' && text[to] != '\t'))
+                    break;
+                from = to + 1;
+                to = text.find('\n', from);
+                to = to == std::string::npos ? text.size() : to + 1;
+            }
+            if (line.size() > 4) {
+                std::string uid = line.substr(line.find(':') + 1);
+                while (!uid.empty() && (uid.back() == ' ' || uid.back() == '\t'))
+                    uid.pop_back();
+                return uid;
+            }
+        }
+        at = end;
     }
     return "";
 }
