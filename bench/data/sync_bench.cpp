@@ -1,13 +1,15 @@
-// The sync of the appointment file with a calendar of 100,000 events (ZK_SYNC_BENCH_N),
-// against floors measured in the same run:
+// The sync of the appointment file with a calendar of 100,000 events, against floors measured
+// in the same run:
 //   a sync with nothing changed      against one PROPFIND of the collection (every ETag)
 //   the first sync into an empty     against downloading the collection in one GET and
 //   data directory                   writing the appointment file it makes once (with fsync)
 // Each against Debian's Radicale and against a server of prepared answers on loopback, which
 // shows the client's own cost where Radicale's dominates.
 // Radicale's storage is filled directly (one file per event) and kept beside this program for
-// the next run of the same size: Radicale's first listing of a collection reads and indexes every item, which
-// takes minutes at 100,000 (timed and printed, not part of any figure).
+// the next run of the same size: Radicale's first listing of a collection reads and indexes
+// every item, which takes minutes at 100,000 (timed and printed, not part of any figure).
+//   ZK_SYNC_BENCH_N            events (default 100,000)
+//   ZK_SYNC_BENCH_RADICALE_N   events on Radicale (default: as many)
 //   ZK_SYNC_BENCH_NO_RADICALE  only the server of prepared answers
 //   ZK_SYNC_BENCH_RUNS         repetitions of each figure (default 5, Radicale 2)
 #include "support/best_run_reporter.h"
@@ -79,9 +81,8 @@ std::string csvOf(const std::string& dir)
 }
 
 // Every event of a generated appointment file as the sync sends it, one text per event.
-std::vector<Item> generatedItems(const std::string& root, int n)
+std::vector<Item> generatedItems(const std::string& dir, int n)
 {
-    const std::string dir = root + "/quelle";
     zkGenerateAppointments(n, csvOf(dir));
     agdTFile file(wxString::FromUTF8(dir));
     agdTSyncSide side(&file);
@@ -121,7 +122,7 @@ std::vector<Item> filledStorage(ZkRadicale& radicale, const std::string& root, i
         return storedItems(folder);
     }
     std::system(("rm -rf '" + radicale.storage() + "' && mkdir -p '" + folder + "'").c_str());
-    std::vector<Item> items = generatedItems(root, n);
+    std::vector<Item> items = generatedItems(root + "/quelle-radicale", n);
     writePlain(folder + "/.Radicale.props",
                "{\"C:supported-calendar-component-set\": \"VEVENT\", \"D:displayname\": \"Kalender\", "
                "\"tag\": \"VCALENDAR\"}");
@@ -369,23 +370,23 @@ int main(int argc, char** argv)
     curl_global_init(CURL_GLOBAL_DEFAULT);
     const int n = std::getenv("ZK_SYNC_BENCH_N") ? std::atoi(std::getenv("ZK_SYNC_BENCH_N")) : 100000;
     const bool withRadicale = !std::getenv("ZK_SYNC_BENCH_NO_RADICALE");
+    const int radicaleN =
+        std::getenv("ZK_SYNC_BENCH_RADICALE_N") ? std::atoi(std::getenv("ZK_SYNC_BENCH_RADICALE_N")) : n;
     char tmpl[] = "/tmp/zk-sync-bench-XXXXXX";
     const std::string root = ::mkdtemp(tmpl);
     char self[4096] = {0};
     const ssize_t len = ::readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string beside = std::string(self, len > 0 ? (size_t)len : 0);
 
-    ZkRadicale radicale(beside.substr(0, beside.rfind('/')) + "/sync_bench-radicale-" + std::to_string(n));
-    double fillMs = 0;
-    const std::vector<Item> items = filledStorage(radicale, root, n, fillMs);
-    if ((int)items.size() != n)
-        std::abort();
     std::unique_ptr<ZkCannedServer> prepared = std::make_unique<ZkCannedServer>(
-        std::function<std::string(const std::string&)>(PreparedCalendar(items)));
+        std::function<std::string(const std::string&)>(PreparedCalendar(generatedItems(root + "/quelle", n))));
     registerServer("prepared", prepared->url(), root, n, 5);
 
-    double warmMs = 0;
+    ZkRadicale radicale(beside.substr(0, beside.rfind('/')) + "/sync_bench-radicale-" + std::to_string(radicaleN));
+    double fillMs = 0, warmMs = 0;
     if (withRadicale) {
+        if ((int)filledStorage(radicale, root, radicaleN, fillMs).size() != radicaleN)
+            std::abort();
         if (!radicale.start()) {
             std::fprintf(stderr, "%s\n", radicale.why().c_str());
             return 1;
@@ -393,7 +394,7 @@ int main(int argc, char** argv)
         const auto t0 = std::chrono::steady_clock::now();
         propfind(radicale.url());   // Radicale reads and indexes every item the first time
         warmMs = zkMsSince(t0);
-        registerServer("radicale", radicale.url(), root, n, 2);
+        registerServer("radicale", radicale.url(), root, radicaleN, 2);
     }
 
     ZkBestRuns reporter;
@@ -402,21 +403,22 @@ int main(int argc, char** argv)
         auto it = reporter.ms.find(name);
         return it == reporter.ms.end() ? 0.0 : it->second;
     };
-    if (fillMs >= 0)
-        std::printf("\nRadicale's storage filled with %d events in %.1f s", n, fillMs / 1000);
-    else
-        std::printf("\nRadicale's storage of %d events taken from the last run", n);
+    if (withRadicale && fillMs >= 0)
+        std::printf("\nRadicale's storage filled with %d events in %.1f s", radicaleN, fillMs / 1000);
+    else if (withRadicale)
+        std::printf("\nRadicale's storage of %d events taken from the last run", radicaleN);
     if (withRadicale)
-        std::printf("; its first listing took %.1f s", warmMs / 1000);
-    std::printf(".\n\n| server | operation | ms | floor | floor ms | ratio |\n|---|---|---|---|---|---|\n");
+        std::printf("; its first listing took %.1f s.\n", warmMs / 1000);
+    std::printf("\n| server | operation | ms | floor | floor ms | ratio |\n|---|---|---|---|---|---|\n");
     for (const char* server : {"prepared", "radicale"}) {
         const std::string s = server;
+        const int size = s == "radicale" ? radicaleN : n;
         if (ms(s + "/nothingChanged") == 0)
             continue;
         std::printf("| %s | sync, nothing changed (%d events) | %.0f | one PROPFIND | %.0f | %.2f |\n",
-                    server, n, ms(s + "/nothingChanged"), ms(s + "/floorPropfind"),
+                    server, size, ms(s + "/nothingChanged"), ms(s + "/floorPropfind"),
                     ms(s + "/nothingChanged") / ms(s + "/floorPropfind"));
-        std::printf("| %s | first sync of %d events | %.0f | GET + one rewrite | %.0f | %.2f |\n", server, n,
+        std::printf("| %s | first sync of %d events | %.0f | GET + one rewrite | %.0f | %.2f |\n", server, size,
                     ms(s + "/firstSync"), ms(s + "/floorDownloadRewrite"),
                     ms(s + "/firstSync") / ms(s + "/floorDownloadRewrite"));
     }
