@@ -113,7 +113,12 @@ agdResult agdASyncSide::apply(const std::map<std::string, std::string>& put,
         return agdResult::failure(noDirectory());
     if (book->changed())
         return unsavedEdits();
-    agdUidMap uids(agdUidMap::fileBeside(agdAD->file->path));
+    const wxString uidFile = agdUidMap::fileBeside(agdAD->file->path);
+    std::string before;   // the UID file as it is, to go back to
+    const int had = agdFileBytes::read(uidFile, before);
+    if (had == agdFileBytes::Unreadable)
+        return agdResult::unreadable(uidFile);
+    agdUidMap uids(uidFile);
     agdResult r = uids.load();
     if (r.failed())
         return r;
@@ -164,11 +169,6 @@ agdResult agdASyncSide::apply(const std::map<std::string, std::string>& put,
     // The UIDs first: an address saved without its UID would go to the server once more. If
     // the address file then cannot be saved, the UID file goes back to how it was, so that
     // it names no address the file does not hold.
-    const wxString uidFile = agdUidMap::fileBeside(agdAD->file->path);
-    std::string before;
-    const int had = agdFileBytes::read(uidFile, before);
-    if (had == agdFileBytes::Unreadable)
-        return agdResult::unreadable(uidFile);
     r = uids.save();
     if (r.failed())
         return r;
