@@ -208,13 +208,22 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
     report = agdSyncReport();
     put.clear();
     drop.clear();
-    agdResult r = state.load(stateFile);
+    // The records' lines of the state (one per record) are read only when the sync needs them.
+    agdResult r = state.load(stateFile, true);
     if (r.failed())
         return r;
+    bool whole = false;
+    auto loadWhole = [&] {
+        if (whole)
+            return agdResult::success();
+        whole = true;
+        return state.load(stateFile);
+    };
     if (state.collection != collection) {
         // Another collection than last time: its records are matched by content afresh.
         state = agdSyncState();
         state.collection = collection;
+        whole = true;
     }
     agdDavChanges changes;
     r = dav.changes(collection, state.token, changes);
@@ -237,12 +246,20 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
         }
         return true;
     };
-    if (state.conflicts.empty() && !state.version.empty() && state.version == side.version() && ownWritesOnly()) {
-        if (changes.token == state.token)
-            return agdResult::success();
-        state.token = changes.token;
-        return state.save(stateFile);
+    if (state.conflicts.empty() && !state.version.empty() && !changes.complete && state.version == side.version()) {
+        if (!changes.entries.empty() && (r = loadWhole()).failed())
+            return r;
+        if (ownWritesOnly()) {
+            if (changes.token == state.token)
+                return agdResult::success();
+            if ((r = loadWhole()).failed())
+                return r;
+            state.token = changes.token;
+            return state.save(stateFile);
+        }
     }
+    if ((r = loadWhole()).failed())
+        return r;
     std::map<std::string, std::string> local;
     r = side.records(local);
     if (r.failed())

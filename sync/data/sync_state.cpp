@@ -38,7 +38,7 @@ std::vector<std::string> fieldsOf(const std::string& line)
 
 } // namespace
 
-agdResult agdSyncState::load(const wxString& path)
+agdResult agdSyncState::load(const wxString& path, bool headOnly)
 {
     *this = agdSyncState();
     std::string text;
@@ -71,6 +71,8 @@ agdResult agdSyncState::load(const wxString& path)
             version = f[1];
         else if (f.size() == 3 && f[0] == "Konflikt" && !f[1].empty() && !f[2].empty())
             conflicts.push_back({f[1], f[2]});
+        else if (headOnly && f.size() == 4)
+            break;   // save() writes the records after everything else
         else if (f.size() == 4 && !f[0].empty() && !f[1].empty())
             entries[f[0]] = {f[1], f[2], f[3]};
     }

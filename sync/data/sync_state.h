@@ -25,7 +25,9 @@ class agdSyncState
 public:
     // Reads the file; a missing one is an empty state (a first sync). A damaged line is
     // passed over: its record is matched again by its content, never doubled.
-    agdResult load(const wxString& path);
+    // With `headOnly` the records' lines are not read (`entries` stays empty): what a sync
+    // needs to see whether anything changed at all.
+    agdResult load(const wxString& path, bool headOnly = false);
     // Writes the file through the safe write.
     agdResult save(const wxString& path) const;
 
