@@ -6,10 +6,14 @@
 #include "address/data/address_file.h"
 #include "address/data/vcard_export.h"
 #include "address/data/vcard_import.h"
+#include "base/file_bytes.h"
+#include "base/safe_write.h"
 #include "base/text_decoder.h"
 #include "base/uid_map.h"
 #include "base/utf8.h"
 #include "sync/data/sync_engine.h"
+
+#include <wx/filefn.h>
 
 #include <unordered_map>
 
@@ -54,6 +58,14 @@ bool usable(const agdAddressBook* book)
     return book && agdAD->file && !agdAD->file->path.empty();
 }
 
+// Edits in the list are the user's to save: a sync would send them, and saving what it took
+// would save them too.
+agdResult unsavedEdits()
+{
+    return agdResult::failure(wxString::FromUTF8("Die Adressliste hat ungespeicherte Änderungen; die Adressen "
+                                                 "werden erst nach dem Speichern abgeglichen."));
+}
+
 } // namespace
 
 agdASyncSide::agdASyncSide(agdAddressBook* b) : book(b) {}
@@ -63,6 +75,8 @@ agdResult agdASyncSide::records(std::map<std::string, std::string>& out)
     out.clear();
     if (!usable(book))
         return agdResult::failure(noDirectory());
+    if (book->changed())
+        return unsavedEdits();
     agdUidMap uids(agdUidMap::fileBeside(agdAD->file->path));
     agdResult r = uids.load();
     if (r.failed())
@@ -97,7 +111,14 @@ agdResult agdASyncSide::apply(const std::map<std::string, std::string>& put,
 {
     if (!usable(book))
         return agdResult::failure(noDirectory());
-    agdUidMap uids(agdUidMap::fileBeside(agdAD->file->path));
+    if (book->changed())
+        return unsavedEdits();
+    const wxString uidFile = agdUidMap::fileBeside(agdAD->file->path);
+    std::string before;   // the UID file as it is, to go back to
+    const int had = agdFileBytes::read(uidFile, before);
+    if (had == agdFileBytes::Unreadable)
+        return agdResult::unreadable(uidFile);
+    agdUidMap uids(uidFile);
     agdResult r = uids.load();
     if (r.failed())
         return r;
@@ -145,14 +166,25 @@ agdResult agdASyncSide::apply(const std::map<std::string, std::string>& put,
     }
     if (!gone.empty())
         (void)book->dropRows(gone);
-    // The UIDs first: an address saved without its UID would go to the server once more.
+    // The UIDs first: an address saved without its UID would go to the server once more. If
+    // the address file then cannot be saved, the UID file goes back to how it was, so that
+    // it names no address the file does not hold.
     r = uids.save();
     if (r.failed())
         return r;
     book->markChanged();
     r = book->save();
-    if (r.failed())
+    if (r.failed()) {
+        if (had == agdFileBytes::Missing)
+            wxRemoveFile(uidFile);
+        else
+            (void)agdSafeWrite(uidFile, before, false);
+        // The rows as the file holds them (the book had no edits of the user's before): the
+        // sync takes those addresses again next time.
+        book->load();
+        book->setChanged(false);
         return r;
+    }
     return agdResult::success((int)(put.size() + gone.size()));
 }
 

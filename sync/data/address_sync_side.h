@@ -19,7 +19,9 @@ public:
     bool calendar() const override { return false; }
     agdResult records(std::map<std::string, std::string>& out) override;
     std::string stored(const std::string& serverText, wxString& why) override;
-    // The book is marked changed and saved as the program saves it.
+    // The book is marked changed and saved as the program saves it; if that fails, the UID
+    // file and the rows are as before. Both records() and apply() refuse a book with unsaved
+    // edits: the sync neither sends nor saves what the user has not saved.
     agdResult apply(const std::map<std::string, std::string>& put,
                     const std::vector<std::string>& drop) override;
     std::vector<std::pair<wxString, wxString>> fields(const std::string& text) override;

@@ -15,6 +15,7 @@
 #include <wx/filename.h>
 
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string keyFor(const agdUidMap& uids, const std::string& uid)
 }
 
 // The one appointment a text stands for; false, with why, when it stands for none or several.
-bool appointmentOf(const std::string& text, agdTMergeRecord& out, wxString& why)
+bool readAppointment(const std::string& text, agdTMergeRecord& out, wxString& why)
 {
     agdICalImport in;
     agdResult r = in.readText(text);
@@ -87,10 +88,49 @@ agdResult agdTSyncSide::records(std::map<std::string, std::string>& out)
     return agdResult::success((int)out.size());
 }
 
+bool agdTSyncSide::appointmentOf(const std::string& uid, const std::string& text, agdTMergeRecord& out,
+                                 wxString& why, bool keep)
+{
+    const size_t hash = std::hash<std::string>()(text);
+    const auto known = read.find(uid);
+    if (known != read.end() && known->second.hash == hash) {
+        if (keep) {
+            out = known->second.record;
+        } else {
+            out = std::move(known->second.record);
+            read.erase(known);
+        }
+        return true;
+    }
+    if (!readAppointment(text, out, why))
+        return false;
+    if (keep)
+        read[uid] = {hash, out};
+    return true;
+}
+
+std::string agdTSyncSide::version()
+{
+    wxString path;
+    if (!file || !file->strPfad(path))
+        return "";
+    std::string out;
+    for (const wxString& f : {path, agdUidMap::fileBeside(path)}) {
+        struct stat st;
+        if (::stat(f.fn_str(), &st) != 0) {
+            out += "-;";
+            continue;
+        }
+        out += std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) +
+               ":" + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ";";
+    }
+    return out;
+}
+
 std::string agdTSyncSide::stored(const std::string& serverText, wxString& why)
 {
     agdTMergeRecord rec;
-    if (!appointmentOf(serverText, rec, why))
+    if (!appointmentOf(agdSyncEngine::uidOf(serverText), serverText, rec, why, true))
         return "";
     std::string fields[agdICalFields::count];
     for (size_t i = 0; i < rec.fields.size() && i < (size_t)agdICalFields::count; ++i)
@@ -129,19 +169,20 @@ agdResult agdTSyncSide::apply(const std::map<std::string, std::string>& put,
             continue;
         agdTMergeRecord rec;
         wxString why;
-        if (appointmentOf(h.second, rec, why))
+        if (readAppointment(h.second, rec, why))
             add.push_back(rec);
     }
     std::vector<std::pair<std::string, std::string>> placed;   // key, UID
     for (const auto& p : put) {
         agdTMergeRecord rec;
         wxString why;
-        if (!appointmentOf(p.second, rec, why))
+        if (!appointmentOf(p.first, p.second, rec, why, false))
             continue;
         placed.push_back({rec.key, p.first});
-        add.push_back(rec);
+        add.push_back(std::move(rec));
     }
-    r = agdTMerge(file, add, dropKeys);
+    read.clear();
+    r = agdTMerge(file, std::move(add), dropKeys);
     if (r.failed())
         return r;
     for (const std::string& key : dropKeys)
@@ -160,7 +201,7 @@ std::vector<std::pair<wxString, wxString>> agdTSyncSide::fields(const std::strin
     std::vector<std::pair<wxString, wxString>> out;
     agdTMergeRecord rec;
     wxString why;
-    if (!appointmentOf(text, rec, why))
+    if (!readAppointment(text, rec, why))
         return out;
     for (size_t i = 0; i < (size_t)agdICalFields::count; ++i)
         out.push_back({stTLiob[i].name, i < rec.fields.size() ? rec.fields[i] : wxString()});

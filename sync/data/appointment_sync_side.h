@@ -3,7 +3,10 @@
 #ifndef ZK_SYNC_DATA_APPOINTMENT_SYNC_SIDE_H
 #define ZK_SYNC_DATA_APPOINTMENT_SYNC_SIDE_H
 
+#include "appointments/data/appointment_merge.h"
 #include "sync/data/sync_side.h"
+
+#include <unordered_map>
 
 class agdTFile;
 
@@ -22,10 +25,24 @@ public:
                     const std::vector<std::string>& drop) override;
     std::vector<std::pair<wxString, wxString>> fields(const std::string& text) override;
     std::string withFields(const std::string& text, const std::vector<wxString>& values) override;
+    // The appointment file and its UID file as they lie on disk.
+    std::string version() override;
 
 private:
+    // The one appointment `text` stands for, read once: stored() reads what apply() then
+    // writes, and reading an event is the costly part of taking 100,000 of them. Without
+    // `keep` the record read earlier is handed out and forgotten.
+    bool appointmentOf(const std::string& uid, const std::string& text, agdTMergeRecord& out, wxString& why,
+                       bool keep);
+
     agdTFile* file;
     std::map<std::string, std::string> held;   // the texts of the last records(), by UID
+    struct Read
+    {
+        size_t hash;   // of the text read
+        agdTMergeRecord record;
+    };
+    std::unordered_map<std::string, Read> read;   // by UID
 };
 
 #endif

@@ -2,7 +2,22 @@
 
 #include "sync/data/sync_side.h"
 
-#include <map>
+std::map<std::string, std::string>::const_iterator
+agdSyncConflict::copyIn(const std::map<std::string, std::string>& records, const std::pair<std::string, std::string>& p)
+{
+    if (!records.count(p.first))
+        return records.end();
+    const auto local = records.find(p.second);
+    if (local != records.end())
+        return local;
+    // A file that keeps one UID per place (the appointments: per start minute) names the
+    // copy after the record: "<UID>-2".
+    for (auto at = records.upper_bound(p.first + "-");
+         at != records.end() && at->first.compare(0, p.first.size() + 1, p.first + "-") == 0; ++at)
+        if (at->first != p.first)
+            return at;
+    return records.end();
+}
 
 agdResult agdSyncConflict::find(agdSyncSide& side, const std::vector<std::pair<std::string, std::string>>& pairs,
                                 std::vector<agdSyncConflict>& out)
@@ -16,19 +31,8 @@ agdResult agdSyncConflict::find(agdSyncSide& side, const std::vector<std::pair<s
         return r;
     for (const auto& p : pairs) {
         const auto server = records.find(p.first);
-        auto local = records.find(p.second);
-        if (local == records.end()) {
-            // A file that keeps one UID per place (the appointments: per start minute) names
-            // the copy after the record: "<UID>-2".
-            for (auto at = records.upper_bound(p.first + "-"); at != records.end() &&
-                                                                at->first.compare(0, p.first.size() + 1, p.first + "-") == 0;
-                 ++at)
-                if (at->first != p.first) {
-                    local = at;
-                    break;
-                }
-        }
-        if (server == records.end() || local == records.end())
+        const auto local = copyIn(records, p);
+        if (local == records.end())
             continue;
         const auto a = side.fields(server->second);
         const auto b = side.fields(local->second);

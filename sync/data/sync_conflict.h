@@ -6,6 +6,7 @@
 
 #include "base/result.h"
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,10 @@ struct agdSyncConflict
     // Whether field `i` differs between the two versions.
     bool differs(size_t i) const { return fields[i].server != fields[i].local; }
 
+    // Where the local copy of the conflict `pair` lies among `records` (by UID); the end
+    // when the conflict no longer stands (its record or its copy is gone).
+    static std::map<std::string, std::string>::const_iterator
+    copyIn(const std::map<std::string, std::string>& records, const std::pair<std::string, std::string>& pair);
     // The conflicts of a sync's report (pairs of UIDs) as `side` holds them now; a pair one
     // of whose records is gone already is left out.
     static agdResult find(agdSyncSide& side, const std::vector<std::pair<std::string, std::string>>& pairs,

@@ -1,10 +1,12 @@
 #include "sync/data/sync_engine.h"
 
 #include "sync/data/dav_client.h"
+#include "sync/data/sync_conflict.h"
 #include "sync/data/sync_side.h"
 
 #include <random>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -115,13 +117,32 @@ agdSyncEngine::agdSyncEngine(agdDavClient& d, const std::string& c, agdSyncSide&
 
 std::string agdSyncEngine::uidOf(const std::string& text)
 {
-    for (const Line& l : linesOf(text)) {
-        if (!isUidLine(l.text))
-            continue;
-        std::string uid = l.text.substr(l.text.find(':') + 1);
-        while (!uid.empty() && (uid.back() == ' ' || uid.back() == '\t'))
-            uid.pop_back();
-        return uid;
+    // Called for every record of a sync: only the UID line is copied and unfolded.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.size() - at > 4 && (text.compare(at, 4, "UID:") == 0 || text.compare(at, 4, "uid:") == 0 ||
+                                     text.compare(at, 4, "UID;") == 0)) {
+            std::string line;
+            for (size_t from = at, to = end;;) {
+                size_t stop = to;
+                while (stop > from && (text[stop - 1] == '\n' || text[stop - 1] == '\r'))
+                    --stop;
+                line.append(text, from, stop - from);
+                if (to >= text.size() || (text[to] != ' ' && text[to] != '\t'))
+                    break;
+                from = to + 1;
+                to = text.find('\n', from);
+                to = to == std::string::npos ? text.size() : to + 1;
+            }
+            if (line.size() > 4) {
+                std::string uid = line.substr(line.find(':') + 1);
+                while (!uid.empty() && (uid.back() == ' ' || uid.back() == '\t'))
+                    uid.pop_back();
+                return uid;
+            }
+        }
+        at = end;
     }
     return "";
 }
@@ -187,21 +208,60 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
     report = agdSyncReport();
     put.clear();
     drop.clear();
-    agdResult r = state.load(stateFile);
+    // The records' lines of the state (one per record) are read only when the sync needs them.
+    agdResult r = state.load(stateFile, true);
     if (r.failed())
         return r;
+    bool whole = false;
+    auto loadWhole = [&] {
+        if (whole)
+            return agdResult::success();
+        whole = true;
+        return state.load(stateFile);
+    };
     if (state.collection != collection) {
         // Another collection than last time: its records are matched by content afresh.
         state = agdSyncState();
         state.collection = collection;
+        whole = true;
     }
-    std::map<std::string, std::string> local;
-    r = side.records(local);
-    if (r.failed())
-        return r;
-
     agdDavChanges changes;
     r = dav.changes(collection, state.token, changes);
+    if (r.failed())
+        return r;
+    // Nothing changed there since the token but what this program wrote itself, and the
+    // local file is as the last sync left it: nothing to read, nothing to send.
+    auto ownWritesOnly = [&] {
+        if (changes.complete)
+            return false;
+        if (changes.entries.empty())
+            return true;
+        std::unordered_map<std::string, const std::string*> etagAt;
+        for (const auto& e : state.entries)
+            etagAt[keyOf(e.second.href)] = &e.second.etag;
+        for (const agdDavEntry& e : changes.entries) {
+            const auto known = etagAt.find(keyOf(e.href));
+            if (e.gone || e.etag.empty() || known == etagAt.end() || *known->second != e.etag)
+                return false;
+        }
+        return true;
+    };
+    if (state.conflicts.empty() && !state.version.empty() && !changes.complete && state.version == side.version()) {
+        if (!changes.entries.empty() && (r = loadWhole()).failed())
+            return r;
+        if (ownWritesOnly()) {
+            if (changes.token == state.token)
+                return agdResult::success();
+            if ((r = loadWhole()).failed())
+                return r;
+            state.token = changes.token;
+            return state.save(stateFile);
+        }
+    }
+    if ((r = loadWhole()).failed())
+        return r;
+    std::map<std::string, std::string> local;
+    r = side.records(local);
     if (r.failed())
         return r;
 
@@ -374,5 +434,23 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
     for (const std::string& uid : drop)
         state.entries.erase(uid);
     state.token = changes.token;
+    // The conflicts the user has not settled stay noted until the user settles them (or
+    // one of the two versions goes); each sync reports them again.
+    if (!state.conflicts.empty()) {
+        std::map<std::string, std::string> now = std::move(local);
+        for (const auto& p : put)
+            now[p.first];
+        for (const std::string& uid : drop)
+            now.erase(uid);
+        std::vector<std::pair<std::string, std::string>> standing;
+        for (const auto& c : state.conflicts)
+            if (agdSyncConflict::copyIn(now, c) != now.end())
+                standing.push_back(c);
+        state.conflicts = standing;
+    }
+    for (const auto& c : report.conflicts)
+        state.conflicts.push_back(c);
+    report.conflicts = state.conflicts;
+    state.version = side.version();
     return state.save(stateFile);
 }

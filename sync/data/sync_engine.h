@@ -23,8 +23,9 @@ struct agdSyncReport
     int sent = 0;           // records written to the server
     int deletedHere = 0;    // records deleted here because they went on the server
     int deletedThere = 0;   // records deleted on the server because they went here
-    // Records changed on both sides: the UID that now holds the server's version and the
-    // UID of the copy that holds the local one.
+    // Records changed on both sides, in this sync or in an earlier one and not settled since:
+    // the UID that now holds the server's version and the UID of the copy that holds the
+    // local one.
     std::vector<std::pair<std::string, std::string>> conflicts;
     // Records one side could not take, each with its UID and why.
     std::vector<wxString> refused;

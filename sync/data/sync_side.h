@@ -28,6 +28,11 @@ public:
     virtual agdResult apply(const std::map<std::string, std::string>& put,
                             const std::vector<std::string>& drop) = 0;
 
+    // A short text that changes whenever records() could give something else (for a file:
+    // where it lies on disk, its size and time of writing); empty when the side cannot tell,
+    // and then every sync reads every record.
+    virtual std::string version() { return ""; }
+
     // The fields of a record's text as the user reads them: label and value, in the order
     // of the record file; empty when the text stands for no record here.
     virtual std::vector<std::pair<wxString, wxString>> fields(const std::string& text)

@@ -38,7 +38,7 @@ std::vector<std::string> fieldsOf(const std::string& line)
 
 } // namespace
 
-agdResult agdSyncState::load(const wxString& path)
+agdResult agdSyncState::load(const wxString& path, bool headOnly)
 {
     *this = agdSyncState();
     std::string text;
@@ -67,6 +67,12 @@ agdResult agdSyncState::load(const wxString& path)
             collection = f[1];
         else if (f.size() == 2 && f[0] == "Stand")
             token = f[1];
+        else if (f.size() == 2 && f[0] == "Datei")
+            version = f[1];
+        else if (f.size() == 3 && f[0] == "Konflikt" && !f[1].empty() && !f[2].empty())
+            conflicts.push_back({f[1], f[2]});
+        else if (headOnly && f.size() == 4)
+            break;   // save() writes the records after everything else
         else if (f.size() == 4 && !f[0].empty() && !f[1].empty())
             entries[f[0]] = {f[1], f[2], f[3]};
     }
@@ -78,6 +84,10 @@ agdResult agdSyncState::save(const wxString& path) const
     std::string out = std::string(firstLine) + "\r\n";
     out += "Sammlung;" + field(collection) + "\r\n";
     out += "Stand;" + field(token) + "\r\n";
+    if (!version.empty())
+        out += "Datei;" + field(version) + "\r\n";
+    for (const auto& c : conflicts)
+        out += "Konflikt;" + field(c.first) + field(c.second) + "\r\n";
     for (const auto& e : entries)
         out += field(e.first) + field(e.second.href) + field(e.second.etag) +
                field(e.second.digest) + "\r\n";

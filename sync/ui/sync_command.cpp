@@ -132,9 +132,22 @@ wxString agdSyncNow(agdTFile* file, bool automatic)
     const bool appointments = !settings.calendar.empty() && file && file->strPfad(path);
     agdAddressBook* book = agdAD->book;
     // The address book takes part where the data directory has its folder.
-    const bool addresses = !settings.addressBook.empty() && book && agdAD->file && !agdAD->file->path.empty() &&
-                           wxFileName(agdAD->file->path).DirExists();
+    const bool addressBookThere = !settings.addressBook.empty() && book && agdAD->file &&
+                                  !agdAD->file->path.empty() && wxFileName(agdAD->file->path).DirExists();
+    // Edits in the address list that the user has not saved stay unsaved and unsent: the
+    // addresses wait for the next sync after saving.
+    const bool unsaved = addressBookThere && book->changed();
+    const bool addresses = addressBookThere && !unsaved;
+    const wxString notSynced =
+        unsaved ? wxString::FromUTF8("Adressen nicht abgeglichen: ungespeicherte Änderungen") : wxString();
     if (!appointments && !addresses) {
+        if (unsaved) {
+            if (!automatic)
+                agdShowNotice(wxString::FromUTF8("Die Adressliste hat ungespeicherte Änderungen. Bitte erst "
+                                                 "speichern, dann abgleichen."),
+                              L"Abgleich");
+            return notSynced + ".";
+        }
         if (automatic)
             return wxString();
         agdShowFailure(wxString::FromUTF8("Es ist kein Datenverzeichnis gewählt."));
@@ -229,7 +242,9 @@ wxString agdSyncNow(agdTFile* file, bool automatic)
         runs.push_back({&appointmentReport, L"Termin", L"Termine"});
     if (addresses)
         runs.push_back({&addressReport, L"Adresse", L"Adressen"});
-    const wxString done = summaryOf(runs);
+    wxString done = summaryOf(runs);
+    if (unsaved)
+        done += "; " + notSynced;
     (void)agdSyncSettings::noteLast(now.Format("%d.%m.%Y %H:%M"), done);
     return wxString::FromUTF8("Abgleich um ") + when + ": " + done;
 }

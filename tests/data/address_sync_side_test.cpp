@@ -5,8 +5,10 @@
 #include "address/data/address_file.h"
 #include "base/app_context.h"
 #include "base/settings.h"
+#include "base/uid_map.h"
 #include "support/dav_fixture.h"
 #include "support/result_checks.h"
+#include "support/syscall_faults.h"
 #include "sync/data/address_sync_side.h"
 #include "sync/data/sync_conflict.h"
 #include "sync/data/sync_engine.h"
@@ -14,6 +16,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace {
@@ -288,4 +291,37 @@ TEST_F(AddressSync, AnEditOnBothSidesIsSettledFieldByField)
     synced(*a);
     EXPECT_EQ(a->onDisk(), (std::vector<std::string>{row(1, settled)}));
     EXPECT_EQ(unnumbered(b->onDisk()), unnumbered({row(1, settled)}));
+}
+
+// The address file cannot be saved after a sync took an address: the UID file names no address
+// the file does not hold, the rows are the file's, and the next sync takes the address once.
+TEST_F(AddressSync, AFailedSaveLeavesTheUidFileAsTheAddressFile)
+{
+    b->add(local);
+    synced(*b);   // B's own address on the server, its UID kept
+    a->add(meier);
+    synced(*a);
+    const wxString uidFile = agdUidMap::fileBeside(b->file.path);
+    const std::string uidsBefore = zkReadBytes(uidFile);
+    {
+        ZkSyscallFaults sys;
+        sys.failOpen(ENOSPC, "/Adressen.csv.neu");
+        b->open();
+        agdDavClient dav(account());
+        agdSyncEngine engine(dav, addressBook, b->side, b->dir + "/Adressen-Abgleich.csv");
+        agdSyncReport report;
+        EXPECT_TRUE(engine.run(report).failed());
+    }
+    EXPECT_EQ(zkReadBytes(uidFile), uidsBefore);
+    EXPECT_EQ(b->book.count(), 1);
+    EXPECT_FALSE(b->book.changed());
+    EXPECT_EQ(b->onDisk(), (std::vector<std::string>{row(1, local)}));
+
+    EXPECT_EQ(synced(*b).fetched, 1);
+    EXPECT_EQ(unnumbered(b->onDisk()), unnumbered({row(1, local), row(2, meier)}));
+    EXPECT_EQ(synced(*b).summary(L"Adresse", L"Adressen"), wxString::FromUTF8("nichts geändert"));
+    agdDavClient dav(account());
+    agdDavChanges there;
+    ASSERT_TRUE(dav.changes(addressBook, "", there).done());
+    EXPECT_EQ(there.entries.size(), 2u);
 }

@@ -34,9 +34,11 @@ public:
     bool calendar() const override { return true; }
     agdResult records(std::map<std::string, std::string>& out) override
     {
+        ++reads;
         out = held;
         return agdResult::success();
     }
+    std::string version() override { return versionText; }
     std::string stored(const std::string& text, wxString& why) override
     {
         std::string start = valueOf(text, "DTSTART");
@@ -62,6 +64,8 @@ public:
 
     std::map<std::string, std::string> held;
     int rewrites = 0;
+    int reads = 0;
+    std::string versionText;   // empty: the side cannot tell
     wxString failWith;
 };
 
@@ -145,6 +149,27 @@ TEST_F(SyncEngine, WhatOneOfficeAddsOrChangesReachesTheOther)
     EXPECT_EQ(idle.summary(L"Termin", L"Termine"), wxString::FromUTF8("nichts geändert"));
     EXPECT_EQ(requests, 1);
     EXPECT_EQ(a.rewrites, 1);   // only the sync that took something rewrote the file
+}
+
+// A side that tells its version is not read at all while neither side changed; a change on
+// either side is still found.
+TEST_F(SyncEngine, ASyncWithNothingChangedReadsNoRecord)
+{
+    a.versionText = "1";
+    a.held["t1"] = zkEvent("t1", "Besprechung");
+    EXPECT_EQ(synced(a).sent, 1);
+    const int reads = a.reads;
+    EXPECT_EQ(synced(a).summary(L"Termin", L"Termine"), wxString::FromUTF8("nichts geändert"));
+    EXPECT_EQ(a.reads, reads);
+
+    a.held["t1"] = zkEvent("t1", "Besprechung verlegt", "20270311T090000");
+    a.versionText = "2";
+    EXPECT_EQ(synced(a).sent, 1);
+    synced(b);
+    b.held["t1"] = zkEvent("t1", "Besprechung abgesagt");
+    EXPECT_EQ(synced(b).sent, 1);
+    EXPECT_EQ(synced(a).fetched, 1);
+    EXPECT_EQ(a.held, b.held);
 }
 
 TEST_F(SyncEngine, AnEditOnBothSidesKeepsBothVersionsEverywhere)

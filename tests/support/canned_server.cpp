@@ -11,6 +11,16 @@
 
 ZkCannedServer::ZkCannedServer(std::string reply) : answer(std::move(reply))
 {
+    listen();
+}
+
+ZkCannedServer::ZkCannedServer(std::function<std::string(const std::string&)> r) : respond(std::move(r))
+{
+    listen();
+}
+
+void ZkCannedServer::listen()
+{
     listener = socket(AF_INET, SOCK_STREAM, 0);
     int on = 1;
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -21,7 +31,7 @@ ZkCannedServer::ZkCannedServer(std::string reply) : answer(std::move(reply))
     bind(listener, (sockaddr*)&a, sizeof a);
     getsockname(listener, (sockaddr*)&a, &len);
     portNumber = ntohs(a.sin_port);
-    listen(listener, 8);
+    ::listen(listener, 8);
     worker = std::thread([this] { serve(); });
 }
 
@@ -53,7 +63,7 @@ void ZkCannedServer::serve()
         if (s < 0)
             continue;
         std::string request;
-        char buf[4096];
+        char buf[65536];
         size_t wanted = std::string::npos;
         while (!ending && (wanted == std::string::npos || request.size() < wanted)) {
             pollfd q{s, POLLIN, 0};
@@ -71,6 +81,17 @@ void ZkCannedServer::serve()
                         body = (size_t)std::atol(request.c_str() + at + 17);
                 wanted = end + 4 + body;
             }
+        }
+        if (respond) {
+            const std::string reply = respond(request);
+            for (size_t sent = 0; sent < reply.size();) {
+                const ssize_t n = write(s, reply.data() + sent, reply.size() - sent);
+                if (n <= 0)
+                    break;
+                sent += (size_t)n;
+            }
+            close(s);
+            continue;
         }
         {
             std::lock_guard<std::mutex> g(lock);

@@ -3,8 +3,10 @@
 
 // ZkCannedServer: a tiny HTTP server on 127.0.0.1 that answers every request with the same
 // bytes (a server that misbehaves on purpose: cut-off answers, odd statuses, redirects, or
-// no answer at all) and keeps the requests it got.
+// no answer at all), or with what a function prepared for the request, and keeps the
+// requests it got.
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,6 +18,9 @@ public:
     // `answer` is sent as it is, then the connection is closed; an empty answer is never sent
     // (the server takes the request and stays silent until it is stopped).
     explicit ZkCannedServer(std::string answer);
+    // Each request (headers and body) is answered with what `respond` gives for it, sent
+    // as it is; the requests are not kept (a benchmark sends many big ones).
+    explicit ZkCannedServer(std::function<std::string(const std::string& request)> respond);
     ~ZkCannedServer();
 
     int port() const { return portNumber; }
@@ -24,9 +29,11 @@ public:
     std::vector<std::string> requests();
 
 private:
+    void listen();
     void serve();
 
     std::string answer;
+    std::function<std::string(const std::string&)> respond;
     int listener = -1;
     int portNumber = 0;
     std::atomic<bool> ending{false};

@@ -58,11 +58,16 @@ int zkFreePort()
     return port;
 }
 
-ZkRadicale::ZkRadicale()
+ZkRadicale::ZkRadicale(const std::string& keptFolder) : kept(!keptFolder.empty())
 {
-    char tmpl[] = "/tmp/zkdav-XXXXXX";
-    const char* made = mkdtemp(tmpl);
-    folder = made ? made : "";
+    if (kept) {
+        folder = keptFolder;
+        std::system(("mkdir -p '" + folder + "'").c_str());
+    } else {
+        char tmpl[] = "/tmp/zkdav-XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        folder = made ? made : "";
+    }
     std::string users_;
     for (int i = 0; users[i]; ++i)
         users_ += std::string(users[i]) + ":" + password + "\n";
@@ -72,7 +77,7 @@ ZkRadicale::ZkRadicale()
 ZkRadicale::~ZkRadicale()
 {
     stop();
-    if (!folder.empty())
+    if (!folder.empty() && !kept)
         std::system(("rm -rf '" + folder + "'").c_str());
 }
 

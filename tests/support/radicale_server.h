@@ -9,7 +9,9 @@
 class ZkRadicale
 {
 public:
-    ZkRadicale();
+    // With a folder of its own, made new and removed at the end; with `keptFolder`, that
+    // folder (made when missing), which stays with its storage for the next run.
+    explicit ZkRadicale(const std::string& keptFolder = "");
     ~ZkRadicale();
     ZkRadicale(const ZkRadicale&) = delete;
     ZkRadicale& operator=(const ZkRadicale&) = delete;
@@ -33,6 +35,9 @@ public:
     // The server's log: Radicale writes failed logins there.
     std::string log() const;
     const std::string& why() const { return reason; }
+    // The folder of Radicale's storage: a collection of `user` named `name` lies in
+    // "<storage>/collection-root/<user>/<name>/", one file per item.
+    std::string storage() const { return folder + "/storage"; }
 
     // Users of the password file: each test may take its own, so that their collections
     // stay apart.
@@ -41,6 +46,7 @@ public:
 
 private:
     std::string folder;
+    bool kept = false;
     int portNumber = 0;
     pid_t pid = 0;
     bool https = false;

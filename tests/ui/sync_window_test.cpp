@@ -2,6 +2,8 @@
 // frame, against a Radicale server of the test's own.
 #include "app/application.h"
 #include "address/data/address_fields.h"
+#include "address/data/address_book.h"
+#include "address/data/address_context.h"
 #include "address/ui/address_list.h"
 #include "address/ui/address_windows.h"
 #include "address/ui/list_panel.h"
@@ -242,6 +244,66 @@ TEST_F(SyncWindow, SyncBringsAddressesBothWays)
     EXPECT_EQ(there.entries.size(), 2u);
 }
 
+// Unsaved edits in the address list stay the user's: "Jetzt abgleichen" syncs the
+// appointments, leaves the addresses alone and says so; once saved, the next sync takes them.
+TEST_F(SyncWindow, UnsavedAddressEditsAreNeitherSavedNorSentBySync)
+{
+    ZkDavTest::SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    agdDavClient other(account());
+    agdDavHomes homes;
+    std::string calendar, addressBook, etag;
+    ASSERT_TRUE(other.discover(homes).done());
+    ASSERT_TRUE(other.makeCalendar(homes.calendars, L"Büro", calendar).done());
+    ASSERT_TRUE(other.makeAddressBook(homes.addressBooks, L"Kunden", addressBook).done());
+    ASSERT_TRUE(other.put(addressBook + "telefon-1.vcf",
+                          "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:telefon-1\r\nN:Groß;Björn;;;\r\n"
+                          "FN:Björn Groß\r\nEND:VCARD\r\n",
+                          "text/vcard; charset=utf-8", "", etag).done());
+    agdSyncSettings s;
+    s.server = wxString::FromUTF8(server->url().c_str());
+    s.user = wxString::FromUTF8(user.c_str());
+    s.calendar = wxString::FromUTF8(calendar.c_str());
+    s.addressBook = wxString::FromUTF8(addressBook.c_str());
+    ASSERT_TRUE(s.save().done());
+    const wxString addresses = env.dataDir + "/Adressen/Adressen.csv";
+    wxFileName::Mkdir(env.dataDir + "/Adressen", 0755, wxPATH_MKDIR_FULL);
+    const std::string saved = "Ref.Nr.;M.;Typ;Firma;Abteilung;Anrede;Vorname;Name;Straße;Nr.;PLZ;Ort;Land;"
+                              "E-Mail;Telefon;Fax;Mobil;Steuer-Id.;Umsatzst.-Id.;sonst;\r\n" +
+                              u8(agdRefText(1, "ARN")) + ";;;Kasse & Co;;;;;;;;;;;;;;;;;\r\n";
+    zkWriteBytes(addresses, saved);
+    start();
+    // The company renamed in the list, not saved.
+    agdAddressBook* book = agdAD->book;
+    ASSERT_EQ(book->count(), 1);
+    agdAddressRecord edited = book->recordAt(0);
+    edited.cells[3] = L"Kasse & Söhne";
+    ASSERT_TRUE(book->overwrite(book->numberAt(0), edited).done());
+    book->markChanged();
+
+    int asked = 0;
+    wxTEST_DIALOG(command(ID_SYNCNOW), GivePassword(ZkRadicale::password, &asked));
+    EXPECT_TRUE(status().EndsWith(wxString::FromUTF8("; Adressen nicht abgeglichen: ungespeicherte Änderungen")))
+        << u8(status());
+    EXPECT_EQ(zkReadBytes(addresses), saved);
+    EXPECT_TRUE(book->changed());
+    EXPECT_EQ(agdAW->listPanel->list()->GetItemCount(), 1);
+    EXPECT_EQ(book->recordAt(0).cells[3], L"Kasse & Söhne");
+    agdDavChanges there;
+    ASSERT_TRUE(other.changes(addressBook, "", there).done());
+    EXPECT_EQ(there.entries.size(), 1u);
+
+    // Saved, the edit goes with the next sync, and the server's address arrives.
+    ASSERT_TRUE(book->save().done());
+    command(ID_SYNCNOW);
+    EXPECT_TRUE(status().EndsWith(L": 1 Adresse geholt, 1 gesendet")) << u8(status());
+    const std::string file = zkReadBytes(addresses);
+    EXPECT_NE(file.find(";;;Kasse & Söhne;"), std::string::npos) << file;
+    EXPECT_NE(file.find(";Björn;Groß;"), std::string::npos) << file;
+    ASSERT_TRUE(other.changes(addressBook, "", there).done());
+    EXPECT_EQ(there.entries.size(), 2u);
+}
+
 // The automatic syncs: at start (asking for the password once), on the timer, shortly after
 // a change, at exit; the last sync's time and result kept in the settings for the next run.
 TEST_F(SyncWindow, AutomaticSyncsRunAtStartOnTheTimersAndAtExit)
@@ -386,6 +448,17 @@ TEST_F(SyncWindow, TheConflictWindowSettlesAnEditOnBothSidesFieldByField)
             return wxID_OK;
         }
     };
+    // "Abbruch": both versions stay, and the window comes again with the next sync.
+    struct Cancel : wxExpectModalBase<agdSyncConflictDialog, Cancel>
+    {
+        int OnInvoked(agdSyncConflictDialog* dlg) const override
+        {
+            EXPECT_NE(dlg->localButton(0, 2), nullptr);
+            return wxID_CANCEL;
+        }
+    };
+    wxTEST_DIALOG(command(ID_SYNCNOW), Cancel());
+    EXPECT_NE(zkReadBytes(csv()).find("Server-Titel"), std::string::npos);
     wxTEST_DIALOG(command(ID_SYNCNOW), Choose());
     const std::string file = zkReadBytes(csv());
     EXPECT_NE(file.find("15.06.2027 09:00;15.06.2027 10:00;Prüfung Kasse neu;"), std::string::npos) << file;
