@@ -273,6 +273,7 @@ TEST_F(SyncWindow, UnsavedAddressEditsAreNeitherSavedNorSentBySync)
                               u8(agdRefText(1, "ARN")) + ";;;Kasse & Co;;;;;;;;;;;;;;;;;\r\n";
     zkWriteBytes(addresses, saved);
     start();
+    frame->adrPage();   // the "Adressen" page open, as the user has it when editing
     // The company renamed in the list, not saved.
     agdAddressBook* book = agdAD->book;
     ASSERT_EQ(book->count(), 1);
