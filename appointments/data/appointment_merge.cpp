@@ -37,18 +37,7 @@ agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRef> add, const std::se
     const agdResult saved = agdTFile::rewrite(path, true, false,
                                               [&](agdSafeStream& out, agdTDecodedFile& buf, bool exists) {
         agdTDecodedFile::Line l;
-        bool pending = exists && buf.next(l);
-        // The old header line as it stands; a new one when the file has none (its first
-        // line is an appointment, which is then copied like the others) or a blank one.
-        if (pending && agdTDecodedFile::isHeader(l, sep) && !agdTDecodedFile::trimRight(l).empty()) {
-            out.append(l.p, l.n);
-            out.append("\r\n", 2);
-            pending = buf.next(l);
-        } else {
-            std::string header;
-            agdTFile::writeHd(&header, sep);
-            out += header;
-        }
+        bool pending = buf.copyHeader(out, exists, sep, l);
         size_t next = 0;
         std::string record;
         auto putAdd = [&](const agdTMergeRef& r) {

@@ -1,11 +1,14 @@
 #include "appointments/data/decoded_file.h"
 
+#include "appointments/data/appointment_file.h"
 #include "base/field_escape.h"
 #include "base/field_scan.h"
+#include "base/safe_write.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -149,4 +152,18 @@ bool agdTDecodedFile::isHeader(Line first, char sep)
     while (i < first.n && first.p[i] >= '0' && first.p[i] <= '9')
         ++i;
     return i == 0 || (i < first.n && first.p[i] != sep);
+}
+
+bool agdTDecodedFile::copyHeader(agdSafeStream& out, bool exists, char sep, Line& l)
+{
+    bool pending = exists && next(l);
+    if (pending && isHeader(l, sep) && !trimRight(l).empty()) {
+        out.append(l.p, l.n);
+        out.append("\r\n", 2);
+        return next(l);
+    }
+    std::string header;
+    agdTFile::writeHd(&header, sep);
+    out += header;
+    return pending;
 }

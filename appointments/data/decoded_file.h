@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+class agdSafeStream;
+
 // agdTDecodedFile: one appointment file in memory, decoded by the program's text decoder, and the
 // rules by which its lines and fields are read.
 class agdTDecodedFile : public agdTextDecoder
@@ -47,6 +49,10 @@ public:
 
     // Whether a first line is the header: its first field is no sort number (digits).
     static bool isHeader(Line first, char sep);
+    // The header step of a merge into the file (`exists`: there was one): the old header line
+    // as it stands, a new one when the file has none (its first line is an appointment) or a
+    // blank one. Leaves the first line after the header in `l`; false when there is none.
+    bool copyHeader(agdSafeStream& out, bool exists, char sep, Line& l);
 };
 
 #endif

@@ -3,6 +3,8 @@
 #ifndef ZK_BENCH_SUPPORT_RUN_FIGURES_H
 #define ZK_BENCH_SUPPORT_RUN_FIGURES_H
 
+#include "tests/support/process_memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -58,17 +60,6 @@ inline std::string zkLoadAverage()
     std::string one, five, fifteen;
     in >> one >> five >> fifteen;
     return one + " " + five + " " + fifteen;
-}
-
-// A figure of /proc/self/status in KiB ("VmRSS:", "VmHWM:"); 0 where there is none.
-inline long zkStatusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, std::strlen(key), key) == 0)
-            return std::atol(line.c_str() + std::strlen(key));
-    return 0;
 }
 
 #endif

@@ -66,16 +66,7 @@ agdResult agdRestore::appointments(agdTFile& file, const std::vector<agdAppointm
     const agdResult written = agdTFile::rewrite(path, true, false, [&](agdSafeStream& out, agdTDecodedFile& buf,
                                                                        bool exists) {
         Line l;
-        bool pending = exists && buf.next(l);
-        if (pending && agdTDecodedFile::isHeader(l, sep) && !agdTDecodedFile::trimRight(l).empty()) {
-            out.append(l.p, l.n);
-            out.append("\r\n", 2);
-            pending = buf.next(l);
-        } else {
-            std::string header;
-            agdTFile::writeHd(&header, sep);
-            out += header;
-        }
+        bool pending = buf.copyHeader(out, exists, sep, l);
         size_t next = 0;
         agdAppointmentRecord rec;
         for (; pending; pending = buf.next(l)) {

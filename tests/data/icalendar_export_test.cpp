@@ -8,6 +8,7 @@
 #include "base/uid_map.h"
 #include "support/appointment_file_fixture.h"
 #include "support/icalendar_reference_export.h"
+#include "support/process_memory.h"
 #include "support/syscall_faults.h"
 
 #include <wx/filefn.h>
@@ -386,30 +387,14 @@ TEST_F(ICalExport, AFullDiskInTheMiddleLeavesTheEarlierFile)
     EXPECT_GT(zkReadBytes(ics()).size(), 2 * agdSafeStream::kBufferSize);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool underAddressSanitizer = true;
-#else
-constexpr bool underAddressSanitizer = false;
-#endif
-
-long statusKb(const char* key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, std::strlen(key), key) == 0)
-            return std::atol(line.c_str() + std::strlen(key));
-    return 0;
-}
-
 // A large calendar goes out as it is made: the export holds less than half of the file it
 // writes (all at once, it held the calendar and the file it came from).
 TEST_F(ICalExport, TheCalendarIsNeverWholeInMemory)
 {
-    if (underAddressSanitizer)
+    if (zkUnderAddressSanitizer)
         GTEST_SKIP() << "freed memory is held back, the resident size says nothing here";
     std::ofstream("/proc/self/clear_refs") << "5";
-    if (statusKb("VmHWM:") == 0)
+    if (zkStatusKb("VmHWM:") == 0)
         GTEST_SKIP() << "no peak figure on this system";
     const std::string remark(1500, 'x');
     std::string lines;
@@ -424,9 +409,9 @@ TEST_F(ICalExport, TheCalendarIsNeverWholeInMemory)
     ASSERT_GT(size, 30l << 20);
 
     std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = statusKb("VmRSS:");
+    const long before = zkStatusKb("VmRSS:");
     ASSERT_TRUE(zkDone(agdExportICal(tfile, "", "", ics(), "20261201T081500Z"), 20000));
-    EXPECT_LT(statusKb("VmHWM:") - before, size / 1024 / 2);
+    EXPECT_LT(zkStatusKb("VmHWM:") - before, size / 1024 / 2);
 }
 
 } // namespace
