@@ -34,6 +34,7 @@
 #include <wx/textdlg.h>
 
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -91,9 +92,40 @@ protected:
     }
     wxString status() const { return frame->GetStatusBar()->GetStatusText(); }
     wxString csv() const { return env.dataDir + "/Termine/Meine/Termine.csv"; }
+    wxString addresses() const { return env.dataDir + "/Adressen/Adressen.csv"; }
+
+    // A calendar and an address book on the server, the address book holding `card`, both set
+    // up for the sync; the address file holds one company. Returns the address file's bytes.
+    std::string serverWithOneCard(const std::string& card)
+    {
+        ZkDavTest::SetUp();
+        if (HasFatalFailure())
+            return {};
+        other = std::make_unique<agdDavClient>(account());
+        agdDavHomes homes;
+        std::string calendar, etag;
+        EXPECT_TRUE(other->discover(homes).done());
+        EXPECT_TRUE(other->makeCalendar(homes.calendars, L"Büro", calendar).done());
+        EXPECT_TRUE(other->makeAddressBook(homes.addressBooks, L"Kunden", addressBook).done());
+        EXPECT_TRUE(other->put(addressBook + "telefon-1.vcf", card, "text/vcard; charset=utf-8", "", etag).done());
+        agdSyncSettings s;
+        s.server = wxString::FromUTF8(server->url().c_str());
+        s.user = wxString::FromUTF8(user.c_str());
+        s.calendar = wxString::FromUTF8(calendar.c_str());
+        s.addressBook = wxString::FromUTF8(addressBook.c_str());
+        EXPECT_TRUE(s.save().done());
+        wxFileName::Mkdir(env.dataDir + "/Adressen", 0755, wxPATH_MKDIR_FULL);
+        const std::string saved = "Ref.Nr.;M.;Typ;Firma;Abteilung;Anrede;Vorname;Name;Straße;Nr.;PLZ;Ort;Land;"
+                                  "E-Mail;Telefon;Fax;Mobil;Steuer-Id.;Umsatzst.-Id.;sonst;\r\n" +
+                                  u8(agdRefText(1, "ARN")) + ";;;Kasse & Co;;;;;;;;;;;;;;;;;\r\n";
+        zkWriteBytes(addresses(), saved);
+        return saved;
+    }
 
     agdAdr* adr = nullptr;
     agdFrame* frame = nullptr;
+    std::unique_ptr<agdDavClient> other;   // another client of the same account
+    std::string addressBook;
 };
 
 } // namespace
@@ -206,29 +238,10 @@ TEST_F(SyncWindow, AWrongPasswordGivesOneMessageAndIsAskedAgain)
 // address from the server is in the list and in the address file, the local one on the server.
 TEST_F(SyncWindow, SyncBringsAddressesBothWays)
 {
-    ZkDavTest::SetUp();
-    ASSERT_FALSE(HasFatalFailure());
-    agdDavClient other(account());
-    agdDavHomes homes;
-    std::string calendar, addressBook, etag;
-    ASSERT_TRUE(other.discover(homes).done());
-    ASSERT_TRUE(other.makeCalendar(homes.calendars, L"Büro", calendar).done());
-    ASSERT_TRUE(other.makeAddressBook(homes.addressBooks, L"Kunden", addressBook).done());
-    ASSERT_TRUE(other.put(addressBook + "telefon-1.vcf",
-                          "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:telefon-1\r\nN:Groß;Björn;;;\r\n"
-                          "FN:Björn Groß\r\nEMAIL:bjoern@example.de\r\nEND:VCARD\r\n",
-                          "text/vcard; charset=utf-8", "", etag).done());
-    agdSyncSettings s;
-    s.server = wxString::FromUTF8(server->url().c_str());
-    s.user = wxString::FromUTF8(user.c_str());
-    s.calendar = wxString::FromUTF8(calendar.c_str());
-    s.addressBook = wxString::FromUTF8(addressBook.c_str());
-    ASSERT_TRUE(s.save().done());
-    const wxString addresses = env.dataDir + "/Adressen/Adressen.csv";
-    wxFileName::Mkdir(env.dataDir + "/Adressen", 0755, wxPATH_MKDIR_FULL);
-    zkWriteBytes(addresses, "Ref.Nr.;M.;Typ;Firma;Abteilung;Anrede;Vorname;Name;Straße;Nr.;PLZ;Ort;Land;"
-                            "E-Mail;Telefon;Fax;Mobil;Steuer-Id.;Umsatzst.-Id.;sonst;\r\n" +
-                                u8(agdRefText(1, "ARN")) + ";;;Kasse & Co;;;;;;;;;;;;;;;;;\r\n");
+    serverWithOneCard("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:telefon-1\r\nN:Groß;Björn;;;\r\n"
+                      "FN:Björn Groß\r\nEMAIL:bjoern@example.de\r\nEND:VCARD\r\n");
+    ASSERT_FALSE(HasFailure());
+    const wxString addresses = this->addresses();
     start();
 
     int asked = 0;
@@ -240,7 +253,7 @@ TEST_F(SyncWindow, SyncBringsAddressesBothWays)
     ASSERT_NE(agdAW->listPanel, nullptr);
     EXPECT_EQ(agdAW->listPanel->list()->GetItemCount(), 2);
     agdDavChanges there;
-    ASSERT_TRUE(other.changes(addressBook, "", there).done());
+    ASSERT_TRUE(other->changes(addressBook, "", there).done());
     EXPECT_EQ(there.entries.size(), 2u);
 }
 
@@ -248,30 +261,10 @@ TEST_F(SyncWindow, SyncBringsAddressesBothWays)
 // appointments, leaves the addresses alone and says so; once saved, the next sync takes them.
 TEST_F(SyncWindow, UnsavedAddressEditsAreNeitherSavedNorSentBySync)
 {
-    ZkDavTest::SetUp();
-    ASSERT_FALSE(HasFatalFailure());
-    agdDavClient other(account());
-    agdDavHomes homes;
-    std::string calendar, addressBook, etag;
-    ASSERT_TRUE(other.discover(homes).done());
-    ASSERT_TRUE(other.makeCalendar(homes.calendars, L"Büro", calendar).done());
-    ASSERT_TRUE(other.makeAddressBook(homes.addressBooks, L"Kunden", addressBook).done());
-    ASSERT_TRUE(other.put(addressBook + "telefon-1.vcf",
-                          "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:telefon-1\r\nN:Groß;Björn;;;\r\n"
-                          "FN:Björn Groß\r\nEND:VCARD\r\n",
-                          "text/vcard; charset=utf-8", "", etag).done());
-    agdSyncSettings s;
-    s.server = wxString::FromUTF8(server->url().c_str());
-    s.user = wxString::FromUTF8(user.c_str());
-    s.calendar = wxString::FromUTF8(calendar.c_str());
-    s.addressBook = wxString::FromUTF8(addressBook.c_str());
-    ASSERT_TRUE(s.save().done());
-    const wxString addresses = env.dataDir + "/Adressen/Adressen.csv";
-    wxFileName::Mkdir(env.dataDir + "/Adressen", 0755, wxPATH_MKDIR_FULL);
-    const std::string saved = "Ref.Nr.;M.;Typ;Firma;Abteilung;Anrede;Vorname;Name;Straße;Nr.;PLZ;Ort;Land;"
-                              "E-Mail;Telefon;Fax;Mobil;Steuer-Id.;Umsatzst.-Id.;sonst;\r\n" +
-                              u8(agdRefText(1, "ARN")) + ";;;Kasse & Co;;;;;;;;;;;;;;;;;\r\n";
-    zkWriteBytes(addresses, saved);
+    const std::string saved = serverWithOneCard("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:telefon-1\r\n"
+                                                "N:Groß;Björn;;;\r\nFN:Björn Groß\r\nEND:VCARD\r\n");
+    ASSERT_FALSE(HasFailure());
+    const wxString addresses = this->addresses();
     start();
     frame->adrPage();   // the "Adressen" page open, as the user has it when editing
     // The company renamed in the list, not saved.
@@ -291,7 +284,7 @@ TEST_F(SyncWindow, UnsavedAddressEditsAreNeitherSavedNorSentBySync)
     EXPECT_EQ(agdAW->listPanel->list()->GetItemCount(), 1);
     EXPECT_EQ(book->recordAt(0).cells[3], L"Kasse & Söhne");
     agdDavChanges there;
-    ASSERT_TRUE(other.changes(addressBook, "", there).done());
+    ASSERT_TRUE(other->changes(addressBook, "", there).done());
     EXPECT_EQ(there.entries.size(), 1u);
 
     // Saved, the edit goes with the next sync, and the server's address arrives.
@@ -301,7 +294,7 @@ TEST_F(SyncWindow, UnsavedAddressEditsAreNeitherSavedNorSentBySync)
     const std::string file = zkReadBytes(addresses);
     EXPECT_NE(file.find(";;;Kasse & Söhne;"), std::string::npos) << file;
     EXPECT_NE(file.find(";Björn;Groß;"), std::string::npos) << file;
-    ASSERT_TRUE(other.changes(addressBook, "", there).done());
+    ASSERT_TRUE(other->changes(addressBook, "", there).done());
     EXPECT_EQ(there.entries.size(), 2u);
 }
 
