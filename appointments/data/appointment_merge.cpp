@@ -37,7 +37,9 @@ agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRef> add, const std::se
     const agdResult saved = agdTFile::rewrite(path, true, false,
                                               [&](agdSafeStream& out, agdTDecodedFile& buf, bool exists) {
         agdTDecodedFile::Line l;
-        bool pending = buf.copyHeader(out, exists, sep, l);
+        std::string header;
+        agdTFile::writeHd(&header, sep);
+        bool pending = buf.copyHeader(out, exists, header, sep, l);
         size_t next = 0;
         std::string record;
         auto putAdd = [&](const agdTMergeRef& r) {

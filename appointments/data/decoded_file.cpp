@@ -1,6 +1,5 @@
 #include "appointments/data/decoded_file.h"
 
-#include "appointments/data/appointment_file.h"
 #include "base/field_escape.h"
 #include "base/field_scan.h"
 #include "base/safe_write.h"
@@ -154,7 +153,7 @@ bool agdTDecodedFile::isHeader(Line first, char sep)
     return i == 0 || (i < first.n && first.p[i] != sep);
 }
 
-bool agdTDecodedFile::copyHeader(agdSafeStream& out, bool exists, char sep, Line& l)
+bool agdTDecodedFile::copyHeader(agdSafeStream& out, bool exists, const std::string& newHeader, char sep, Line& l)
 {
     bool pending = exists && next(l);
     if (pending && isHeader(l, sep) && !trimRight(l).empty()) {
@@ -162,8 +161,6 @@ bool agdTDecodedFile::copyHeader(agdSafeStream& out, bool exists, char sep, Line
         out.append("\r\n", 2);
         return next(l);
     }
-    std::string header;
-    agdTFile::writeHd(&header, sep);
-    out += header;
+    out += newHeader;
     return pending;
 }

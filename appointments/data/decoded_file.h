@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <string>
 
 class agdSafeStream;
 
@@ -50,9 +51,9 @@ public:
     // Whether a first line is the header: its first field is no sort number (digits).
     static bool isHeader(Line first, char sep);
     // The header step of a merge into the file (`exists`: there was one): the old header line
-    // as it stands, a new one when the file has none (its first line is an appointment) or a
+    // as it stands, `newHeader` when the file has none (its first line is an appointment) or a
     // blank one. Leaves the first line after the header in `l`; false when there is none.
-    bool copyHeader(agdSafeStream& out, bool exists, char sep, Line& l);
+    bool copyHeader(agdSafeStream& out, bool exists, const std::string& newHeader, char sep, Line& l);
 };
 
 #endif

@@ -66,7 +66,9 @@ agdResult agdRestore::appointments(agdTFile& file, const std::vector<agdAppointm
     const agdResult written = agdTFile::rewrite(path, true, false, [&](agdSafeStream& out, agdTDecodedFile& buf,
                                                                        bool exists) {
         Line l;
-        bool pending = buf.copyHeader(out, exists, sep, l);
+        std::string header;
+        agdTFile::writeHd(&header, sep);
+        bool pending = buf.copyHeader(out, exists, header, sep, l);
         size_t next = 0;
         agdAppointmentRecord rec;
         for (; pending; pending = buf.next(l)) {
