@@ -3,7 +3,7 @@
 #ifndef ZK_SYNC_DATA_APPOINTMENT_SYNC_SIDE_H
 #define ZK_SYNC_DATA_APPOINTMENT_SYNC_SIDE_H
 
-#include "appointments/data/appointment_merge.h"
+#include "appointments/data/icalendar_import.h"
 #include "sync/data/sync_side.h"
 
 #include <unordered_map>
@@ -32,7 +32,7 @@ private:
     // The one appointment `text` stands for, read once: stored() reads what apply() then
     // writes, and reading an event is the costly part of taking 100,000 of them. Without
     // `keep` the record read earlier is handed out and forgotten.
-    bool appointmentOf(const std::string& uid, const std::string& text, agdTMergeRecord& out, wxString& why,
+    bool appointmentOf(const std::string& uid, const std::string& text, agdICalImport::Item& out, wxString& why,
                        bool keep);
 
     agdTFile* file;
@@ -40,7 +40,7 @@ private:
     struct Read
     {
         size_t hash;   // of the text read
-        agdTMergeRecord record;
+        agdICalImport::Item record;
     };
     std::unordered_map<std::string, Read> read;   // by UID
 };
