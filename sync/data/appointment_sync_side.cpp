@@ -87,25 +87,19 @@ agdResult agdTSyncSide::records(std::map<std::string, std::string>& out)
     return agdResult::success((int)out.size());
 }
 
-bool agdTSyncSide::appointmentOf(const std::string& uid, const std::string& text, agdICalImport::Item& out,
-                                 wxString& why, bool keep)
+agdICalImport::Item* agdTSyncSide::appointmentOf(const std::string& uid, const std::string& text, wxString& why)
 {
     const size_t hash = std::hash<std::string>()(text);
-    const auto known = read.find(uid);
-    if (known != read.end() && known->second.hash == hash) {
-        if (keep) {
-            out = known->second.record;
-        } else {
-            out = std::move(known->second.record);
-            read.erase(known);
-        }
-        return true;
+    Read& known = read[uid];
+    if (known.read && known.hash == hash)
+        return &known.record;
+    if (!readAppointment(text, known.record, why)) {
+        read.erase(uid);
+        return nullptr;
     }
-    if (!readAppointment(text, out, why))
-        return false;
-    if (keep)
-        read[uid] = {hash, out};
-    return true;
+    known.hash = hash;
+    known.read = true;
+    return &known.record;
 }
 
 std::string agdTSyncSide::version()
@@ -129,12 +123,12 @@ std::string agdTSyncSide::version()
 std::string agdTSyncSide::stored(const std::string& serverText, wxString& why)
 {
     const std::string uid = agdSyncEngine::uidOf(serverText);
-    agdICalImport::Item rec;
-    if (!appointmentOf(uid, serverText, rec, why, true))
+    const agdICalImport::Item* rec = appointmentOf(uid, serverText, why);
+    if (!rec)
         return "";
     std::string_view fields[agdICalFields::count];
     for (int i = 0; i < agdICalFields::count; ++i)
-        fields[i] = rec.text(i);
+        fields[i] = rec->text(i);
     agdICalWriter writer;
     if (!writer.add(fields, agdICalFields::count, uid)) {
         why = wxString::FromUTF8("ohne lesbaren Beginn");
@@ -174,12 +168,12 @@ agdResult agdTSyncSide::apply(const std::map<std::string, std::string>& put,
     }
     std::vector<std::pair<std::string, std::string>> placed;   // key, UID
     for (const auto& p : put) {
-        agdICalImport::Item rec;
         wxString why;
-        if (!appointmentOf(p.first, p.second, rec, why, false))
+        agdICalImport::Item* rec = appointmentOf(p.first, p.second, why);
+        if (!rec)
             continue;
-        placed.push_back({rec.key, p.first});
-        add.push_back(std::move(rec));
+        placed.push_back({rec->key, p.first});
+        add.push_back(std::move(*rec));   // the kept reading is let go below
     }
     read.clear();
     std::vector<agdTMergeRef> refs;
