@@ -179,7 +179,7 @@ private:
     static agdResult stillAsRead(const wxString& path, const agdFileStamp& read);
 
     // The import's merge streams through rewrite.
-    friend agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRef> add,
+    friend agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRef>& add,
                                const std::set<std::string>& dropKeys);
 
     wxString db;

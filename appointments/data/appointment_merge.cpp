@@ -6,6 +6,7 @@
 #include "base/safe_write.h"
 
 #include <algorithm>
+#include <cstdint>
 
 agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRecord>& add,
                     const std::set<std::string>& dropKeys)
@@ -17,10 +18,10 @@ agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRecord>& add,
             return agdResult::failure(L"Ein Termin ohne Ende kann nicht gespeichert werden.");
         refs.push_back({&r.key, r.fields[0], [&r](std::string& out) { agdTFile::appendRecord(&out, r.fields, ';'); }});
     }
-    return agdTMerge(file, std::move(refs), dropKeys);
+    return agdTMerge(file, refs, dropKeys);
 }
 
-agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRef> add, const std::set<std::string>& dropKeys)
+agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRef>& add, const std::set<std::string>& dropKeys)
 {
     wxString path;
     if (!file || (add.empty() && dropKeys.empty()) || !file->strPfad(path))
@@ -30,8 +31,11 @@ agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRef> add, const std::se
         if (start.failed())
             return start;
     }
-    std::stable_sort(add.begin(), add.end(),
-                     [](const agdTMergeRef& a, const agdTMergeRef& b) { return *a.key < *b.key; });
+    // The records stay where the caller put them: only their places in the file's order are sorted.
+    std::vector<uint32_t> order(add.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = (uint32_t)i;
+    std::stable_sort(order.begin(), order.end(), [&add](uint32_t a, uint32_t b) { return *add[a].key < *add[b].key; });
 
     const char sep = ';';
     const agdResult saved = agdTFile::rewrite(path, true, false,
@@ -57,16 +61,16 @@ agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRef> add, const std::se
                 const std::string key(l.p, kl);
                 // Behind the appointments of the minute that stay; a line without a key is
                 // no boundary.
-                while (next < add.size() && *add[next].key < key)
-                    putAdd(add[next++]);
+                while (next < order.size() && *add[order[next]].key < key)
+                    putAdd(add[order[next++]]);
                 if (dropKeys.count(key))
                     continue;
             }
             out.append(l.p, l.n);
             out.append("\r\n", 2);
         }
-        while (next < add.size())
-            putAdd(add[next++]);
+        while (next < order.size())
+            putAdd(add[order[next++]]);
     });
     return saved.done() ? agdResult::success((int)add.size()) : saved;
 }

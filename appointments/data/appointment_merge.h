@@ -38,6 +38,6 @@ struct agdTMergeRef
 // the whole merge before anything is written. Nothing to do: a quiet refusal.
 agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRecord>& add,
                     const std::set<std::string>& dropKeys);
-agdResult agdTMerge(agdTFile* file, std::vector<agdTMergeRef> add, const std::set<std::string>& dropKeys);
+agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRef>& add, const std::set<std::string>& dropKeys);
 
 #endif

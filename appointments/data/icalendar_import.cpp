@@ -551,12 +551,20 @@ void agdICalImport::Item::setFields(const std::string_view* f)
     }
 }
 
+std::string_view agdICalImport::Item::text(int i) const
+{
+    if (i < 0 || i >= agdICalFields::count)
+        return std::string_view();
+    const uint32_t from = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(texts).substr(from, ends[i] - from);
+}
+
 wxString agdICalImport::Item::field(int i) const
 {
     if (i < 0 || i >= agdICalFields::count)
         return wxString();
-    const uint32_t from = i == 0 ? 0 : ends[i - 1];
-    return agdTextDecoder::toWx(texts.data() + from, ends[i] - from);
+    const std::string_view t = text(i);
+    return agdTextDecoder::toWx(t.data(), t.size());
 }
 
 wxArrayString agdICalImport::Item::fields() const
@@ -571,9 +579,7 @@ wxArrayString agdICalImport::Item::fields() const
 void agdICalImport::Item::appendRecord(std::string& out) const
 {
     std::string_view f[agdICalFields::count];
-    for (int i = 0; i < agdICalFields::count; ++i) {
-        const uint32_t from = i == 0 ? 0 : ends[i - 1];
-        f[i] = std::string_view(texts).substr(from, ends[i] - from);
-    }
+    for (int i = 0; i < agdICalFields::count; ++i)
+        f[i] = text(i);
     agdTFile::appendRecord(&out, f, agdICalFields::count, ';');
 }

@@ -63,6 +63,7 @@ public:
         // The eleven fields, and one of them.
         wxArrayString fields() const;
         wxString field(int i) const;
+        std::string_view text(int i) const;   // as UTF-8
         void setFields(const std::string_view* fields);   // eleven, UTF-8
         // The fields as "Termine.csv" stores them (see agdTFile::appendRecord).
         void appendRecord(std::string& out) const;

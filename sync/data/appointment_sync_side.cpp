@@ -32,7 +32,7 @@ std::string keyFor(const agdUidMap& uids, const std::string& uid)
 }
 
 // The one appointment a text stands for; false, with why, when it stands for none or several.
-bool readAppointment(const std::string& text, agdTMergeRecord& out, wxString& why)
+bool readAppointment(const std::string& text, agdICalImport::Item& out, wxString& why)
 {
     agdICalImport in;
     agdResult r = in.readText(text);
@@ -47,8 +47,7 @@ bool readAppointment(const std::string& text, agdTMergeRecord& out, wxString& wh
                   : wxString::FromUTF8("eine Terminserie; Serien werden nicht abgeglichen");
         return false;
     }
-    out.key = in.items()[0].key;
-    out.fields = in.items()[0].fields();
+    out = in.items()[0];
     return true;
 }
 
@@ -88,25 +87,19 @@ agdResult agdTSyncSide::records(std::map<std::string, std::string>& out)
     return agdResult::success((int)out.size());
 }
 
-bool agdTSyncSide::appointmentOf(const std::string& uid, const std::string& text, agdTMergeRecord& out,
-                                 wxString& why, bool keep)
+agdICalImport::Item* agdTSyncSide::appointmentOf(const std::string& uid, const std::string& text, wxString& why)
 {
     const size_t hash = std::hash<std::string>()(text);
-    const auto known = read.find(uid);
-    if (known != read.end() && known->second.hash == hash) {
-        if (keep) {
-            out = known->second.record;
-        } else {
-            out = std::move(known->second.record);
-            read.erase(known);
-        }
-        return true;
+    Read& known = read[uid];
+    if (known.read && known.hash == hash)
+        return &known.record;
+    if (!readAppointment(text, known.record, why)) {
+        read.erase(uid);
+        return nullptr;
     }
-    if (!readAppointment(text, out, why))
-        return false;
-    if (keep)
-        read[uid] = {hash, out};
-    return true;
+    known.hash = hash;
+    known.read = true;
+    return &known.record;
 }
 
 std::string agdTSyncSide::version()
@@ -129,14 +122,15 @@ std::string agdTSyncSide::version()
 
 std::string agdTSyncSide::stored(const std::string& serverText, wxString& why)
 {
-    agdTMergeRecord rec;
-    if (!appointmentOf(agdSyncEngine::uidOf(serverText), serverText, rec, why, true))
+    const std::string uid = agdSyncEngine::uidOf(serverText);
+    const agdICalImport::Item* rec = appointmentOf(uid, serverText, why);
+    if (!rec)
         return "";
-    std::string fields[agdICalFields::count];
-    for (size_t i = 0; i < rec.fields.size() && i < (size_t)agdICalFields::count; ++i)
-        fields[i] = agdUtf8::of(rec.fields[i]);
+    std::string_view fields[agdICalFields::count];
+    for (int i = 0; i < agdICalFields::count; ++i)
+        fields[i] = rec->text(i);
     agdICalWriter writer;
-    if (!writer.add(fields, agdICalFields::count, agdSyncEngine::uidOf(serverText))) {
+    if (!writer.add(fields, agdICalFields::count, uid)) {
         why = wxString::FromUTF8("ohne lesbaren Beginn");
         return "";
     }
@@ -162,27 +156,31 @@ agdResult agdTSyncSide::apply(const std::map<std::string, std::string>& put,
         if (!keyFor(uids, p.first).empty())
             dropKeys.insert(keyFor(uids, p.first));
     }
-    std::vector<agdTMergeRecord> add;
+    std::vector<agdICalImport::Item> add;   // moved in, never copied
     // A minute goes as a whole: the other appointments of a minute that loses one stay.
     for (const auto& h : held) {
         if (leaving.count(h.first) || !dropKeys.count(keyFor(uids, h.first)))
             continue;
-        agdTMergeRecord rec;
+        agdICalImport::Item rec;
         wxString why;
         if (readAppointment(h.second, rec, why))
-            add.push_back(rec);
+            add.push_back(std::move(rec));
     }
     std::vector<std::pair<std::string, std::string>> placed;   // key, UID
     for (const auto& p : put) {
-        agdTMergeRecord rec;
         wxString why;
-        if (!appointmentOf(p.first, p.second, rec, why, false))
+        agdICalImport::Item* rec = appointmentOf(p.first, p.second, why);
+        if (!rec)
             continue;
-        placed.push_back({rec.key, p.first});
-        add.push_back(std::move(rec));
+        placed.push_back({rec->key, p.first});
+        add.push_back(std::move(*rec));   // the kept reading is let go below
     }
     read.clear();
-    r = agdTMerge(file, std::move(add), dropKeys);
+    std::vector<agdTMergeRef> refs;
+    refs.reserve(add.size());
+    for (const agdICalImport::Item& i : add)
+        refs.push_back({&i.key, i.field(0), [&i](std::string& out) { i.appendRecord(out); }});
+    r = agdTMerge(file, refs, dropKeys);
     if (r.failed())
         return r;
     for (const std::string& key : dropKeys)
@@ -199,12 +197,12 @@ agdResult agdTSyncSide::apply(const std::map<std::string, std::string>& put,
 std::vector<std::pair<wxString, wxString>> agdTSyncSide::fields(const std::string& text)
 {
     std::vector<std::pair<wxString, wxString>> out;
-    agdTMergeRecord rec;
+    agdICalImport::Item rec;
     wxString why;
     if (!readAppointment(text, rec, why))
         return out;
-    for (size_t i = 0; i < (size_t)agdICalFields::count; ++i)
-        out.push_back({stTLiob[i].name, i < rec.fields.size() ? rec.fields[i] : wxString()});
+    for (int i = 0; i < agdICalFields::count; ++i)
+        out.push_back({stTLiob[i].name, rec.field(i)});
     return out;
 }
 

@@ -3,7 +3,7 @@
 #ifndef ZK_SYNC_DATA_APPOINTMENT_SYNC_SIDE_H
 #define ZK_SYNC_DATA_APPOINTMENT_SYNC_SIDE_H
 
-#include "appointments/data/appointment_merge.h"
+#include "appointments/data/icalendar_import.h"
 #include "sync/data/sync_side.h"
 
 #include <unordered_map>
@@ -29,18 +29,18 @@ public:
     std::string version() override;
 
 private:
-    // The one appointment `text` stands for, read once: stored() reads what apply() then
-    // writes, and reading an event is the costly part of taking 100,000 of them. Without
-    // `keep` the record read earlier is handed out and forgotten.
-    bool appointmentOf(const std::string& uid, const std::string& text, agdTMergeRecord& out, wxString& why,
-                       bool keep);
+    // The one appointment `text` stands for, read once and kept here by UID: stored() reads
+    // what apply() then takes, and reading an event is the costly part of taking 100,000 of
+    // them. Null, with why, when the text stands for none or several.
+    agdICalImport::Item* appointmentOf(const std::string& uid, const std::string& text, wxString& why);
 
     agdTFile* file;
     std::map<std::string, std::string> held;   // the texts of the last records(), by UID
     struct Read
     {
-        size_t hash;   // of the text read
-        agdTMergeRecord record;
+        size_t hash = 0;   // of the text read
+        bool read = false;
+        agdICalImport::Item record;
     };
     std::unordered_map<std::string, Read> read;   // by UID
 };

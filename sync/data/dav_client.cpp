@@ -634,11 +634,11 @@ agdResult agdDavClient::fetch(const std::string& collection, const std::vector<s
         if (!ms.parse(reply.body))
             return agdResult::failure(wxString::FromUTF8("Der Server ") + fromUtf8(host) +
                                       wxString::FromUTF8(" hat eine unlesbare Antwort geschickt."));
-        for (const agdDavResponse& resp : ms.responses) {
-            const char* key = calendar ? agdDavProp::calendarData : agdDavProp::addressData;
-            if (!resp.has(key))
+        for (agdDavResponse& resp : ms.responses) {
+            const auto data = resp.props.find(calendar ? agdDavProp::calendarData : agdDavProp::addressData);
+            if (data == resp.props.end())
                 continue;
-            out.push_back({resp.href, resp.prop(agdDavProp::etag), false, resp.prop(key)});
+            out.push_back({std::move(resp.href), resp.prop(agdDavProp::etag), false, std::move(data->second)});
         }
     }
     return agdResult::success();

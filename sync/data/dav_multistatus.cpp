@@ -14,9 +14,14 @@ std::string nameOf(const xmlNode* n)
     return name + (const char*)n->name;
 }
 
+// Asked several times of every element of a large answer: compared in place.
 bool is(const xmlNode* n, const char* davName)
 {
-    return n->type == XML_ELEMENT_NODE && nameOf(n) == davName;
+    if (n->type != XML_ELEMENT_NODE)
+        return false;
+    const char* ns = n->ns && n->ns->href ? (const char*)n->ns->href : "";
+    const size_t nsLength = std::strlen(ns);
+    return std::strncmp(davName, ns, nsLength) == 0 && std::strcmp(davName + nsLength, (const char*)n->name) == 0;
 }
 
 std::string textOf(const xmlNode* n)

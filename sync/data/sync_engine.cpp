@@ -320,9 +320,13 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
         return true;
     };
     auto sameAsHere = [&](const Server& s, const std::string& here) {
+        // Texts alike but for their stamps hold the same record: neither is read nor rebuilt.
+        const std::string digest = agdSyncState::digestOf(here);
+        if (agdSyncState::digestOf(s.body) == digest)
+            return true;
         wxString why;
         std::string stored = side.stored(s.body, why);
-        return !stored.empty() && agdSyncState::digestOf(stored) == agdSyncState::digestOf(here);
+        return !stored.empty() && agdSyncState::digestOf(stored) == digest;
     };
     // Both sides changed the record: the server's version keeps the UID, the local one
     // goes on as a copy under a new UID, here and on the server.
