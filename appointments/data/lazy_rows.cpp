@@ -96,9 +96,7 @@ bool agdTLazyRows::indexMore(size_t bytes) const
     if (firstStep) {
         // Room for the rows of the whole text at once, judged by this step's lines.
         firstStep = false;
-        size_t left = n - end;
-        for (size_t s = spanAt + 1; s < spans.size(); ++s)
-            left += spans[s].second - spans[s].first;
+        const size_t left = bytesLeft() - (end - at);
         const size_t perRow = rows.empty() ? 1 : std::max<size_t>(1, (end - at) / rows.size());
         rows.reserve(rows.size() + left / perRow + left / perRow / 10 + 16);
     } else {
@@ -115,6 +113,16 @@ bool agdTLazyRows::indexMore(size_t bytes) const
         }
     }
     return pending != nullptr;
+}
+
+size_t agdTLazyRows::bytesLeft() const
+{
+    if (!pending)
+        return 0;
+    size_t left = spans[spanAt].second - pendingAt;
+    for (size_t s = spanAt + 1; s < spans.size(); ++s)
+        left += spans[s].second - spans[s].first;
+    return left;
 }
 
 void agdTLazyRows::reach(long row) const

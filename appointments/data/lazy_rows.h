@@ -79,6 +79,8 @@ public:
                     char sep, RowPick pick);
     // Whether lines are still waiting to become rows.
     bool indexing() const { return pending != nullptr; }
+    // The bytes of the lines still waiting.
+    size_t bytesLeft() const;
     // Indexes the lines of about `bytes` more bytes of the text (at least one line);
     // false once every line is a row.
     bool indexMore(size_t bytes) const;

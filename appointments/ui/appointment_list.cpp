@@ -47,6 +47,11 @@ int agdTeLi::loadList(wxString from, wxString to)
     const long first = wxMax(4L * GetCountPerPage(), 200L);
     if (tF && tF->file && !tF->file->getDB().empty())
         n = tF->file->readTeLi(from, to, this, ';', first);
+    // A range little longer than its first screen is taken whole: the list is drawn once.
+    if (rows.indexing() && rows.bytesLeft() <= ((size_t)64 << 10)) {
+        rows.reach(-1);
+        n = (int)rows.count();
+    }
     refresh();
     grown = wxGetLocalTimeMillis();
     return n;

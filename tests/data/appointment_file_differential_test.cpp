@@ -262,8 +262,11 @@ TEST_F(TDiff, HalvingFindsWhatReadingEveryLineFinds)
 TEST_F(TDiff, RangeIndexedInStepsShowsWhatThePlainReadingShows)
 {
     std::mt19937 rng(29);
+    // The small files for their damage, the larger ones (more than one step of a first
+    // screen) for the steps.
+    int stepped = 0;
     for (int i = 0; i < 300; ++i) {
-        std::string bytes = generate(rng, i < 270 ? (int)(rng() % 80) : 500 + (int)(rng() % 1500));
+        std::string bytes = generate(rng, i < 250 ? (int)(rng() % 80) : 500 + (int)(rng() % 4000));
         if (i % 3 == 0) {
             // Some appointments in Windows-1252.
             for (size_t at = bytes.find("Zahnarzt"); at != std::string::npos; at = bytes.find("Zahnarzt", at))
@@ -286,6 +289,7 @@ TEST_F(TDiff, RangeIndexedInStepsShowsWhatThePlainReadingShows)
             const long first = (long)(rng() % 6);
             const int shown = tfile->readTeLi(from, to, &list, ';', first);
             EXPECT_EQ(shown, (int)list.lines.count());
+            stepped += list.lines.indexing() ? 1 : 0;
             EXPECT_GE(list.lines.count(), std::min<long>(first + 1, plain));
             long checked = 0;
             for (;;) {
@@ -303,6 +307,7 @@ TEST_F(TDiff, RangeIndexedInStepsShowsWhatThePlainReadingShows)
         }
         EXPECT_EQ(zkReadBytes(csv), bytes);
     }
+    EXPECT_GT(stepped, 10);
 }
 
 } // namespace
