@@ -48,7 +48,7 @@ int agdTeLi::loadList(wxString from, wxString to)
     if (tF && tF->file && !tF->file->getDB().empty())
         n = tF->file->readTeLi(from, to, this, ';', first);
     // A range little longer than its first screen is taken whole: the list is drawn once.
-    if (rows.indexing() && rows.bytesLeft() <= ((size_t)64 << 10)) {
+    if (rows.indexing() && rows.bytesLeft() <= ((size_t)256 << 10)) {
         rows.reach(-1);
         n = (int)rows.count();
     }

@@ -524,7 +524,8 @@ TEST_F(CalDayList, WidestRangeFollowsTheFileAndWritesWhatItHoldsNow)
                             "14.12.2030 14:00|Bank am Markt"}));
 }
 
-// A wide range of more rows than the first screen: "zeige" shows the first rows at once,
+// A wide range of more rows than the first screen (and more bytes than are taken at once):
+// "zeige" shows the first rows at once,
 // the others follow while the program is idle (the selection staying), the End key
 // reaches the range's last row, and the appointments outside the range stay out. Nothing
 // is written.
@@ -538,7 +539,7 @@ TEST_F(CalDayList, AWideRangeShowsItsFirstRowsAtOnceAndTheLastOnTheEndKey)
             for (int h = 8; h < 18 && n < 3000; ++h, ++n) {
                 snprintf(von, sizeof von, "%02d.%02d.2031 %02d:00", d, m, h);
                 snprintf(bis, sizeof bis, "%02d.%02d.2031 %02d:30", d, m, h);
-                lines.push_back(zkTeLine(von, bis, "Termin " + std::to_string(n)));
+                lines.push_back(zkTeLine(von, bis, "Termin " + std::to_string(n), std::string(120, 'x')));
             }
     start(zkTeFile(lines));
     const std::string before = fileText();
