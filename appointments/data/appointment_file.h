@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class agdTDecodedFile;
@@ -77,8 +78,12 @@ public:
     // An empty `to`: every line from `from` on. Null without a data directory or file.
     std::shared_ptr<agdTDecodedFile> linesAround(const std::string& from, const std::string& to, char sep);
 
-    // Appointments with keys from `from` up to `to` (empty: to the end) into `list`.
-    int readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep);
+    // Appointments with keys from `from` up to `to` (empty: to the end) into `list`. A list
+    // that keeps lines (agdTLazyRowTarget) gets the lines of its first `firstRows` rows now
+    // (every row for -1) and the others by agdTLazyRows::indexMore or as they are asked for:
+    // the file is mapped, not read, and its lines checked for UTF-8 as they are indexed.
+    // Returns the number of rows in the list.
+    int readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep, long firstRows = -1);
     // Replaces keys[0..N-2] (ascending key texts) by the texts of the appointments whose
     // keys lie from that key up to the next ("HH:MM Termin", one per line, in file order);
     // returns how many were placed.
@@ -168,6 +173,12 @@ private:
     // and those out of order that may hold such keys, in file order (agdTOrder). Read on
     // their own, or taken from the shared copy where there is one or the range is large.
     // Null without a data directory or file.
+    // The file mapped as its bytes stand (agdTextDecoder::mapUnchecked) into `text`, and the
+    // parts of it that loadRange reads for `from` ... `to` (without `oneMore`) in `spans`,
+    // offsets in `text`. False where loadRange reads more than such parts: no file or data
+    // directory, a file in UTF-16 or UTF-32, a file whose lines are not in key order.
+    bool rangeSpans(const std::string& from, const std::string& to, char sep,
+                    std::shared_ptr<agdTDecodedFile>* text, std::vector<std::pair<size_t, size_t>>* spans);
     std::shared_ptr<agdTDecodedFile> loadRange(const std::string& from, const std::string& to,
                                        bool oneMore, char sep);
     // Reads `path` for a rewrite; fails when the file is there but cannot be read.

@@ -83,10 +83,35 @@ bool agdTFile::readShown(const wxArrayString& shown, wxArrayString* out, char se
     return false;
 }
 
-int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep)
+int agdTFile::readTeLi(const wxString& from, const wxString& to, agdRows* list, char sep, long firstRows)
 {
     if (!list)
         return 0;
+    // A list that keeps lines indexes the range's lines from the mapped file in steps: its
+    // first screen costs the halving and its own lines, not a reading of every line of a
+    // wide range. An empty `from` lists nothing (below).
+    const std::string f = agdUtf8::of(from), t = agdUtf8::of(to);
+    agdTLazyRowTarget* lineList = f.empty() ? nullptr : dynamic_cast<agdTLazyRowTarget*>(list);
+    std::shared_ptr<agdTDecodedFile> mapped;
+    std::vector<std::pair<size_t, size_t>> spans;
+    if (lineList && rangeSpans(f, t, sep, &mapped, &spans)) {
+        list->deleteAllRows();
+        agdTLazyRows& lines = lineList->lineRows();
+        lines.indexSpans(mapped, std::move(spans), sep, [f, t, sep](Line l, Line* fields, long* data) {
+            size_t k;
+            if (!agdTOrder::keyOf(l.p, l.n, sep, &k)
+                || agdTDecodedFile::compare(l.p, k, f.data(), f.size()) < 0
+                || (!t.empty() && agdTDecodedFile::compare(l.p, k, t.data(), t.size()) > 0))
+                return false;
+            fields->p = l.p + k + 1;
+            fields->n = l.n - k - 1;
+            *data = agdTDecodedFile::leadingNumber(l.p, k);
+            return true;
+        });
+        lines.reach(firstRows);
+        list->refresh();
+        return (int)lines.count();
+    }
     const std::shared_ptr<agdTDecodedFile> buf = loadRange(agdUtf8::of(from), agdUtf8::of(to), false, sep);
     if (!buf)
         return 0;

@@ -268,6 +268,18 @@ std::shared_ptr<agdTDecodedFile> viewOf(const std::shared_ptr<const agdTDecodedF
     return buf;
 }
 
+// The length of a UTF-8 byte-order mark at the start of `f`, and in `wide` whether it
+// starts with the mark of UTF-16 or UTF-32, whose bytes do not compare as the text.
+size_t markOf(agdPieces& f, bool* wide)
+{
+    const std::string head = f.at(0, 4);
+    const auto* u = reinterpret_cast<const unsigned char*>(head.data());
+    const size_t h = head.size();
+    *wide = h >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)
+                       || (h >= 4 && u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF));
+    return h >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF ? 3 : 0;
+}
+
 // loadRange on the file at `path`.
 std::shared_ptr<agdTDecodedFile> rangeOfFile(const wxString& path, const std::string& from, const std::string& to,
                                              bool oneMore, char sep)
@@ -277,13 +289,8 @@ std::shared_ptr<agdTDecodedFile> rangeOfFile(const wxString& path, const std::st
     agdPieces f;
     if (!f.open(path))
         return nullptr;
-    const std::string head = f.at(0, 4);
-    const auto* u = reinterpret_cast<const unsigned char*>(head.data());
-    const size_t h = head.size();
-    // UTF-16 and UTF-32 bytes do not compare as the text: such a file is read whole.
-    const bool wide = h >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)
-                                 || (h >= 4 && u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF));
-    const size_t bom = h >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF ? 3 : 0;
+    bool wide;
+    const size_t bom = markOf(f, &wide);
     std::shared_ptr<const agdTOrder> order;
     if (!wide)
         order = agdTFileCache::order(path, bom, sep);
@@ -322,6 +329,38 @@ std::shared_ptr<agdTDecodedFile> agdTFile::loadRange(const std::string& from, co
     if (!strPfad(path))
         return nullptr;
     return rangeOfFile(path, from, to, oneMore, sep);
+}
+
+bool agdTFile::rangeSpans(const std::string& from, const std::string& to, char sep,
+                          std::shared_ptr<agdTDecodedFile>* text, std::vector<std::pair<size_t, size_t>>* spans)
+{
+    wxString path;
+    if (!strPfad(path))
+        return false;
+    agdPieces f;
+    if (!f.open(path))
+        return false;
+    bool wide;
+    const size_t bom = markOf(f, &wide);
+    if (wide)
+        return false;
+    // The order and the halving as for a range read on its own (offsets in the file).
+    const std::shared_ptr<const agdTOrder> order = agdTFileCache::order(path, bom, sep);
+    if (!order || order->unsorted())
+        return false;
+    size_t begin, end;
+    rangeOf(f, bom, *order, from, to, false, sep, &begin, &end);
+    const auto parts = spansOf(*order, begin, end, from, to, false);
+    std::shared_ptr<agdTDecodedFile> mapped = std::make_shared<agdTDecodedFile>();
+    // A file that changed since it was halved is read as a whole.
+    if (mapped->mapUnchecked(path) != agdTDecodedFile::Loaded || mapped->checkedWhole()
+        || mapped->size() + bom != f.size())
+        return false;
+    spans->clear();
+    for (const auto& s : parts)
+        spans->emplace_back(s.first - bom, s.second - bom);
+    *text = std::move(mapped);
+    return true;
 }
 
 bool agdTFile::keptPath(wxString& path)

@@ -36,11 +36,29 @@ void agdTLazyRows::defer(std::unique_ptr<agdTDecodedFile> lines, long total, Tak
 
 void agdTLazyRows::index(std::shared_ptr<agdTDecodedFile> t, size_t start, char separator, RowOfLine lineRow)
 {
+    const size_t n = t ? t->size() : 0;
+    indexSpans(std::move(t), {{start, n}}, separator, [lineRow](agdTextDecoder::Line l, agdTextDecoder::Line* f, long* d) {
+        *f = lineRow(l, d);
+        return true;
+    });
+}
+
+void agdTLazyRows::indexSpans(std::shared_ptr<agdTDecodedFile> t, std::vector<std::pair<size_t, size_t>> parts,
+                              char separator, RowPick rowPick)
+{
     adopt(t, separator);
-    rowOf = lineRow;
+    pick = std::move(rowPick);
     firstStep = true;
-    pendingAt = start;
-    pending = t && start < t->size() ? std::move(t) : nullptr;
+    const size_t n = t ? t->size() : 0;
+    spans.clear();
+    for (const auto& s : parts) {
+        const size_t end = std::min(s.second, n);
+        if (s.first < end)
+            spans.emplace_back(s.first, end);
+    }
+    spanAt = 0;
+    pendingAt = spans.empty() ? 0 : spans[0].first;
+    pending = spans.empty() ? nullptr : std::move(t);
 }
 
 bool agdTLazyRows::indexMore(size_t bytes) const
@@ -48,7 +66,7 @@ bool agdTLazyRows::indexMore(size_t bytes) const
     if (!pending)
         return false;
     const char* base = pending->text();
-    const size_t n = pending->size();
+    const size_t n = spans[spanAt].second;
     const size_t at = pendingAt;
     // A step ends after a line feed: no line and no character spans two steps.
     size_t end = bytes < n - at ? at + (bytes ? bytes : 1) : n;
@@ -61,33 +79,50 @@ bool agdTLazyRows::indexMore(size_t bytes) const
     const bool utf8 = pending->checkedWhole() || agdTextDecoder::validUtf8(base + at, end - at);
     agdTDecodedFile lines;
     lines.view(pending, at, end);
-    agdTextDecoder::Line l;
+    agdTextDecoder::Line l, f;
     std::string latin;
     while (lines.next(l)) {
         long d = 0;
         if (utf8 || agdTextDecoder::validUtf8(l.p, l.n)) {
-            const agdTextDecoder::Line f = rowOf(l, &d);
-            rows.push_back(Row{(size_t)(f.p - base), f.n, d});
+            if (pick(l, &f, &d))
+                rows.push_back(Row{(size_t)(f.p - base), f.n, d});
         } else {
             latin.clear();
             agdTextDecoder::appendWindows1252(latin, l.p, l.n);
-            (void)rowOf(agdTextDecoder::Line{latin.data(), latin.size()}, &d);
-            rows.push_back(Row{(size_t)(l.p - base), l.n | latinRow, d});
+            if (pick(agdTextDecoder::Line{latin.data(), latin.size()}, &f, &d))
+                rows.push_back(Row{(size_t)(l.p - base), l.n | latinRow, d});
         }
     }
     if (firstStep) {
         // Room for the rows of the whole text at once, judged by this step's lines.
         firstStep = false;
+        const size_t left = bytesLeft() - (end - at);
         const size_t perRow = rows.empty() ? 1 : std::max<size_t>(1, (end - at) / rows.size());
-        rows.reserve(rows.size() + (n - end) / perRow + (n - end) / perRow / 10 + 16);
+        rows.reserve(rows.size() + left / perRow + left / perRow / 10 + 16);
     } else {
         // The first screen's lines are drawn; these may not be for a while.
         pending->giveBack(at, end);
     }
     pendingAt = end;
-    if (end >= n)
-        pending.reset();
+    if (end >= n) {
+        if (++spanAt < spans.size()) {
+            pendingAt = spans[spanAt].first;
+        } else {
+            pending.reset();
+            spans.clear();
+        }
+    }
     return pending != nullptr;
+}
+
+size_t agdTLazyRows::bytesLeft() const
+{
+    if (!pending)
+        return 0;
+    size_t left = spans[spanAt].second - pendingAt;
+    for (size_t s = spanAt + 1; s < spans.size(); ++s)
+        left += spans[s].second - spans[s].first;
+    return left;
 }
 
 void agdTLazyRows::reach(long row) const
@@ -124,7 +159,8 @@ wxString agdTLazyRows::cell(long row, int column) const
     if (length & latinRow) {
         agdTextDecoder::appendWindows1252(latin, s, length & ~latinRow);
         long unused;
-        const agdTextDecoder::Line f = rowOf(agdTextDecoder::Line{latin.data(), latin.size()}, &unused);
+        agdTextDecoder::Line f{latin.data(), 0};
+        (void)pick(agdTextDecoder::Line{latin.data(), latin.size()}, &f, &unused);
         s = f.p;
         length = f.n;
     }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class agdTDecodedFile;
@@ -69,8 +70,17 @@ public:
     // its cells are asked for: the rows are those of the text decoded as a whole. The pages
     // of the steps after the first are given back as they are indexed.
     void index(std::shared_ptr<agdTDecodedFile> text, size_t start, char sep, RowOfLine rowOf);
+    // Whether a line of a part of a text is a row: then its fields go to `fields` and its
+    // item data to `data`. Called again for a line that is not UTF-8, as Windows-1252.
+    typedef std::function<bool(agdTextDecoder::Line line, agdTextDecoder::Line* fields, long* data)> RowPick;
+    // The same for the lines of the parts `spans` of `text` (byte ranges from line start to
+    // line start or the end, in the order their rows take), of which `pick` makes rows.
+    void indexSpans(std::shared_ptr<agdTDecodedFile> text, std::vector<std::pair<size_t, size_t>> spans,
+                    char sep, RowPick pick);
     // Whether lines are still waiting to become rows.
     bool indexing() const { return pending != nullptr; }
+    // The bytes of the lines still waiting.
+    size_t bytesLeft() const;
     // Indexes the lines of about `bytes` more bytes of the text (at least one line);
     // false once every line is a row.
     bool indexMore(size_t bytes) const;
@@ -116,7 +126,10 @@ private:
     mutable std::shared_ptr<agdTDecodedFile> pending;
     mutable size_t pendingAt = 0;
     mutable bool firstStep = true;
-    RowOfLine rowOf = nullptr;
+    // The parts of the text still to index (pendingAt lies in the first of them).
+    mutable std::vector<std::pair<size_t, size_t>> spans;
+    mutable size_t spanAt = 0;
+    RowPick pick;
     std::vector<std::vector<wxString>> own;
     char sep = ';';
 };

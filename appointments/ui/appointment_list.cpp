@@ -5,6 +5,13 @@
 #include "ui/colours.h"
 
 #include <wx/panel.h>
+#include <wx/time.h>
+
+wxBEGIN_EVENT_TABLE(agdTeLi, wxListView)
+    EVT_IDLE    (agdTeLi::OnIdle)
+    // The rows' window hands its keys to the list first.
+    EVT_KEY_DOWN(agdTeLi::OnKey)
+wxEND_EVENT_TABLE()
 
 void agdAddTColumns(wxListView* list, int lastColumn)
 {
@@ -36,10 +43,62 @@ int agdTeLi::loadList(wxString from, wxString to)
 {
     deleteAllRows();
     int n = 0;
+    // Rows for more than a screen, also of a tall window.
+    const long first = wxMax(4L * GetCountPerPage(), 200L);
     if (tF && tF->file && !tF->file->getDB().empty())
-        n = tF->file->readTeLi(from, to, this, ';');
+        n = tF->file->readTeLi(from, to, this, ';', first);
+    // A range little longer than its first screen is taken whole: the list is drawn once.
+    if (rows.indexing() && rows.bytesLeft() <= ((size_t)256 << 10)) {
+        rows.reach(-1);
+        n = (int)rows.count();
+    }
     refresh();
+    grown = wxGetLocalTimeMillis();
     return n;
+}
+
+void agdTeLi::grow()
+{
+    if (GetItemCount() != rows.count())
+        SetItemCount(rows.count());
+}
+
+void agdTeLi::reach(long row)
+{
+    rows.reach(row);
+    const long before = GetItemCount();
+    grow();
+    // The control lays out the rows it gained before a key moves in them; asking it to
+    // show a row that is on screen does that and scrolls nothing.
+    if (GetItemCount() != before && GetItemCount() > 0)
+        EnsureVisible(wxMax(GetTopItem(), 0L));
+}
+
+void agdTeLi::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!rows.indexing()) {
+        grow();   // rows that a change or a count took at once
+        return;
+    }
+    // A step costs a few milliseconds: input in between is answered at once. The control
+    // learns of the new rows a few times a second and once at the end.
+    const bool more = rows.indexMore((size_t)4 << 20);
+    if (more)
+        event.RequestMore();
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (!more || now - grown >= 250) {
+        grown = now;
+        grow();
+    }
+}
+
+void agdTeLi::OnKey(wxKeyEvent& event)
+{
+    // The end of the range, not the end of what is indexed so far.
+    if (event.GetKeyCode() == WXK_END || event.GetKeyCode() == WXK_NUMPAD_END)
+        reach(-1);
+    event.Skip();
 }
 
 int agdTeLi::loadFT(wxString from, wxString to)
@@ -90,6 +149,7 @@ int agdTeLi::insLine(wxArrayString* rec, bool replace)
 {
     if (!rec || rec->IsEmpty())
         return 0;
+    reach(-1);
     long r = -1;
     if (rows.count() > 0 && replace)
         r = selected();
@@ -138,6 +198,7 @@ bool agdTeLi::selectRecord(const wxArrayString& rec)
 {
     if (rec.IsEmpty())
         return false;
+    reach(-1);
     const int cols = GetColumnCount();
     for (long r = 0; r < rows.count(); ++r) {
         bool same = true;
@@ -157,6 +218,7 @@ void agdTeLi::delLine(wxString&)
     const long row = selected();
     if (row < 0)
         return;
+    reach(-1);
     rows.erase(row);
     DeleteItem(row);
     if (row < rows.count())
@@ -170,6 +232,8 @@ int agdTeLi::columnCount() const
 
 long agdTeLi::rowCount() const
 {
+    // Every row of the range: the queries and the callers count them all.
+    rows.reach(-1);
     return rows.count();
 }
 

@@ -7,6 +7,7 @@
 
 #include <wx/arrstr.h>
 #include <wx/listctrl.h>
+#include <wx/longlong.h>
 
 
 class wxPanel;
@@ -24,7 +25,10 @@ void agdAddTColumns(wxListView* list, int lastColumn);
 // is set, which made a range of a few thousand appointments take seconds to show. A row
 // read from the file keeps the place of its line in the file's text and its cells are cut
 // out when drawn; a row set cell by cell (an edited appointment, a free interval) keeps
-// its own texts.
+// its own texts. The lines of a wide range become rows in steps: those of the first screen
+// when the list is filled, the others while the program is idle (the list grows with them,
+// keeping its selection and its place); a jump to the end (End) and any change or search of
+// the rows takes every row first.
 class agdTeLi : public wxListView, public agdTLazyRowTarget
 {
 public:
@@ -59,14 +63,28 @@ public:
     void refresh() override;
     agdTLazyRows& lineRows() override { return rows; }
 
+    // Makes row `row` part of the list where the range has it (-1: every row).
+    void reach(long row);
+    // Whether lines of the range are still waiting to become rows.
+    bool indexing() const { return rows.indexing(); }
+
+    void OnIdle(wxIdleEvent& event);
+    void OnKey(wxKeyEvent& event);
+
 protected:
     wxString OnGetItemText(long item, long column) const override;
 
 private:
     long selected() const;
 
+    // The control's row count after the rows grew.
+    void grow();
+
     wxPanel* parent;
     agdTLazyRows rows;
+    wxLongLong grown;   // when the control last learnt of new rows
+
+    wxDECLARE_EVENT_TABLE();
 };
 
 #endif

@@ -1,4 +1,5 @@
-// The day list filled from the appointment file: one day, one month and the whole file,
+// The day list filled from the appointment file: one day, one month and the whole file
+// (its first screen, and every row at once),
 // and one appointment entered into a full list (show and sort), as ratios to reading the
 // file from the system's cache as `cat` does, measured in the same run. Needs an X display (Xvfb).
 //
@@ -117,6 +118,22 @@ void BM_LoadAll(benchmark::State& state)
     state.counters["rows"] = list.GetItemCount();
 }
 
+// The same with every line of the range a row at once (the program spreads this over the
+// time it is idle after the first screen).
+void BM_LoadAllIndexed(benchmark::State& state)
+{
+    const int n = (int)state.range(0);
+    use(n);
+    agdTeLi list(panel, 20, 500);
+    wxString from, to;
+    range(from, to, wxDateTime(1, wxDateTime::Jan, 2010), wxDateTime(31, wxDateTime::Dec, 2099));
+    for (auto _ : state) {
+        list.loadList(from, to);
+        list.reach(-1);
+    }
+    state.counters["rows"] = list.GetItemCount();
+}
+
 // One new appointment shown in a list that holds the whole file: the row is set and the
 // list sorted once.
 void BM_InsLineIntoAll(benchmark::State& state)
@@ -159,6 +176,7 @@ BENCHMARK(BM_LoadDay)->Apply(args);
 BENCHMARK(BM_LoadMonth)->Apply(args);
 BENCHMARK(BM_LoadMonthTable)->Apply(args);
 BENCHMARK(BM_LoadAll)->Apply(args)->Iterations(1);
+BENCHMARK(BM_LoadAllIndexed)->Apply(args)->Iterations(1);
 BENCHMARK(BM_InsLineIntoAll)->Apply(args)->Iterations(3);
 
 } // namespace

@@ -253,4 +253,61 @@ TEST_F(TDiff, HalvingFindsWhatReadingEveryLineFinds)
     }
 }
 
+// A list that keeps lines, filled with a first screen of a few rows and then indexed in
+// steps of any size, holds at every step the first rows of the plain reading (a table of
+// strings) and at the end all of them, in its order, with its texts: a step's end, its
+// UTF-8 check, Windows-1252 lines and the parts outside the halved range (lines out of
+// order) lose or change nothing. Unsorted files take the plain path, which they must match
+// as well.
+TEST_F(TDiff, RangeIndexedInStepsShowsWhatThePlainReadingShows)
+{
+    std::mt19937 rng(29);
+    // The small files for their damage, the larger ones (more than one step of a first
+    // screen) for the steps.
+    int stepped = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::string bytes = generate(rng, i < 250 ? (int)(rng() % 80) : 500 + (int)(rng() % 4000));
+        if (i % 3 == 0) {
+            // Some appointments in Windows-1252.
+            for (size_t at = bytes.find("Zahnarzt"); at != std::string::npos; at = bytes.find("Zahnarzt", at))
+                bytes.replace(at, 8, rng() % 2 ? "Z\xe4hne" : "Zahn\xe4rztin");
+        }
+        SCOPED_TRACE("file " + std::to_string(i));
+        writeCsv(bytes);
+        agdTFileCache::drop();
+        const int day = (int)(rng() % windowDays);
+        const std::pair<std::string, std::string> ranges[] = {
+            {dayKeyText(-1, 0), dayKeyText(windowDays, 23 * 60 + 59)},
+            {dayKeyText(day, 0), dayKeyText(day + (int)(rng() % 4), 23 * 60 + 59)},
+            {dayKeyText(day, 600), ""},
+        };
+        for (const auto& r : ranges) {
+            const wxString from = wxString::FromUTF8(r.first.c_str()), to = wxString::FromUTF8(r.second.c_str());
+            agdRowsInMemory table(11);
+            const int plain = tfile->readTeLi(from, to, &table, ';');
+            LineList list;
+            const long first = (long)(rng() % 6);
+            const int shown = tfile->readTeLi(from, to, &list, ';', first);
+            EXPECT_EQ(shown, (int)list.lines.count());
+            stepped += list.lines.indexing() ? 1 : 0;
+            EXPECT_GE(list.lines.count(), std::min<long>(first + 1, plain));
+            long checked = 0;
+            for (;;) {
+                ASSERT_LE(list.lines.count(), (long)plain);
+                for (; checked < list.lines.count(); ++checked) {
+                    ASSERT_EQ(list.lines.data(checked), table.getRowData(checked)) << checked;
+                    for (int c = 0; c < 11; ++c)
+                        ASSERT_EQ(list.lines.cell(checked, c), table.getCell(checked, c)) << checked << "," << c;
+                }
+                if (!list.lines.indexing())
+                    break;
+                list.lines.indexMore(rng() % 3 == 0 ? 1 : rng() % 400);
+            }
+            ASSERT_EQ(list.lines.count(), (long)plain) << r.first << " " << r.second;
+        }
+        EXPECT_EQ(zkReadBytes(csv), bytes);
+    }
+    EXPECT_GT(stepped, 10);
+}
+
 } // namespace

@@ -524,4 +524,67 @@ TEST_F(CalDayList, WidestRangeFollowsTheFileAndWritesWhatItHoldsNow)
                             "14.12.2030 14:00|Bank am Markt"}));
 }
 
+// A wide range of more rows than the first screen (and more bytes than are taken at once):
+// "zeige" shows the first rows at once,
+// the others follow while the program is idle (the selection staying), the End key
+// reaches the range's last row, and the appointments outside the range stay out. Nothing
+// is written.
+TEST_F(CalDayList, AWideRangeShowsItsFirstRowsAtOnceAndTheLastOnTheEndKey)
+{
+    std::vector<std::string> lines = {post, bank,
+                                      zkTeLine("02.01.2032 09:00", "02.01.2032 09:30", "danach")};
+    char von[32], bis[32];
+    for (int m = 1, n = 0; n < 3000; ++m)
+        for (int d = 1; d <= 28 && n < 3000; ++d)
+            for (int h = 8; h < 18 && n < 3000; ++h, ++n) {
+                snprintf(von, sizeof von, "%02d.%02d.2031 %02d:00", d, m, h);
+                snprintf(bis, sizeof bis, "%02d.%02d.2031 %02d:30", d, m, h);
+                lines.push_back(zkTeLine(von, bis, "Termin " + std::to_string(n), std::string(120, 'x')));
+            }
+    start(zkTeFile(lines));
+    const std::string before = fileText();
+    days()->vonCtl()->SetValue(wxDateTime(1, wxDateTime::Jan, 2031));
+    days()->bisCtl()->SetValue(wxDateTime(31, wxDateTime::Dec, 2031));
+
+    zkPress(days(), agdTeWin::ID_SHOW);
+    ASSERT_TRUE(list()->indexing());
+    const long first = list()->GetItemCount();
+    EXPECT_GE(first, list()->GetCountPerPage());
+    EXPECT_LT(first, 3000);
+    EXPECT_EQ(list()->GetItemText(0, 0), "01.01.2031 08:00");
+    EXPECT_EQ(list()->GetItemText(0, 2), "Termin 0");
+    EXPECT_EQ(list()->GetItemText(first - 1, 2), "Termin " + std::to_string(first - 1));
+
+    select(first - 2);
+    while (list()->indexing())
+        wxTheApp->ProcessIdle();
+    EXPECT_EQ(list()->GetItemCount(), 3000);
+    EXPECT_EQ(list()->GetFirstSelected(), first - 2);
+    EXPECT_EQ(list()->GetItemText(2999, 2), "Termin 2999");
+
+    // Shown again, then End: the range's last row, not the last row indexed so far.
+    zkPress(days(), agdTeWin::ID_SHOW);
+    ASSERT_TRUE(list()->indexing());
+    list()->Focus(0);
+    wxWindow* rowsWindow = nullptr;   // the tallest part of the list; the other is the header
+    for (wxWindow* w : list()->GetChildren())
+        if (!rowsWindow || w->GetSize().y > rowsWindow->GetSize().y)
+            rowsWindow = w;
+    ASSERT_NE(rowsWindow, nullptr);
+    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_CHAR}) {
+        wxKeyEvent end(type);
+        end.m_keyCode = WXK_END;
+        end.SetEventObject(rowsWindow);
+        rowsWindow->GetEventHandler()->ProcessEvent(end);
+    }
+    EXPECT_FALSE(list()->indexing());
+    EXPECT_EQ(list()->GetItemCount(), 3000);
+    EXPECT_EQ(list()->GetFocusedItem(), 2999);
+    EXPECT_EQ(list()->GetItemText(2999, 0), "20.11.2031 17:00");
+    EXPECT_EQ(list()->GetItemText(2999, 2), "Termin 2999");
+    EXPECT_EQ(list()->rowCount(), 3000);
+
+    EXPECT_EQ(fileText(), before);
+}
+
 } // namespace
