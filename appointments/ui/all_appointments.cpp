@@ -102,20 +102,11 @@ void agdAlWin::reloadData()
 {
     // Filled the first time the window is chosen; until then there is nothing to follow.
     if (loaded)
-        reload();
-}
-
-void agdAlWin::reload()
-{
-    const long top = list->GetTopItem();
-    list->loadAll();
-    list->reach(top + list->GetCountPerPage() - 1);
-    if (list->GetItemCount() > 0)
-        list->EnsureVisible(wxMin(top + list->GetCountPerPage() - 1, list->GetItemCount() - 1));
+        list->readAgain();
 }
 
 void agdAlWin::OnDel(wxCommandEvent&)
 {
     agdDeleteInList(this, {vonPicker}, [this](wxString& start) { return list->getSelT(start); },
-                    nullptr, [this] { reload(); });
+                    nullptr, [this] { list->readAgain(); });
 }

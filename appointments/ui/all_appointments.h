@@ -28,6 +28,7 @@ public:
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
+    void fill() override { loadAll(); }
 
 private:
     long selected() const;
@@ -58,9 +59,6 @@ public:
     wxDatePickerCtrl* vonCtl() const { return vonPicker; }
 
 private:
-    // Loads the file again, keeping the place in the list.
-    void reload();
-
     wxSimplebook* book;
     agdAlLi* list;
     wxDatePickerCtrl* vonPicker;

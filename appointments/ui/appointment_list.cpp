@@ -30,6 +30,8 @@ agdTeLi::agdTeLi(wxPanel* par, int lastColumn, int id)
 // on one of them would write it into this directory's file.
 int agdTeLi::loadList(wxString from, wxString to)
 {
+    shownFrom = from;
+    shownTo = to;
     deleteAllRows();
     int n = 0;
     // Rows for more than a screen, also of a tall window.

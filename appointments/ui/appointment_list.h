@@ -62,11 +62,13 @@ public:
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
+    void fill() override { loadList(shownFrom, shownTo); }
 
 private:
     long selected() const;
 
     wxPanel* parent;
+    wxString shownFrom, shownTo;   // the key range of the appointments listed last
 };
 
 #endif

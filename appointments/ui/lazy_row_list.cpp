@@ -39,6 +39,11 @@ void agdTLazyList::OnIdle(wxIdleEvent& event)
     // A step costs a few milliseconds: input in between is answered at once. The control
     // draws itself anew for each new row count, so it learns of the new rows a few times a
     // second and once at the end, not after every step.
+    if (rows.fileChanged()) {
+        readAgain();
+        event.RequestMore();
+        return;
+    }
     const bool more = rows.indexMore((size_t)4 << 20);
     if (more)
         event.RequestMore();
@@ -52,9 +57,26 @@ void agdTLazyList::OnIdle(wxIdleEvent& event)
 void agdTLazyList::OnKey(wxKeyEvent& event)
 {
     // The last row, not the last of the rows indexed so far.
-    if (event.GetKeyCode() == WXK_END || event.GetKeyCode() == WXK_NUMPAD_END)
+    if (event.GetKeyCode() == WXK_END || event.GetKeyCode() == WXK_NUMPAD_END) {
+        if (rows.fileChanged()) {
+            const long focused = GetFocusedItem();
+            readAgain();
+            // The key moves from the row the user was on, which the reading forgot.
+            if (focused >= 0 && GetItemCount() > 0)
+                Focus(wxMin(focused, GetItemCount() - 1));
+        }
         reach(-1);
+    }
     event.Skip();
+}
+
+void agdTLazyList::readAgain()
+{
+    const long top = GetTopItem();
+    fill();
+    reach(top + GetCountPerPage() - 1);
+    if (GetItemCount() > 0)
+        EnsureVisible(wxMin(top + GetCountPerPage() - 1, GetItemCount() - 1));
 }
 
 void agdTLazyList::grow()

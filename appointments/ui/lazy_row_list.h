@@ -11,7 +11,9 @@
 // The rows live in the list object and the control only draws those on screen (a virtual
 // list). The lines become rows in steps: those of the first screen when the list is
 // filled, the others while the program is idle, the list growing with them and keeping its
-// selection and its place; a jump to the end (End) takes every row first.
+// selection and its place; a jump to the end (End) takes every row first. The file stays
+// mapped meanwhile: where another program changes it in place before every line is a row,
+// the list is read again before the next step.
 class agdTLazyList : public wxListView
 {
 public:
@@ -21,11 +23,15 @@ public:
     void reach(long row);
     // Whether lines are still waiting to become rows.
     bool indexing() const { return rows.indexing(); }
+    // Reads the rows again as the last fill did, keeping the place in the list.
+    void readAgain();
 
     void OnIdle(wxIdleEvent& event);
     void OnKey(wxKeyEvent& event);
 
 protected:
+    // Fills the list as it was last filled (the same query).
+    virtual void fill() = 0;
     // The control's row count after the rows grew.
     void grow();
     // After a fill: the control learns of later rows from now on.
