@@ -36,14 +36,15 @@ void agdTLazyList::OnIdle(wxIdleEvent& event)
         grow();   // rows that a change or a count took at once
         return;
     }
-    // A step costs a few milliseconds: input in between is answered at once. The control
-    // draws itself anew for each new row count, so it learns of the new rows a few times a
-    // second and once at the end, not after every step.
+    // Lines of a file that another program changed in place are not taken as rows.
     if (rows.fileChanged()) {
         readAgain();
         event.RequestMore();
         return;
     }
+    // A step costs a few milliseconds: input in between is answered at once. The control
+    // draws itself anew for each new row count, so it learns of the new rows a few times a
+    // second and once at the end, not after every step.
     const bool more = rows.indexMore((size_t)4 << 20);
     if (more)
         event.RequestMore();
