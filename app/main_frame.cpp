@@ -387,8 +387,8 @@ void agdFrame::OnSyncNow(wxCommandEvent&)
 
 void agdFrame::syncNow(bool automatic)
 {
-    adrPage();   // the address book takes part as the list holds it
-    const wxString done = agdSyncNow(tF ? tF->file : nullptr, automatic);
+    // The address book takes part as the list holds it.
+    const wxString done = agdSyncNow(tF ? tF->file : nullptr, automatic, [this] { adrPage(); });
     if (done.empty())
         return;
     SetStatusText(done);

@@ -55,4 +55,7 @@ void agdMenuBar::enaDelB(bool inUse)
     file->Enable(ID_DELBASE, inUse);
     file->Enable(ID_IMPORT, inUse);
     file->Enable(ID_RESTORE, inUse);
+    // The vCard exchange reads and writes the directory's address file.
+    Enable(ID_VCARDEXPORT, inUse);
+    Enable(ID_VCARDIMPORT, inUse);
 }

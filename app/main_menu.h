@@ -12,7 +12,7 @@ class agdMenuBar : public wxMenuBar
 public:
     explicit agdMenuBar(wxFrame* frame);
 
-    // Switches the data-directory items between "none in use" and "in use".
+    // Switches the items that need a data directory between "none in use" and "in use".
     void enaDelB(bool inUse);
 
 private:

@@ -403,6 +403,18 @@ int agdTextDecoder::mapUnchecked(const wxString& path)
     return read(path, true, false, true);
 }
 
+bool agdTextDecoder::changedInPlace() const
+{
+    if (mappedPath.empty() || !raw.isMapped())
+        return false;
+    // Changed while it was mapped: which content the pages hold is not known.
+    if (!mappedStamp.exists)
+        return true;
+    const agdFileStamp now = agdFileStamp::of(mappedPath);
+    return now.exists && now.device == mappedStamp.device && now.inode == mappedStamp.inode
+           && now != mappedStamp;
+}
+
 void agdTextDecoder::giveBack(size_t begin, size_t end)
 {
     if (!raw.isMapped() || txt < raw.data() || txt > raw.data() + raw.size())
@@ -422,9 +434,18 @@ int agdTextDecoder::read(const wxString& path, bool mapped, bool pass, bool unch
     txt = "";
     len = pos = 0;
     loneCR = false;
+    mappedPath.clear();
+    mappedStamp = agdFileStamp();
+    // The stamp on both sides of the mapping: the same twice, it is the mapped file's.
+    const agdFileStamp before = mapped && unchecked ? agdFileStamp::of(path) : agdFileStamp();
     const int status = mapped ? raw.map(path) : raw.load(path);
     if (status != Loaded)
         return status;
+    if (mapped && unchecked && raw.isMapped()) {
+        mappedPath = path;
+        if (agdFileStamp::of(path) == before)
+            mappedStamp = before;
+    }
     rawLen = raw.size();
     decode();
     return Loaded;

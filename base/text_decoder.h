@@ -4,6 +4,7 @@
 #define AGD_TEXT_DECODER_H
 
 #include "base/file_bytes.h"
+#include "base/file_stamp.h"
 
 #include <wx/string.h>
 
@@ -54,6 +55,12 @@ public:
     // lone CR. For a reading that needs the first lines at once and the others later.
     int mapUnchecked(const wxString& path);
     bool checkedWhole() const { return checked; }
+    // Whether the file that mapUnchecked mapped was changed in place since (cut short or
+    // written over by another program): the pages of its lines not yet read no longer hold
+    // what they did, and those beyond a new end read as zero bytes. A file put in its place
+    // under its name (every safe write renames a new one over it) or removed leaves the
+    // mapped one as it was. False for a text that is not the mapped file's pages.
+    bool changedInPlace() const;
     // Gives the mapped pages of text [begin, end) back to the system (agdFileBytes::release).
     void giveBack(size_t begin, size_t end);
     // Takes the bytes of a file directly (tests, benchmarks, text from elsewhere).
@@ -107,6 +114,8 @@ private:
     bool passing = false;        // pages behind the reading go back (mapPassing)
     bool checked = true;         // the text was checked as a whole (not mapUnchecked)
     size_t given = 0;            // text offset up to which pages went back
+    wxString mappedPath;         // mapUnchecked: the file mapped, and its stamp then
+    agdFileStamp mappedStamp;    // (none where it changed while it was mapped)
 };
 
 #endif

@@ -125,6 +125,11 @@ size_t agdTLazyRows::bytesLeft() const
     return left;
 }
 
+bool agdTLazyRows::fileChanged() const
+{
+    return pending && pending->changedInPlace();
+}
+
 void agdTLazyRows::reach(long row) const
 {
     while (pending && (row < 0 || (long)rows.size() <= row))

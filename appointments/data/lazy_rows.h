@@ -86,6 +86,10 @@ public:
     bool indexMore(size_t bytes) const;
     // Indexes until row `row` is there or every line is a row (-1: every line).
     void reach(long row) const;
+    // Whether the file of the lines still waiting was changed in place since it was mapped
+    // (agdTextDecoder::changedInPlace): they would come out as what it holds now, or as
+    // empty rows where it was cut short. The rows are then read again as a new query would.
+    bool fileChanged() const;
 
     // A row of `columns` empty texts of its own at the end; returns its index.
     long addOwn(int columns);

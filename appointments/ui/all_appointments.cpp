@@ -14,24 +14,14 @@
 #include <wx/datectrl.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
-#include <wx/time.h>
-
-wxBEGIN_EVENT_TABLE(agdAlLi, wxListView)
-    EVT_IDLE    (agdAlLi::OnIdle)
-    // The rows' window hands its keys to the list first.
-    EVT_KEY_DOWN(agdAlLi::OnKey)
-wxEND_EVENT_TABLE()
 
 wxBEGIN_EVENT_TABLE(agdAlWin, wxPanel)
     EVT_BUTTON(agdAlWin::ID_DEL, agdAlWin::OnDel)
 wxEND_EVENT_TABLE()
 
 agdAlLi::agdAlLi(wxPanel* par, int id)
-    : wxListView(par, id, wxDefaultPosition, wxSize(800, -1),
-                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL, wxDefaultValidator, "listCtrl"),
-      parent(par)
+    : agdTLazyList(par, id, wxSize(800, -1)), parent(par)
 {
-    SetBackgroundColour(agdListColour);
     agdAddTColumns(this, 10);
 }
 
@@ -39,73 +29,29 @@ agdAlLi::agdAlLi(wxPanel* par, int id)
 // directory's file.
 int agdAlLi::loadAll()
 {
-    lines.clear();
+    rows.clear();
     int n = 0;
     // Rows for more than a screen, also of a tall window.
     const long first = wxMax(4L * GetCountPerPage(), 200L);
     if (tF && tF->file && !tF->file->getDB().empty())
-        n = tF->file->readCSVFile(wxString(), &lines, true, ';', first);
+        n = tF->file->readCSVFile(wxString(), &rows, true, ';', first);
     // Also forgets the selection, which belonged to the rows that are gone.
     DeleteAllItems();
-    SetItemCount(lines.count());
+    SetItemCount(rows.count());
     Refresh();
-    grown = wxGetLocalTimeMillis();
+    filled();
     return n;
-}
-
-void agdAlLi::grow()
-{
-    if (GetItemCount() != lines.count())
-        SetItemCount(lines.count());
-}
-
-void agdAlLi::reach(long row)
-{
-    lines.reach(row);
-    const long before = GetItemCount();
-    grow();
-    // The control lays out the rows it gained before a key moves in them (a move to a row
-    // it does not know of yet would stop where its rows ended); asking it to show a row
-    // that is on screen does that and scrolls nothing.
-    if (GetItemCount() != before && GetItemCount() > 0)
-        EnsureVisible(wxMax(GetTopItem(), 0L));
-}
-
-void agdAlLi::OnIdle(wxIdleEvent& event)
-{
-    event.Skip();
-    if (!lines.indexing())
-        return;
-    // A step costs a few milliseconds: input in between is answered at once. The control
-    // draws itself anew for each new row count, so it learns of the new rows a few times a
-    // second and once at the end, not after every step.
-    const bool more = lines.indexMore((size_t)4 << 20);
-    if (more)
-        event.RequestMore();
-    const wxLongLong now = wxGetLocalTimeMillis();
-    if (!more || now - grown >= 250) {
-        grown = now;
-        grow();
-    }
-}
-
-void agdAlLi::OnKey(wxKeyEvent& event)
-{
-    // The end of the file, not the end of what is indexed so far.
-    if (event.GetKeyCode() == WXK_END || event.GetKeyCode() == WXK_NUMPAD_END)
-        reach(-1);
-    event.Skip();
 }
 
 wxString agdAlLi::OnGetItemText(long item, long column) const
 {
-    return lines.cell(item, (int)column);
+    return rows.cell(item, (int)column);
 }
 
 long agdAlLi::selected() const
 {
     const long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    return row >= 0 && row < lines.count() ? row : -1;
+    return row >= 0 && row < rows.count() ? row : -1;
 }
 
 bool agdAlLi::getSelT(wxString& out)
@@ -113,7 +59,7 @@ bool agdAlLi::getSelT(wxString& out)
     const long row = selected();
     if (row < 0)
         return false;
-    out = lines.cell(row, 0);
+    out = rows.cell(row, 0);
     return true;
 }
 
@@ -156,20 +102,11 @@ void agdAlWin::reloadData()
 {
     // Filled the first time the window is chosen; until then there is nothing to follow.
     if (loaded)
-        reload();
-}
-
-void agdAlWin::reload()
-{
-    const long top = list->GetTopItem();
-    list->loadAll();
-    list->reach(top + list->GetCountPerPage() - 1);
-    if (list->GetItemCount() > 0)
-        list->EnsureVisible(wxMin(top + list->GetCountPerPage() - 1, list->GetItemCount() - 1));
+        list->readAgain();
 }
 
 void agdAlWin::OnDel(wxCommandEvent&)
 {
     agdDeleteInList(this, {vonPicker}, [this](wxString& start) { return list->getSelT(start); },
-                    nullptr, [this] { reload(); });
+                    nullptr, [this] { list->readAgain(); });
 }

@@ -2,16 +2,8 @@
 
 #include "appointments/data/appointment_file.h"
 #include "appointments/data/appointment_context.h"
-#include "ui/colours.h"
 
 #include <wx/panel.h>
-#include <wx/time.h>
-
-wxBEGIN_EVENT_TABLE(agdTeLi, wxListView)
-    EVT_IDLE    (agdTeLi::OnIdle)
-    // The rows' window hands its keys to the list first.
-    EVT_KEY_DOWN(agdTeLi::OnKey)
-wxEND_EVENT_TABLE()
 
 void agdAddTColumns(wxListView* list, int lastColumn)
 {
@@ -26,11 +18,8 @@ void agdAddTColumns(wxListView* list, int lastColumn)
 }
 
 agdTeLi::agdTeLi(wxPanel* par, int lastColumn, int id)
-    : wxListView(par, id, wxDefaultPosition, wxDefaultSize,
-                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL, wxDefaultValidator, "listCtrl"),
-      parent(par)
+    : agdTLazyList(par, id, wxDefaultSize), parent(par)
 {
-    SetBackgroundColour(agdListColour);
     agdAddTColumns(this, lastColumn);
     if (lastColumn > 10)
         SetSize(wxSize(1150, -1));
@@ -41,6 +30,8 @@ agdTeLi::agdTeLi(wxPanel* par, int lastColumn, int id)
 // on one of them would write it into this directory's file.
 int agdTeLi::loadList(wxString from, wxString to)
 {
+    shownFrom = from;
+    shownTo = to;
     deleteAllRows();
     int n = 0;
     // Rows for more than a screen, also of a tall window.
@@ -53,52 +44,8 @@ int agdTeLi::loadList(wxString from, wxString to)
         n = (int)rows.count();
     }
     refresh();
-    grown = wxGetLocalTimeMillis();
+    filled();
     return n;
-}
-
-void agdTeLi::grow()
-{
-    if (GetItemCount() != rows.count())
-        SetItemCount(rows.count());
-}
-
-void agdTeLi::reach(long row)
-{
-    rows.reach(row);
-    const long before = GetItemCount();
-    grow();
-    // The control lays out the rows it gained before a key moves in them; asking it to
-    // show a row that is on screen does that and scrolls nothing.
-    if (GetItemCount() != before && GetItemCount() > 0)
-        EnsureVisible(wxMax(GetTopItem(), 0L));
-}
-
-void agdTeLi::OnIdle(wxIdleEvent& event)
-{
-    event.Skip();
-    if (!rows.indexing()) {
-        grow();   // rows that a change or a count took at once
-        return;
-    }
-    // A step costs a few milliseconds: input in between is answered at once. The control
-    // learns of the new rows a few times a second and once at the end.
-    const bool more = rows.indexMore((size_t)4 << 20);
-    if (more)
-        event.RequestMore();
-    const wxLongLong now = wxGetLocalTimeMillis();
-    if (!more || now - grown >= 250) {
-        grown = now;
-        grow();
-    }
-}
-
-void agdTeLi::OnKey(wxKeyEvent& event)
-{
-    // The end of the range, not the end of what is indexed so far.
-    if (event.GetKeyCode() == WXK_END || event.GetKeyCode() == WXK_NUMPAD_END)
-        reach(-1);
-    event.Skip();
 }
 
 int agdTeLi::loadFT(wxString from, wxString to)

@@ -4,10 +4,9 @@
 #define ZK_APPOINTMENTS_UI_APPOINTMENT_LIST_H
 
 #include "appointments/data/lazy_rows.h"
+#include "appointments/ui/lazy_row_list.h"
 
 #include <wx/arrstr.h>
-#include <wx/listctrl.h>
-#include <wx/longlong.h>
 
 
 class wxPanel;
@@ -20,16 +19,14 @@ void agdAddTColumns(wxListView* list, int lastColumn);
 // columns of the appointment table up to `lastColumn`, each row's item data the sort
 // number of its start, rows kept in that order.
 //
-// The rows live in the list object itself and the control only draws those on screen
-// (a virtual list): a list control that owns its items measures every cell's text as it
-// is set, which made a range of a few thousand appointments take seconds to show. A row
-// read from the file keeps the place of its line in the file's text and its cells are cut
-// out when drawn; a row set cell by cell (an edited appointment, a free interval) keeps
-// its own texts. The lines of a wide range become rows in steps: those of the first screen
-// when the list is filled, the others while the program is idle (the list grows with them,
-// keeping its selection and its place); a jump to the end (End) and any change or search of
-// the rows takes every row first.
-class agdTeLi : public wxListView, public agdTLazyRowTarget
+// The control only draws the rows on screen (a virtual list): a list control that owns its
+// items measures every cell's text as it is set, which made a range of a few thousand
+// appointments take seconds to show. A row read from the file keeps the place of its line
+// in the file's text and its cells are cut out when drawn; a row set cell by cell (an
+// edited appointment, a free interval) keeps its own texts. The lines of a wide range
+// become rows in steps (agdTLazyList); any change or search of the rows takes every row
+// first.
+class agdTeLi : public agdTLazyList, public agdTLazyRowTarget
 {
 public:
     agdTeLi(wxPanel* parent, int lastColumn, int id);
@@ -63,28 +60,15 @@ public:
     void refresh() override;
     agdTLazyRows& lineRows() override { return rows; }
 
-    // Makes row `row` part of the list where the range has it (-1: every row).
-    void reach(long row);
-    // Whether lines of the range are still waiting to become rows.
-    bool indexing() const { return rows.indexing(); }
-
-    void OnIdle(wxIdleEvent& event);
-    void OnKey(wxKeyEvent& event);
-
 protected:
     wxString OnGetItemText(long item, long column) const override;
+    void fill() override { loadList(shownFrom, shownTo); }
 
 private:
     long selected() const;
 
-    // The control's row count after the rows grew.
-    void grow();
-
     wxPanel* parent;
-    agdTLazyRows rows;
-    wxLongLong grown;   // when the control last learnt of new rows
-
-    wxDECLARE_EVENT_TABLE();
+    wxString shownFrom, shownTo;   // the key range of the appointments listed last
 };
 
 #endif

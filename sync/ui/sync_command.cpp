@@ -116,7 +116,7 @@ wxString summaryOf(const std::vector<SyncRun>& runs)
 
 } // namespace
 
-wxString agdSyncNow(agdTFile* file, bool automatic)
+wxString agdSyncNow(agdTFile* file, bool automatic, const std::function<void()>& openBook)
 {
     agdSyncSettings settings;
     settings.load();
@@ -130,6 +130,8 @@ wxString agdSyncNow(agdTFile* file, bool automatic)
     }
     wxString path;
     const bool appointments = !settings.calendar.empty() && file && file->strPfad(path);
+    if (!settings.addressBook.empty() && openBook)
+        openBook();
     agdAddressBook* book = agdAD->book;
     // The address book takes part where the data directory has its folder.
     const bool addressBookThere = !settings.addressBook.empty() && book && agdAD->file &&

@@ -2,6 +2,7 @@
 #ifndef ZK_SYNC_UI_SYNC_COMMAND_H
 #define ZK_SYNC_UI_SYNC_COMMAND_H
 
+#include <functional>
 #include <string>
 #include <wx/string.h>
 
@@ -23,7 +24,9 @@ void agdForgetSyncPassword();
 // Without a set-up sync it says so and opens no connection. The time and result are kept in
 // the settings. An `automatic` sync shows no message: without a set-up sync it does nothing,
 // a failure goes to the status bar text, and it asks for a password once a run at most.
-wxString agdSyncNow(agdTFile* file, bool automatic = false);
+// `openBook` opens the address book (the address list and its file) where an address book
+// is set up for the sync, and only then.
+wxString agdSyncNow(agdTFile* file, bool automatic = false, const std::function<void()>& openBook = nullptr);
 
 // The sync state file of a record file: "Termine.csv" -> "Termine-Abgleich.csv".
 wxString agdSyncStateFile(const wxString& recordFile);

@@ -281,7 +281,9 @@ TEST_F(BackupArchiveTest, UnpackersRestoreNamesBytesAndModes)
     } unpackers[] = {
         {"unzip", "unzip -q '%1' -d '%2'", true},
         {"python3", "python3 -m zipfile -e '%1' '%2'", false},
-        {"bsdtar", "bsdtar -xf '%1' -C '%2'", true},
+        // bsdtar turns each name into the locale's character set and skips a name the "C"
+        // locale cannot hold, from any archive: it unpacks as under a user's UTF-8 desktop.
+        {"bsdtar", "LC_ALL=C.UTF-8 bsdtar -xf '%1' -C '%2'", true},
     };
     for (const auto& u : unpackers) {
         SCOPED_TRACE(u.tool);

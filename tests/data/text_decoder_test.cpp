@@ -1,3 +1,4 @@
+#include "base/safe_write.h"
 #include "base/text_decoder.h"
 #include "base/utf8.h"
 #include "support/process_memory.h"
@@ -5,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+#include <wx/utils.h>
+
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -182,6 +187,52 @@ TEST_F(TextDecoderFile, MappedAsReadAndCutShortBehindItsBack)
     agdTextDecoder again;
     ASSERT_EQ(again.map(path), agdTextDecoder::Loaded);
     EXPECT_EQ(std::string(again.text(), again.size()), "kurz\r\n");
+}
+
+// A file mapped for a reading in steps tells whether another program changed it in place
+// since (then the pages not yet read hold something else); a file put in its place by a
+// rename, as every save of the program does, or removed, leaves the mapped one as it was.
+TEST_F(TextDecoderFile, MappedInStepsTellsAChangeInPlaceFromAReplacement)
+{
+    const wxString path = env.dataDir + ".txt";
+    std::string big;
+    while (big.size() < 64 * 1024)
+        big += "265640800;14.12.2026 08:00;14.12.2026 09:00;Alpha;;;;;;;;;\r\n";
+    std::string same = big;
+    same.replace(same.size() - 10, 5, "Omega");
+    const struct
+    {
+        const char* name;
+        bool mapped;   // mapUnchecked, else load
+        std::function<void()> change;
+        bool changed;
+    } cases[] = {
+        {"unchanged", true, [] {}, false},
+        {"cut short in place", true, [&] { zkWriteBytes(path, "kurz\r\n"); }, true},
+        {"appended to", true,
+         [&] { std::ofstream(path.fn_str(), std::ios::binary | std::ios::app) << "mehr\r\n"; }, true},
+        {"written over, same size", true, [&] { wxMilliSleep(30); zkWriteBytes(path, same); }, true},
+        {"renamed over", true,
+         [&] {
+             zkWriteBytes(path + ".x", "kurz\r\n");
+             ASSERT_TRUE(wxRenameFile(path + ".x", path));
+         },
+         false},
+        {"saved by the program", true,
+         [&] { ASSERT_TRUE(agdSafeWrite(path, std::string("kurz\r\n"), true).done()); }, false},
+        {"removed", true, [&] { ASSERT_TRUE(wxRemoveFile(path)); }, false},
+        {"read, not mapped", false, [&] { zkWriteBytes(path, "kurz\r\n"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxRemoveFile(path + ".bak");
+        zkWriteBytes(path, big);
+        agdTextDecoder text;
+        ASSERT_EQ(c.mapped ? text.mapUnchecked(path) : text.load(path), agdTextDecoder::Loaded);
+        EXPECT_FALSE(text.changedInPlace());
+        c.change();
+        EXPECT_EQ(text.changedInPlace(), c.changed);
+    }
 }
 
 // Read passing through (the pages behind the reading given back), a file gives every

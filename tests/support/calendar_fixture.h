@@ -19,6 +19,7 @@
 #include <wx/notebook.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,52 @@ inline std::string zkTeFile(std::vector<std::string> lines)
     for (const auto& l : lines)
         text += l;
     return text;
+}
+
+// `count` appointments of `year`, ten a day from 08:00 on the first 28 days of each month
+// on, subject "<subject> <n>", `whom` in the field after it; in key order.
+inline std::vector<std::string> zkTeLines(int count, int year, const std::string& subject,
+                                          const std::string& whom = "")
+{
+    std::vector<std::string> lines;
+    char von[32], bis[32];
+    for (int m = 1, n = 0; n < count; ++m)
+        for (int d = 1; d <= 28 && n < count; ++d)
+            for (int h = 8; h < 18 && n < count; ++h, ++n) {
+                snprintf(von, sizeof von, "%02d.%02d.%04d %02d:00", d, m, year, h);
+                snprintf(bis, sizeof bis, "%02d.%02d.%04d %02d:30", d, m, year, h);
+                lines.push_back(zkTeLine(von, bis, subject + " " + std::to_string(n), whom));
+            }
+    return lines;
+}
+
+// The lines of a file as a list shows them: "start|subject".
+inline std::vector<std::string> zkTeShown(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (const std::string& l : lines) {
+        const size_t a = l.find(';'), b = l.find(';', a + 1), c = l.find(';', b + 1), d = l.find(';', c + 1);
+        out.push_back(l.substr(a + 1, b - a - 1) + "|" + l.substr(c + 1, d - c - 1));
+    }
+    return out;
+}
+
+// A press of End in a list, as the toolkit delivers it: the key, then its character, to the
+// list's window of rows (its tallest part; the other is the header).
+inline void zkPressEnd(wxListCtrl* list)
+{
+    wxWindow* rows = nullptr;
+    for (wxWindow* w : list->GetChildren())
+        if (!rows || w->GetSize().y > rows->GetSize().y)
+            rows = w;
+    if (!rows)
+        return;
+    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_CHAR}) {
+        wxKeyEvent end(type);
+        end.m_keyCode = WXK_END;
+        end.SetEventObject(rows);
+        rows->GetEventHandler()->ProcessEvent(end);
+    }
 }
 
 class CalTest : public ZkTest

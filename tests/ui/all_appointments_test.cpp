@@ -3,7 +3,12 @@
 #include "support/modal_answers.h"
 
 #include "appointments/ui/all_appointments.h"
+#include "appointments/ui/lazy_row_list.h"
 #include "ui/window_ids.h"
+
+#include <wx/filefn.h>
+
+#include <functional>
 
 namespace {
 
@@ -161,16 +166,7 @@ TEST_F(CalAll, FollowsTheChosenDataDirectory)
 // and the place in the list stay while the list grows. Nothing is written.
 TEST_F(CalAll, ALongFileShowsItsFirstRowsAtOnceAndTheLastOnTheEndKey)
 {
-    std::vector<std::string> lines;
-    char von[32], bis[32];
-    for (int m = 1; lines.size() < 3000; ++m)
-        for (int d = 1; d <= 28 && lines.size() < 3000; ++d)
-            for (int h = 8; h < 18 && lines.size() < 3000; ++h) {
-                snprintf(von, sizeof von, "%02d.%02d.2031 %02d:00", d, m, h);
-                snprintf(bis, sizeof bis, "%02d.%02d.2031 %02d:30", d, m, h);
-                lines.push_back(zkTeLine(von, bis, "Termin " + std::to_string(lines.size())));
-            }
-    start(zkTeFile(lines));
+    start(zkTeFile(zkTeLines(3000, 2031, "Termin")));
     const std::string before = fileText();
 
     showAll();
@@ -199,19 +195,7 @@ TEST_F(CalAll, ALongFileShowsItsFirstRowsAtOnceAndTheLastOnTheEndKey)
     showAll();
     ASSERT_TRUE(alList()->indexing());
     alList()->Focus(0);
-    // The window of the rows (the tallest part of the list; the other is the header).
-    wxWindow* rows = nullptr;
-    for (wxWindow* w : alList()->GetChildren())
-        if (!rows || w->GetSize().y > rows->GetSize().y)
-            rows = w;
-    ASSERT_NE(rows, nullptr);
-    // A key press as the toolkit delivers it: the key, then its character.
-    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_CHAR}) {
-        wxKeyEvent end(type);
-        end.m_keyCode = WXK_END;
-        end.SetEventObject(rows);
-        rows->GetEventHandler()->ProcessEvent(end);
-    }
+    zkPressEnd(alList());
     EXPECT_FALSE(alList()->indexing());
     EXPECT_EQ(alList()->GetItemCount(), 3000);
     EXPECT_EQ(alList()->GetFocusedItem(), 2999);
@@ -221,6 +205,77 @@ TEST_F(CalAll, ALongFileShowsItsFirstRowsAtOnceAndTheLastOnTheEndKey)
     EXPECT_EQ(alList()->GetItemText(2999, 2), "Termin 2999");
 
     EXPECT_EQ(fileText(), before);
+}
+
+// Changed by another program while a list still indexes it: cut short or written over in
+// place, the lines not yet indexed are no longer those of the file the first screen came
+// from (and read as zero bytes where it was cut), so the list is read again before its next
+// step or End and shows the file as it is now, no row empty. Put in its place by a rename,
+// as every save of this program puts it, the mapped file stays as it was: the list goes on.
+TEST_F(CalAll, AFileChangedInPlaceWhileAListIndexesItIsReadAgain)
+{
+    const std::vector<std::string> old = zkTeLines(3000, 2031, "Termin", std::string(120, 'x'));
+    const std::vector<std::string> cut(old.begin(), old.begin() + 1000);
+    const std::vector<std::string> other = zkTeLines(2500, 2031, "Neu", std::string(100, 'y'));
+    start(zkTeFile(old));
+    struct List
+    {
+        const char* name;
+        std::function<agdTLazyList*()> show;
+    };
+    const List lists[] = {
+        {"Tagestermine", [this]() -> agdTLazyList* {
+             days()->vonCtl()->SetValue(wxDateTime(1, wxDateTime::Jan, 2031));
+             days()->bisCtl()->SetValue(wxDateTime(31, wxDateTime::Dec, 2031));
+             zkPress(days(), agdTeWin::ID_SHOW);
+             return list();
+         }},
+        {"Alle Termine", [this]() -> agdTLazyList* {
+             showAll();
+             return alList();
+         }},
+    };
+    const struct
+    {
+        const char* change;
+        const std::vector<std::string>* now;
+        bool inPlace;
+        const std::vector<std::string>* shown;
+    } changes[] = {
+        {"cut short in place", &cut, true, &cut},
+        {"written over in place", &other, true, &other},
+        {"renamed over", &other, false, &old},
+    };
+    for (const List& l : lists)
+        for (const auto& c : changes)
+            for (const bool byEnd : {false, true}) {
+                SCOPED_TRACE(std::string(l.name) + ", " + c.change + (byEnd ? ", End" : ", idle"));
+                zkWriteBytes(termine, zkTeFile(old));
+                agdTLazyList* shownList = l.show();
+                ASSERT_TRUE(shownList->indexing());
+                EXPECT_EQ(shownList->GetItemText(0, 2), "Termin 0");
+
+                if (c.inPlace) {
+                    zkWriteBytes(termine, zkTeFile(*c.now));
+                } else {
+                    zkWriteBytes(termine + ".x", zkTeFile(*c.now));
+                    ASSERT_TRUE(wxRenameFile(termine + ".x", termine));
+                }
+                if (byEnd) {
+                    shownList->Focus(0);
+                    zkPressEnd(shownList);
+                    EXPECT_EQ(shownList->GetFocusedItem(), (long)c.shown->size() - 1);
+                } else {
+                    for (int i = 0; shownList->indexing() && i < 1000; ++i)
+                        wxTheApp->ProcessIdle();
+                }
+                EXPECT_FALSE(shownList->indexing());
+                Rows rows;
+                for (long r = 0; r < shownList->GetItemCount(); ++r)
+                    rows.push_back(std::string(
+                        (shownList->GetItemText(r, 0) + "|" + shownList->GetItemText(r, 2)).utf8_str()));
+                EXPECT_EQ(rows, zkTeShown(*c.shown));
+            }
 }
 
 } // namespace

@@ -531,16 +531,8 @@ TEST_F(CalDayList, WidestRangeFollowsTheFileAndWritesWhatItHoldsNow)
 // is written.
 TEST_F(CalDayList, AWideRangeShowsItsFirstRowsAtOnceAndTheLastOnTheEndKey)
 {
-    std::vector<std::string> lines = {post, bank,
-                                      zkTeLine("02.01.2032 09:00", "02.01.2032 09:30", "danach")};
-    char von[32], bis[32];
-    for (int m = 1, n = 0; n < 3000; ++m)
-        for (int d = 1; d <= 28 && n < 3000; ++d)
-            for (int h = 8; h < 18 && n < 3000; ++h, ++n) {
-                snprintf(von, sizeof von, "%02d.%02d.2031 %02d:00", d, m, h);
-                snprintf(bis, sizeof bis, "%02d.%02d.2031 %02d:30", d, m, h);
-                lines.push_back(zkTeLine(von, bis, "Termin " + std::to_string(n), std::string(120, 'x')));
-            }
+    std::vector<std::string> lines = zkTeLines(3000, 2031, "Termin", std::string(120, 'x'));
+    lines.insert(lines.end(), {post, bank, zkTeLine("02.01.2032 09:00", "02.01.2032 09:30", "danach")});
     start(zkTeFile(lines));
     const std::string before = fileText();
     days()->vonCtl()->SetValue(wxDateTime(1, wxDateTime::Jan, 2031));
@@ -566,17 +558,7 @@ TEST_F(CalDayList, AWideRangeShowsItsFirstRowsAtOnceAndTheLastOnTheEndKey)
     zkPress(days(), agdTeWin::ID_SHOW);
     ASSERT_TRUE(list()->indexing());
     list()->Focus(0);
-    wxWindow* rowsWindow = nullptr;   // the tallest part of the list; the other is the header
-    for (wxWindow* w : list()->GetChildren())
-        if (!rowsWindow || w->GetSize().y > rowsWindow->GetSize().y)
-            rowsWindow = w;
-    ASSERT_NE(rowsWindow, nullptr);
-    for (wxEventType type : {wxEVT_KEY_DOWN, wxEVT_CHAR}) {
-        wxKeyEvent end(type);
-        end.m_keyCode = WXK_END;
-        end.SetEventObject(rowsWindow);
-        rowsWindow->GetEventHandler()->ProcessEvent(end);
-    }
+    zkPressEnd(list());
     EXPECT_FALSE(list()->indexing());
     EXPECT_EQ(list()->GetItemCount(), 3000);
     EXPECT_EQ(list()->GetFocusedItem(), 2999);

@@ -113,8 +113,8 @@ TEST_F(AppTest, FirstStartWithEmptySettings)
     }
     EXPECT_EQ(startClient, pages->CalcSizeFromPage(need));
     EXPECT_TRUE(enabled(ID_NEWBASE));
-    EXPECT_FALSE(enabled(ID_DELBASE));
-    EXPECT_FALSE(enabled(ID_IMPORT));
+    for (int id : {ID_DELBASE, ID_IMPORT, ID_RESTORE, ID_VCARDEXPORT, ID_VCARDIMPORT})
+        EXPECT_FALSE(enabled(id)) << id;
     EXPECT_EQ(agdAD->file->maxrow, 1);
     EXPECT_EQ(agdAD->file->prefix, "ARN");
     EXPECT_EQ(agdAD->fieldTable[0].label, wxString("Typ"));
@@ -350,8 +350,8 @@ TEST_F(AppTest, StoredDataDirectoryShowsInTitleAndMenu)
     start();
     EXPECT_EQ(frame->GetTitle(), "Zeitkontor [" + env.dataDir + "]");
     EXPECT_FALSE(enabled(ID_NEWBASE));
-    EXPECT_TRUE(enabled(ID_DELBASE));
-    EXPECT_TRUE(enabled(ID_IMPORT));
+    for (int id : {ID_DELBASE, ID_IMPORT, ID_RESTORE, ID_VCARDEXPORT, ID_VCARDIMPORT})
+        EXPECT_TRUE(enabled(id)) << id;
     EXPECT_EQ(agdAD->file->maxrow, 12);
     EXPECT_EQ(agdAD->file->prefix, "KD");
     EXPECT_EQ(agdAD->file->prefixLen, 2);
@@ -399,8 +399,8 @@ TEST_F(AppTest, ChoosingDirectoriesReplacesTheTitleSuffix)
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), "");
     EXPECT_TRUE(wxDir::Exists(first + "/Sicherungen"));
     EXPECT_FALSE(enabled(ID_NEWBASE));
-    EXPECT_TRUE(enabled(ID_DELBASE));
-    EXPECT_TRUE(enabled(ID_IMPORT));
+    for (int id : {ID_DELBASE, ID_IMPORT, ID_RESTORE, ID_VCARDEXPORT, ID_VCARDIMPORT})
+        EXPECT_TRUE(enabled(id)) << id;
     frame->setFileName(second);
     EXPECT_EQ(frame->GetTitle(), "Zeitkontor [" + second + "]");
 
@@ -408,8 +408,8 @@ TEST_F(AppTest, ChoosingDirectoriesReplacesTheTitleSuffix)
     EXPECT_EQ(frame->GetTitle(), "Zeitkontor");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(), agdNoDataDirHint());
     EXPECT_TRUE(enabled(ID_NEWBASE));
-    EXPECT_FALSE(enabled(ID_DELBASE));
-    EXPECT_FALSE(enabled(ID_IMPORT));
+    for (int id : {ID_DELBASE, ID_IMPORT, ID_RESTORE, ID_VCARDEXPORT, ID_VCARDIMPORT})
+        EXPECT_FALSE(enabled(id)) << id;
     EXPECT_EQ(agdAD->file->maxrow, 0);
 }
 

@@ -5,6 +5,7 @@
 #include "address/data/address_book.h"
 #include "address/data/address_context.h"
 #include "address/ui/address_list.h"
+#include "address/ui/address_page.h"
 #include "address/ui/address_windows.h"
 #include "address/ui/list_panel.h"
 #include "app/main_frame.h"
@@ -27,6 +28,7 @@
 #include <wx/spinctrl.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/statusbr.h>
 #include <wx/testing.h>
@@ -130,12 +132,15 @@ protected:
 
 } // namespace
 
+// Said first: the address page is not built for it, nor the address file read.
 TEST_F(SyncWindow, WithoutASetUpServerNothingConnects)
 {
     start();
     wxString before = status();
     wxTEST_DIALOG(command(ID_SYNCNOW),
                   wxExpectModal<wxMessageDialog>(wxID_OK).Describe("no sync set up"));
+    EXPECT_FALSE(dynamic_cast<agdPanel*>(frame->notebook()->GetPage(1))->built());
+    EXPECT_EQ(agdAD->book, nullptr);
     EXPECT_EQ(status(), before);
     EXPECT_FALSE(wxFileName::FileExists(agdSyncSettings::storeFile()));
     EXPECT_FALSE(wxFileName::FileExists(agdSyncStateFile(csv())));
