@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -56,6 +57,50 @@ std::string dirOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A large file is handed to the disk in steps of this many bytes as it is written, so that
+// the disk works while the rest is made and the flush at the end has little left to do.
+const size_t kWriteBehind = 8u << 20;
+
+// Starts the disk writing `size` bytes from `offset` without waiting for it (where the
+// system can be asked to).
+void startWriting(int fd, size_t offset, size_t size)
+{
+#if defined(SYNC_FILE_RANGE_WRITE)
+    (void)::sync_file_range(fd, (off_t)offset, (off_t)size, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+    (void)offset;
+    (void)size;
+#endif
+}
+
+// Replacing a file this large lets its blocks and cached pages go in the background.
+const off_t kLetGoAside = 32 << 20;
+
+// The file that `path` names, held open when it is large and linked nowhere else, so that
+// the rename which replaces it does not wait while the system frees it; -1 otherwise.
+int holdReplaced(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1
+        || st.st_size < kLetGoAside)
+        return -1;
+    return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+// Lets go of a file held by holdReplaced on a thread of its own: when it was replaced, its
+// space is given back there.
+void letGo(int fd)
+{
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (...) {
+        ::close(fd);
+    }
 }
 
 // Makes the rename last: without this a power cut can bring back the old name.
@@ -163,11 +208,18 @@ agdResult writeNew(const wxString& file, const wxString& neu, const Content& con
         return agdResult::failure(reason(neu, errno));
     }
     int err = 0;
-    bool ok = content([fd, &err](const char* data, size_t size) {
-        if (writeAll(fd, data, size))
-            return true;
-        err = errno;
-        return false;
+    size_t done = 0, started = 0;
+    bool ok = content([fd, &err, &done, &started](const char* data, size_t size) {
+        if (!writeAll(fd, data, size)) {
+            err = errno;
+            return false;
+        }
+        done += size;
+        if (done - started >= kWriteBehind) {
+            startWriting(fd, started, done - started);
+            started = done;
+        }
+        return true;
     });
     if (!ok && err == 0)
         err = EIO;
@@ -211,12 +263,16 @@ agdResult replace(const wxString& neu, const wxString& file)
 {
     const std::string tmp = native(neu);
     const std::string target = native(file);
+    const int replaced = holdReplaced(target);
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
+        if (replaced >= 0)
+            ::close(replaced);
         ::unlink(tmp.c_str());
         return agdResult::failure(reason(file, err));
     }
     syncDir(target);
+    letGo(replaced);
     return agdResult::success();
 }
 
