@@ -3,7 +3,10 @@
 
 #include "base/data_dir_lock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <csignal>
 #include <climits>
 #include <cstring>
@@ -75,6 +78,100 @@ void startWriting(int fd, size_t offset, size_t size)
     (void)size;
 #endif
 }
+
+// Writes a file past the system's cache (O_DIRECT) where the file system allows it: whole
+// blocks from an aligned buffer. The last part of a block at the end, and everything after
+// a direct write was refused or cut short, goes the ordinary way, which then also says why
+// a write failed.
+class PastCache
+{
+public:
+    explicit PastCache(int fd)
+        : fd(fd)
+    {
+#if defined(O_DIRECT)
+        flags = ::fcntl(fd, F_GETFL);
+        void* p = nullptr;
+        if (flags >= 0 && ::posix_memalign(&p, kBlock, kStage) == 0) {
+            stage.reset(static_cast<char*>(p));
+            direct = ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
+        }
+#endif
+    }
+
+    bool put(const char* data, size_t size)
+    {
+        if (!direct)
+            return writeAll(fd, data, size);
+        while (size > 0) {
+            const size_t n = std::min(size, kStage - used);
+            std::memcpy(stage.get() + used, data, n);
+            used += n;
+            data += n;
+            size -= n;
+            if (used == kStage && !drain(kStage))
+                return false;
+        }
+        return true;
+    }
+
+    // Writes what is still held; false when a write failed.
+    bool finish()
+    {
+        if (!direct)
+            return used == 0 || writeAll(fd, stage.get(), used);
+        const size_t whole = used / kBlock * kBlock;
+        if (whole > 0 && !drain(whole))
+            return false;
+        ordinary();
+        const size_t rest = used;
+        used = 0;
+        return writeAll(fd, stage.get(), rest);
+    }
+
+private:
+    // Writes the first `n` bytes held (whole blocks) and keeps the rest at the front.
+    bool drain(size_t n)
+    {
+        size_t done = 0;
+        while (direct && done < n) {
+            const ssize_t w = ::write(fd, stage.get() + done, n - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w > 0)
+                done += (size_t)w;
+            // Refused, or cut short within a block: the rest goes the ordinary way.
+            if (w <= 0 || done % kBlock != 0)
+                ordinary();
+        }
+        if (done < n && !writeAll(fd, stage.get() + done, n - done))
+            return false;
+        std::memmove(stage.get(), stage.get() + n, used - n);
+        used -= n;
+        return true;
+    }
+
+    void ordinary()
+    {
+#if defined(O_DIRECT)
+        if (direct)
+            (void)::fcntl(fd, F_SETFL, flags & ~O_DIRECT);
+#endif
+        direct = false;
+    }
+
+    struct Free
+    {
+        void operator()(char* p) const { std::free(p); }
+    };
+    static constexpr size_t kBlock = 4096;
+    static constexpr size_t kStage = 2u << 20;
+    int fd;
+    int flags = 0;
+    std::unique_ptr<char, Free> stage;
+    size_t used = 0;
+    bool direct = false;
+};
 
 // Replacing a file this large lets its blocks and cached pages go in the background.
 const off_t kLetGoAside = 32 << 20;
@@ -182,7 +279,7 @@ agdResult resolve(const wxString& path, wxString& file)
     return agdResult::failure(reason(path, ELOOP));
 }
 
-agdResult writeNew(const wxString& file, const wxString& neu, const Content& content)
+agdResult writeNew(const wxString& file, const wxString& neu, const Content& content, bool pastCache)
 {
     const std::string target = native(file);
     const std::string tmp = native(neu);
@@ -208,19 +305,34 @@ agdResult writeNew(const wxString& file, const wxString& neu, const Content& con
         return agdResult::failure(reason(neu, errno));
     }
     int err = 0;
-    size_t done = 0, started = 0;
-    bool ok = content([fd, &err, &done, &started](const char* data, size_t size) {
-        if (!writeAll(fd, data, size)) {
+    bool ok;
+    if (pastCache) {
+        PastCache out(fd);
+        ok = content([&out, &err](const char* data, size_t size) {
+            if (out.put(data, size))
+                return true;
             err = errno;
             return false;
+        });
+        if (ok && !out.finish()) {
+            ok = false;
+            err = errno;
         }
-        done += size;
-        if (done - started >= kWriteBehind) {
-            startWriting(fd, started, done - started);
-            started = done;
-        }
-        return true;
-    });
+    } else {
+        size_t done = 0, started = 0;
+        ok = content([fd, &err, &done, &started](const char* data, size_t size) {
+            if (!writeAll(fd, data, size)) {
+                err = errno;
+                return false;
+            }
+            done += size;
+            if (done - started >= kWriteBehind) {
+                startWriting(fd, started, done - started);
+                started = done;
+            }
+            return true;
+        });
+    }
     if (!ok && err == 0)
         err = EIO;
     if (ok) {

@@ -599,7 +599,7 @@ agdResult agdExportICal(agdTFile* file, const wxString& fromKey, const wxString&
             const std::string tail = head.finish();
             out.append(tail.data(), tail.size());
         },
-        false);
+        false, true);
     if (saved.failed())
         return saved;
     // The file went out with these UIDs: they must be the same at the next export.
