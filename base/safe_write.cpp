@@ -36,6 +36,11 @@ agdSafeStream::agdSafeStream(const Put& to)
 
 void agdSafeStream::append(const char* p, size_t n)
 {
+    // A large piece that finds the buffer empty goes on as it is, without a copy.
+    if (used == 0 && n >= kBufferSize / 8) {
+        broken = broken || !put(p, n);
+        return;
+    }
     if (n > kBufferSize - used) {
         flush();
         if (n >= kBufferSize) {

@@ -23,6 +23,8 @@ public:
     agdSafeStream(const agdSafeStream&) = delete;
     agdSafeStream& operator=(const agdSafeStream&) = delete;
 
+    // Pieces of an eighth of the buffer or more go on without a copy when the buffer is
+    // empty (after flush()).
     void append(const char* p, size_t n);
     agdSafeStream& operator+=(const std::string& s)
     {

@@ -171,6 +171,14 @@ struct Record
     size_t numberedLen;
 };
 
+// A piece of the calendar in a writer's buffer.
+struct Piece
+{
+    std::unique_ptr<char[]> text;
+    size_t size = 0;
+    size_t capacity = 0;
+};
+
 // A stretch of the file's appointment lines, in the order of the file, and the calendar
 // text made of it.
 struct Stretch
@@ -178,7 +186,7 @@ struct Stretch
     size_t seq = 0;
     std::vector<Record> records;
     std::string numbered;   // the UIDs of further appointments of one minute
-    std::string piece;      // the events
+    Piece piece;            // the events
 };
 
 // The events of the calendar are made on two threads at once, each a stretch of lines at a
@@ -220,7 +228,7 @@ public:
                     break;
                 s.seq = nextSeq++;
                 if (!spare.empty()) {
-                    s.piece.swap(spare.back());
+                    s.piece = std::move(spare.back());
                     spare.pop_back();
                 }
                 take(s);
@@ -228,25 +236,23 @@ public:
             int made = 0;
             for (const Record& r : s.records)
                 made += event(writer, r, s.numbered) ? 1 : 0;
-            s.piece.clear();
-            writer.passTo(s.piece);
+            writer.passTo(s.piece.text, s.piece.size, s.piece.capacity);
             std::lock_guard<std::mutex> lock(m);
             written += made;
             finished.emplace(s.seq, std::move(s.piece));
-            s.piece = std::string();
+            s.piece = Piece();
             changed.notify_all();
         }
     }
 
     // The next piece in the order of the file into `piece` (its old buffer goes back
     // round); false when none is left.
-    bool next(std::string& piece)
+    bool next(Piece& piece)
     {
         std::unique_lock<std::mutex> lock(m);
-        if (piece.capacity() > 0) {
-            piece.clear();
+        if (piece.text) {
             spare.push_back(std::move(piece));
-            piece = std::string();
+            piece = Piece();
         }
         changed.wait(lock, [this] {
             return finished.count(toWrite) > 0 || making == 0 || stopped;
@@ -361,8 +367,8 @@ private:
     // The stretches.
     size_t nextSeq = 0;   // the next to be taken
     size_t toWrite = 0;   // the next to be written
-    std::map<size_t, std::string> finished;
-    std::vector<std::string> spare;
+    std::map<size_t, Piece> finished;
+    std::vector<Piece> spare;
     int making = 0;
     int written = 0;
     bool stopped = false;
@@ -536,6 +542,14 @@ std::string agdICalWriter::finish()
     return done;
 }
 
+void agdICalWriter::passTo(std::unique_ptr<char[]>& text, size_t& size, size_t& capacity)
+{
+    buf.swap(text);
+    std::swap(cap, capacity);
+    size = used;
+    used = 0;
+}
+
 void agdICalWriter::passTo(std::string& piece)
 {
     piece.append(buf.get(), used);
@@ -576,9 +590,12 @@ agdResult agdExportICal(agdTFile* file, const wxString& fromKey, const wxString&
                 Pipeline& p;
                 ~Stopper() { p.stop(); }
             } stopper{pipeline};
-            std::string piece;
-            head.passTo(piece);
-            out.append(piece.data(), piece.size());
+            // The head, and then each piece as it is, not copied into the stream's buffer.
+            std::string start;
+            head.passTo(start);
+            out.append(start.data(), start.size());
+            out.flush();
+            Piece piece;
             const int threads = 2;
             pipeline.starting(threads);
             for (int t = 0; t < threads; ++t)
@@ -589,7 +606,7 @@ agdResult agdExportICal(agdTFile* file, const wxString& fromKey, const wxString&
                     pipeline.make(writer);
                 }));
             while (pipeline.next(piece)) {
-                out.append(piece.data(), piece.size());
+                out.append(piece.text.get(), piece.size);
                 if (out.failed())
                     pipeline.stop();
             }
