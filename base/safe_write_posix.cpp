@@ -62,23 +62,6 @@ std::string dirOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A large file is handed to the disk in steps of this many bytes as it is written, so that
-// the disk works while the rest is made and the flush at the end has little left to do.
-const size_t kWriteBehind = 8u << 20;
-
-// Starts the disk writing `size` bytes from `offset` without waiting for it (where the
-// system can be asked to).
-void startWriting(int fd, size_t offset, size_t size)
-{
-#if defined(SYNC_FILE_RANGE_WRITE)
-    (void)::sync_file_range(fd, (off_t)offset, (off_t)size, SYNC_FILE_RANGE_WRITE);
-#else
-    (void)fd;
-    (void)offset;
-    (void)size;
-#endif
-}
-
 // Writes a file past the system's cache (O_DIRECT) where the file system allows it: whole
 // blocks from an aligned buffer. The last part of a block at the end, and everything after
 // a direct write was refused or cut short, goes the ordinary way, which then also says why
@@ -319,18 +302,11 @@ agdResult writeNew(const wxString& file, const wxString& neu, const Content& con
             err = errno;
         }
     } else {
-        size_t done = 0, started = 0;
-        ok = content([fd, &err, &done, &started](const char* data, size_t size) {
-            if (!writeAll(fd, data, size)) {
-                err = errno;
-                return false;
-            }
-            done += size;
-            if (done - started >= kWriteBehind) {
-                startWriting(fd, started, done - started);
-                started = done;
-            }
-            return true;
+        ok = content([fd, &err](const char* data, size_t size) {
+            if (writeAll(fd, data, size))
+                return true;
+            err = errno;
+            return false;
         });
     }
     if (!ok && err == 0)
