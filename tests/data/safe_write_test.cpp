@@ -4,6 +4,7 @@
 #include "support/syscall_faults.h"
 #include "support/test_env.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <algorithm>
@@ -109,17 +110,40 @@ TEST_F(SafeWriteTest, BackupIsACopyWhereHardLinksAreImpossible)
     EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
 }
 
+// The descriptors this process has open.
+size_t openFiles()
+{
+    wxArrayString fds;
+    wxDir::GetAllFiles("/proc/self/fd", &fds, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    return fds.size();
+}
+
+// A failed rename leaves the file as it was, also a large one (which a replacing rename
+// would let go in the background), and holds nothing open.
 TEST_F(SafeWriteTest, FailedRenameLeavesTheFileAndNoNewFile)
 {
     const wxString target = env.at("a.csv");
-    zkWriteBytes(target, "alt\r\n");
-    ZkSyscallFaults faults;
-    faults.failRename(EIO);
-    const agdResult r = agdSafeWrite(target, "neu\r\n", false);
-    EXPECT_TRUE(zkFailed(r));
-    EXPECT_NE(r.reason().Find(target), wxNOT_FOUND) << r.reason();
-    EXPECT_EQ(zkReadBytes(target), "alt\r\n");
-    EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
+    for (const off_t large : {(off_t)0, (off_t)40 << 20}) {
+        SCOPED_TRACE(large);
+        zkWriteBytes(target, "alt\r\n");
+        if (large) {
+            ASSERT_EQ(::truncate(native(target).c_str(), large), 0);   // sparse: no disk used
+        }
+        const std::string before = zkReadBytes(target);
+        const size_t open = openFiles();
+        {
+            ZkSyscallFaults faults;
+            faults.failRename(EIO);
+            const agdResult r = agdSafeWrite(target, "neu\r\n", false);
+            EXPECT_TRUE(zkFailed(r));
+            EXPECT_NE(r.reason().Find(target), wxNOT_FOUND) << r.reason();
+        }
+        EXPECT_TRUE(zkReadBytes(target) == before);
+        EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
+        EXPECT_EQ(openFiles(), open);
+        ASSERT_TRUE(zkDone(agdSafeWrite(target, "neu\r\n", false)));
+        EXPECT_EQ(zkReadBytes(target), "neu\r\n");
+    }
 }
 
 TEST_F(SafeWriteTest, FailedWriteLeavesTheOldFileAlone)
