@@ -36,6 +36,11 @@ agdSafeStream::agdSafeStream(const Put& to)
 
 void agdSafeStream::append(const char* p, size_t n)
 {
+    // A large piece that finds the buffer empty goes on as it is, without a copy.
+    if (used == 0 && n >= kBufferSize / 8) {
+        broken = broken || !put(p, n);
+        return;
+    }
     if (n > kBufferSize - used) {
         flush();
         if (n >= kBufferSize) {
@@ -60,7 +65,7 @@ agdResult agdSafeFile::write(const std::string& content)
     return write([&content](agdSafeStream& out) { out += content; });
 }
 
-agdResult agdSafeFile::write(const std::function<void(agdSafeStream& out)>& produce)
+agdResult agdSafeFile::write(const std::function<void(agdSafeStream& out)>& produce, bool pastCache)
 {
     if (real.empty())
         return agdResult::failure(refusal);
@@ -77,7 +82,7 @@ agdResult agdSafeFile::write(const std::function<void(agdSafeStream& out)>& prod
         agdSafeStream out(put);
         produce(out);
         return out.flush();
-    });
+    }, pastCache);
     written = r.done();
     return r;
 }
@@ -101,10 +106,11 @@ agdResult agdSafeWrite(const wxString& target, const std::string& content, bool 
 }
 
 agdResult agdSafeWrite(const wxString& target,
-                       const std::function<void(agdSafeStream& out)>& produce, bool backup)
+                       const std::function<void(agdSafeStream& out)>& produce, bool backup,
+                       bool pastCache)
 {
     agdSafeFile out(target);
-    const agdResult r = out.write(produce);
+    const agdResult r = out.write(produce, pastCache);
     return r.done() ? out.commit(backup) : r;
 }
 

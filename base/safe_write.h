@@ -23,6 +23,8 @@ public:
     agdSafeStream(const agdSafeStream&) = delete;
     agdSafeStream& operator=(const agdSafeStream&) = delete;
 
+    // Pieces of an eighth of the buffer or more go on without a copy when the buffer is
+    // empty (after flush()).
     void append(const char* p, size_t n);
     agdSafeStream& operator+=(const std::string& s)
     {
@@ -75,7 +77,9 @@ public:
     // A failure's reason is a short German text naming the file.
     agdResult write(const std::string& content);
     // The same with the content produced by `produce` into a stream (see agdSafeStream).
-    agdResult write(const std::function<void(agdSafeStream& out)>& produce);
+    // With `pastCache` the bytes go to the disk past the system's cache where it allows
+    // that: for a large file written once (an export), not for one the program reads back.
+    agdResult write(const std::function<void(agdSafeStream& out)>& produce, bool pastCache = false);
     // With `backup`, keeps the present file as ".bak" (replacing an older one); then puts
     // the new file in its place.
     agdResult commit(bool backup);
@@ -95,9 +99,11 @@ private:
 // Replaces `target` by `content` (see agdSafeFile); with `backup` an existing target is
 // kept as ".bak". Fails, with the reason, when the target was not replaced.
 agdResult agdSafeWrite(const wxString& target, const std::string& content, bool backup);
-// The same with the content produced into a stream (see agdSafeStream).
+// The same with the content produced into a stream (see agdSafeStream); `pastCache` as
+// for agdSafeFile::write.
 agdResult agdSafeWrite(const wxString& target,
-                       const std::function<void(agdSafeStream& out)>& produce, bool backup);
+                       const std::function<void(agdSafeStream& out)>& produce, bool backup,
+                       bool pastCache = false);
 
 // Removes the ".neu" that a save of `target` left beside it when it was cut off by a crash
 // or a kill, provided that file is older than the lock of the data directory this program

@@ -24,8 +24,12 @@ agdResult resolve(const wxString& path, wxString& file);
 
 // Writes what `content` produces to `neu` and flushes it to disk; `neu` gets the mode of
 // `file` where that exists. Refuses when `file` exists and is no plain file or may not be
-// written. On failure nothing of `neu` is left.
-agdResult writeNew(const wxString& file, const wxString& neu, const Content& content);
+// written. On failure nothing of `neu` is left. With `pastCache` the bytes go to the disk
+// directly, not through the system's cache, where the file system allows it (a large
+// file written once, which nobody reads soon: the writing costs less, and the cache keeps
+// what it held).
+agdResult writeNew(const wxString& file, const wxString& neu, const Content& content,
+                   bool pastCache = false);
 
 // Replaces `bak` by the present content of `file` (a hard link where the file system has
 // them, else a copy). Does nothing when `file` does not exist; a failure only costs the

@@ -3,13 +3,17 @@
 
 #include "base/data_dir_lock.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 #include <csignal>
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -56,6 +60,127 @@ std::string dirOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes a file past the system's cache (O_DIRECT) where the file system allows it: whole
+// blocks from an aligned buffer. The last part of a block at the end, and everything after
+// a direct write was refused or cut short, goes the ordinary way, which then also says why
+// a write failed.
+class PastCache
+{
+public:
+    explicit PastCache(int fd)
+        : fd(fd)
+    {
+#if defined(O_DIRECT)
+        flags = ::fcntl(fd, F_GETFL);
+        void* p = nullptr;
+        if (flags >= 0 && ::posix_memalign(&p, kBlock, kStage) == 0) {
+            stage.reset(static_cast<char*>(p));
+            direct = ::fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
+        }
+#endif
+    }
+
+    bool put(const char* data, size_t size)
+    {
+        if (!direct)
+            return writeAll(fd, data, size);
+        while (size > 0) {
+            const size_t n = std::min(size, kStage - used);
+            std::memcpy(stage.get() + used, data, n);
+            used += n;
+            data += n;
+            size -= n;
+            if (used == kStage && !drain(kStage))
+                return false;
+        }
+        return true;
+    }
+
+    // Writes what is still held; false when a write failed.
+    bool finish()
+    {
+        if (!direct)
+            return used == 0 || writeAll(fd, stage.get(), used);
+        const size_t whole = used / kBlock * kBlock;
+        if (whole > 0 && !drain(whole))
+            return false;
+        ordinary();
+        const size_t rest = used;
+        used = 0;
+        return writeAll(fd, stage.get(), rest);
+    }
+
+private:
+    // Writes the first `n` bytes held (whole blocks) and keeps the rest at the front.
+    bool drain(size_t n)
+    {
+        size_t done = 0;
+        while (direct && done < n) {
+            const ssize_t w = ::write(fd, stage.get() + done, n - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w > 0)
+                done += (size_t)w;
+            // Refused, or cut short within a block: the rest goes the ordinary way.
+            if (w <= 0 || done % kBlock != 0)
+                ordinary();
+        }
+        if (done < n && !writeAll(fd, stage.get() + done, n - done))
+            return false;
+        std::memmove(stage.get(), stage.get() + n, used - n);
+        used -= n;
+        return true;
+    }
+
+    void ordinary()
+    {
+#if defined(O_DIRECT)
+        if (direct)
+            (void)::fcntl(fd, F_SETFL, flags & ~O_DIRECT);
+#endif
+        direct = false;
+    }
+
+    struct Free
+    {
+        void operator()(char* p) const { std::free(p); }
+    };
+    static constexpr size_t kBlock = 4096;
+    static constexpr size_t kStage = 2u << 20;
+    int fd;
+    int flags = 0;
+    std::unique_ptr<char, Free> stage;
+    size_t used = 0;
+    bool direct = false;
+};
+
+// Replacing a file this large lets its blocks and cached pages go in the background.
+const off_t kLetGoAside = 32 << 20;
+
+// The file that `path` names, held open when it is large and linked nowhere else, so that
+// the rename which replaces it does not wait while the system frees it; -1 otherwise.
+int holdReplaced(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1
+        || st.st_size < kLetGoAside)
+        return -1;
+    return ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+}
+
+// Lets go of a file held by holdReplaced on a thread of its own: when it was replaced, its
+// space is given back there.
+void letGo(int fd)
+{
+    if (fd < 0)
+        return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (...) {
+        ::close(fd);
+    }
 }
 
 // Makes the rename last: without this a power cut can bring back the old name.
@@ -137,7 +262,7 @@ agdResult resolve(const wxString& path, wxString& file)
     return agdResult::failure(reason(path, ELOOP));
 }
 
-agdResult writeNew(const wxString& file, const wxString& neu, const Content& content)
+agdResult writeNew(const wxString& file, const wxString& neu, const Content& content, bool pastCache)
 {
     const std::string target = native(file);
     const std::string tmp = native(neu);
@@ -163,12 +288,27 @@ agdResult writeNew(const wxString& file, const wxString& neu, const Content& con
         return agdResult::failure(reason(neu, errno));
     }
     int err = 0;
-    bool ok = content([fd, &err](const char* data, size_t size) {
-        if (writeAll(fd, data, size))
-            return true;
-        err = errno;
-        return false;
-    });
+    bool ok;
+    if (pastCache) {
+        PastCache out(fd);
+        ok = content([&out, &err](const char* data, size_t size) {
+            if (out.put(data, size))
+                return true;
+            err = errno;
+            return false;
+        });
+        if (ok && !out.finish()) {
+            ok = false;
+            err = errno;
+        }
+    } else {
+        ok = content([fd, &err](const char* data, size_t size) {
+            if (writeAll(fd, data, size))
+                return true;
+            err = errno;
+            return false;
+        });
+    }
     if (!ok && err == 0)
         err = EIO;
     if (ok) {
@@ -211,12 +351,16 @@ agdResult replace(const wxString& neu, const wxString& file)
 {
     const std::string tmp = native(neu);
     const std::string target = native(file);
+    const int replaced = holdReplaced(target);
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
         const int err = errno;
+        if (replaced >= 0)
+            ::close(replaced);
         ::unlink(tmp.c_str());
         return agdResult::failure(reason(file, err));
     }
     syncDir(target);
+    letGo(replaced);
     return agdResult::success();
 }
 

@@ -65,7 +65,7 @@ agdResult resolve(const wxString& path, wxString& file)
     return agdResult::success();
 }
 
-agdResult writeNew(const wxString& file, const wxString& neu, const Content& content)
+agdResult writeNew(const wxString& file, const wxString& neu, const Content& content, bool)
 {
     DWORD a = 0;
     const bool there = exists(file, &a);

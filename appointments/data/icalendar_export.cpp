@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <deque>
+#include <map>
 #include <future>
 #include <mutex>
 #include <vector>
@@ -153,61 +153,121 @@ struct XNames
 const std::string stStartInZone = std::string("DTSTART;TZID=") + agdICalFields::zone + ':';
 const std::string stEndInZone = std::string("DTEND;TZID=") + agdICalFields::zone + ':';
 
-// The writer's text is handed to the file in pieces of about this size.
+// The writer's buffer starts with room for about this much.
 const size_t kPiece = 256 * 1024;
 
-// Pieces of the calendar on their way from the thread that builds them to the one that
-// writes them: the file is written while the next pieces are built. A few at a time, so
-// that memory stays bounded however large the calendar; their buffers go round.
-class Handover
+// The file's lines are taken in stretches of about this many bytes; each becomes one piece
+// of the calendar (about four times as many bytes).
+const size_t kStretch = 64 * 1024;
+
+// One appointment line of a stretch and the UID its event gets.
+struct Record
+{
+    const char* line;
+    size_t n;
+    size_t keyLen;
+    std::string_view uid;   // in the UID map; empty: at `numberedAt` in the stretch's texts
+    size_t numberedAt;
+    size_t numberedLen;
+};
+
+// A piece of the calendar in a writer's buffer.
+struct Piece
+{
+    std::unique_ptr<char[]> text;
+    size_t size = 0;
+    size_t capacity = 0;
+};
+
+// A stretch of the file's appointment lines, in the order of the file, and the calendar
+// text made of it.
+struct Stretch
+{
+    size_t seq = 0;
+    std::vector<Record> records;
+    std::string numbered;   // the UIDs of further appointments of one minute
+    Piece piece;            // the events
+};
+
+// The events of the calendar are made on two threads at once, each a stretch of lines at a
+// time, while a third writes the finished pieces in the order of the file. The lines and
+// their UIDs are taken one stretch after the other (the UIDs are made and numbered in the
+// order of the file, as by one thread); only the making of the events runs side by side.
+// At most a few stretches are under way, so that memory stays bounded however large the
+// calendar.
+class Pipeline
 {
 public:
-    // A buffer for the next piece (empty, with room from an earlier round where there is one).
-    std::string blank()
+    Pipeline(agdTDecodedFile& buf, bool loaded, const std::string& from, const std::string& to,
+             agdUidMap& uids)
+        : buf(buf), readEnd(!loaded), from(from), to(to), uids(uids)
     {
-        std::lock_guard<std::mutex> lock(m);
-        std::string b;
-        if (!spare.empty()) {
-            b.swap(spare.back());
-            spare.pop_back();
+    }
+
+    // One thread making events with `writer` (whose own text is handed on before) until
+    // the lines are all taken or the writing stopped.
+    void make(agdICalWriter& writer)
+    {
+        // However this thread ends, the writing side learns that it did.
+        struct Leaving
+        {
+            Pipeline& p;
+            ~Leaving()
+            {
+                std::lock_guard<std::mutex> lock(p.m);
+                --p.making;
+                p.changed.notify_all();
+            }
+        } leaving{*this};
+        Stretch s;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m);
+                changed.wait(lock, [this] { return stopped || readEnd || nextSeq < toWrite + kHeld; });
+                if (stopped || readEnd)
+                    break;
+                s.seq = nextSeq++;
+                if (!spare.empty()) {
+                    s.piece = std::move(spare.back());
+                    spare.pop_back();
+                }
+                take(s);
+            }
+            int made = 0;
+            for (const Record& r : s.records)
+                made += event(writer, r, s.numbered) ? 1 : 0;
+            writer.passTo(s.piece.text, s.piece.size, s.piece.capacity);
+            std::lock_guard<std::mutex> lock(m);
+            written += made;
+            finished.emplace(s.seq, std::move(s.piece));
+            s.piece = Piece();
+            changed.notify_all();
         }
-        return b;
     }
-    // Hands a piece on; false when the writing stopped (nothing more is wanted).
-    bool give(std::string& piece)
+
+    // The next piece in the order of the file into `piece` (its old buffer goes back
+    // round); false when none is left.
+    bool next(Piece& piece)
     {
         std::unique_lock<std::mutex> lock(m);
-        changed.wait(lock, [this] { return full.size() < kHeld || stopped; });
-        if (stopped)
-            return false;
-        full.push_back(std::move(piece));
-        changed.notify_all();
-        return true;
-    }
-    // No more pieces come.
-    void close()
-    {
-        std::lock_guard<std::mutex> lock(m);
-        closed = true;
-        changed.notify_all();
-    }
-    // The next piece into `piece` (its old buffer goes back round); false when none is left.
-    bool take(std::string& piece)
-    {
-        std::unique_lock<std::mutex> lock(m);
-        if (piece.capacity() > 0) {
-            piece.clear();
+        if (piece.text) {
             spare.push_back(std::move(piece));
+            piece = Piece();
         }
-        changed.wait(lock, [this] { return !full.empty() || closed; });
-        if (full.empty())
+        changed.wait(lock, [this] {
+            return finished.count(toWrite) > 0 || making == 0 || stopped;
+        });
+        const auto it = finished.find(toWrite);
+        if (stopped || it == finished.end())
             return false;
-        piece = std::move(full.front());
-        full.pop_front();
+        piece = std::move(it->second);
+        finished.erase(it);
+        ++toWrite;
         changed.notify_all();
         return true;
     }
-    // The writing failed: the builder may stop.
+
+    // The writing failed, or is left: the threads making events stop.
     void stop()
     {
         std::lock_guard<std::mutex> lock(m);
@@ -215,85 +275,108 @@ public:
         changed.notify_all();
     }
 
-private:
-    static constexpr size_t kHeld = 4;
-    std::mutex m;
-    std::condition_variable changed;
-    std::deque<std::string> full;
-    std::vector<std::string> spare;
-    bool closed = false;
-    bool stopped = false;
-};
+    void starting(int threads) { making = threads; }
+    int events() const { return written; }
 
-// Writes an event for every appointment line of `buf` whose key lies from `from` to `to`
-// (empty: no limit) and hands the calendar on in pieces, the last one ended; the number
-// of events written.
-int writeEvents(agdTDecodedFile& buf, bool loaded, const std::string& from,
-                const std::string& to, agdUidMap& uids, agdICalWriter& writer, Handover& out)
-{
-    using agdICalFields::count;
-    const char sep = ';';
-    std::string_view fields[count];
-    std::string decoded[count]; // fields in quotes or in the escape form, resolved
-    std::string lastKey, numbered;
-    std::string_view uid;
-    int sameMinute = 0, written = 0;
-    agdTDecodedFile::Line l;
-    bool first = true;
-    while (loaded && buf.next(l)) {
-        if (first && agdTDecodedFile::isHeader(l, sep)) {
-            first = false;
-            continue;
-        }
-        first = false;
-        l = agdTDecodedFile::trimRight(l);
-        size_t kl;
-        if (!agdTOrder::keyOf(l.p, l.n, sep, &kl))
-            continue;
-        const std::string_view key(l.p, kl);
-        if ((!from.empty() && key < from) || (!to.empty() && key > to))
-            continue;
-        size_t at = kl + 1;
-        for (int i = 0; i < count; ++i) {
-            fields[i] = std::string_view();
-            if (at > l.n)
+private:
+    // The next stretch of lines and their UIDs into `s` (called in turn, under the lock).
+    void take(Stretch& s)
+    {
+        s.records.clear();
+        s.numbered.clear();
+        const char sep = ';';
+        size_t bytes = 0;
+        agdTDecodedFile::Line l;
+        while (bytes < kStretch) {
+            if (!buf.next(l)) {
+                readEnd = true;
+                break;
+            }
+            bytes += l.n + 1;
+            if (first && agdTDecodedFile::isHeader(l, sep)) {
+                first = false;
                 continue;
-            const size_t end = agdTDecodedFile::scanField(l.p, at, l.n, sep);
-            if (end > at && (l.p[at] == '"' || agdFieldEscape::marked(l.p + at, end - at))) {
-                decoded[i] = agdUtf8::of(agdTDecodedFile::fieldText(l.p, at, end, sep));
+            }
+            first = false;
+            l = agdTDecodedFile::trimRight(l);
+            size_t kl;
+            if (!agdTOrder::keyOf(l.p, l.n, sep, &kl))
+                continue;
+            const std::string_view key(l.p, kl);
+            if ((!from.empty() && key < from) || (!to.empty() && key > to))
+                continue;
+            Record r{l.p, l.n, kl, std::string_view(), 0, 0};
+            // One UID per start minute; further appointments of the minute (copies) are
+            // told apart by their place among them.
+            if (key == lastKey) {
+                r.numberedAt = s.numbered.size();
+                s.numbered.append(uid.data(), uid.size());
+                s.numbered += '-';
+                s.numbered += std::to_string(++sameMinute);
+                r.numberedLen = s.numbered.size() - r.numberedAt;
+            } else {
+                sameMinute = 1;
+                lastKey.assign(key.data(), key.size());
+                uid = uids.uidFor(key);
+                r.uid = uid;
+            }
+            s.records.push_back(r);
+        }
+    }
+
+    // The event of one record; false when its line holds no appointment.
+    bool event(agdICalWriter& writer, const Record& r, const std::string& numbered)
+    {
+        using agdICalFields::count;
+        const char sep = ';';
+        std::string_view fields[count];
+        size_t at = r.keyLen + 1;
+        for (int i = 0; i < count; ++i) {
+            if (at > r.n)
+                break;
+            const size_t end = agdTDecodedFile::scanField(r.line, at, r.n, sep);
+            if (end > at && (r.line[at] == '"' || agdFieldEscape::marked(r.line + at, end - at))) {
+                // A field in quotes or in the escape form, resolved.
+                decoded[i] = agdUtf8::of(agdTDecodedFile::fieldText(r.line, at, end, sep));
                 fields[i] = decoded[i];
             } else {
-                fields[i] = std::string_view(l.p + at, end - at);
+                fields[i] = std::string_view(r.line + at, end - at);
             }
             at = end + 1;
         }
-        // One UID per start minute; further appointments of the minute (copies) are told
-        // apart by their place among them.
-        if (key == lastKey) {
-            numbered.assign(uid.data(), uid.size());
-            numbered += '-';
-            numbered += std::to_string(++sameMinute);
-            if (writer.add(fields, count, numbered))
-                ++written;
-        } else {
-            sameMinute = 1;
-            lastKey.assign(key.data(), key.size());
-            uid = uids.uidFor(key);
-            if (writer.add(fields, count, uid))
-                ++written;
-        }
-        if (writer.pending() >= kPiece) {
-            std::string piece = out.blank();
-            writer.passTo(piece);
-            if (!out.give(piece))
-                return written;
-        }
+        const std::string_view uidText = r.uid.data() ? r.uid
+                                                       : std::string_view(numbered.data() + r.numberedAt,
+                                                                          r.numberedLen);
+        return writer.add(fields, count, uidText);
     }
-    std::string last = out.blank();
-    last += writer.finish();
-    out.give(last);
-    return written;
-}
+
+    static constexpr size_t kHeld = 8;   // stretches under way at most
+
+    std::mutex m;
+    std::condition_variable changed;
+    // Taking lines (under the lock).
+    agdTDecodedFile& buf;
+    bool readEnd;
+    bool first = true;
+    const std::string& from;
+    const std::string& to;
+    agdUidMap& uids;
+    std::string lastKey;
+    std::string_view uid;
+    int sameMinute = 0;
+    // The stretches.
+    size_t nextSeq = 0;   // the next to be taken
+    size_t toWrite = 0;   // the next to be written
+    std::map<size_t, Piece> finished;
+    std::vector<Piece> spare;
+    int making = 0;
+    int written = 0;
+    bool stopped = false;
+    // Fields in quotes or in the escape form, resolved; one set per thread.
+    static thread_local std::string decoded[agdICalFields::count];
+};
+
+thread_local std::string Pipeline::decoded[agdICalFields::count];
 
 } // namespace
 
@@ -459,6 +542,14 @@ std::string agdICalWriter::finish()
     return done;
 }
 
+void agdICalWriter::passTo(std::unique_ptr<char[]>& text, size_t& size, size_t& capacity)
+{
+    buf.swap(text);
+    std::swap(cap, capacity);
+    size = used;
+    used = 0;
+}
+
 void agdICalWriter::passTo(std::string& piece)
 {
     piece.append(buf.get(), used);
@@ -471,47 +562,61 @@ agdResult agdExportICal(agdTFile* file, const wxString& fromKey, const wxString&
     wxString path;
     if (!file || !file->strPfad(path))
         return agdResult::refusedQuietly();
+    // The UID file is read while the appointment file is checked.
+    agdUidMap uids(agdUidMap::fileBeside(path));
+    std::future<agdResult> uidsRead = std::async(std::launch::async, [&uids] { return uids.load(); });
     // Read once from front to end: the pages behind the reading go back as it goes on.
     agdTDecodedFile buf;
     const int state = buf.mapPassing(path);
+    const agdResult loaded = uidsRead.get();
     if (state == agdTDecodedFile::Unreadable)
         return agdResult::unreadable(path);
-    agdUidMap uids(agdUidMap::fileBeside(path));
-    const agdResult loaded = uids.load();
     if (loaded.failed())
         return loaded;
 
     const std::string from = agdUtf8::of(fromKey), to = agdUtf8::of(toKey);
-    agdICalWriter writer(stamp);
+    // Every event has the same DTSTAMP, whichever thread makes it.
+    const std::string dtstamp = stamp.empty() ? agdICalWriter::now() : stamp;
+    agdICalWriter head(dtstamp);
     int written = 0;
     const agdResult saved = agdSafeWrite(
         target,
         [&](agdSafeStream& out) {
-            Handover pieces;
-            auto building = std::async(std::launch::async, [&] {
-                struct Closer
-                {
-                    Handover& h;
-                    ~Closer() { h.close(); }
-                } closer{pieces};
-                return writeEvents(buf, state == agdTDecodedFile::Loaded, from, to, uids,
-                                   writer, pieces);
-            });
-            // Should this side leave early, the builder must not wait for it.
+            Pipeline pipeline(buf, state == agdTDecodedFile::Loaded, from, to, uids);
+            std::vector<std::future<void>> making;
+            // Should this side leave early, the threads making events must not wait for it.
             struct Stopper
             {
-                Handover& h;
-                ~Stopper() { h.stop(); }
-            } stopper{pieces};
-            std::string piece;
-            while (pieces.take(piece)) {
-                out.append(piece.data(), piece.size());
+                Pipeline& p;
+                ~Stopper() { p.stop(); }
+            } stopper{pipeline};
+            // The head, and then each piece as it is, not copied into the stream's buffer.
+            std::string start;
+            head.passTo(start);
+            out.append(start.data(), start.size());
+            out.flush();
+            Piece piece;
+            const int threads = 2;
+            pipeline.starting(threads);
+            for (int t = 0; t < threads; ++t)
+                making.push_back(std::async(std::launch::async, [&pipeline, &dtstamp] {
+                    agdICalWriter writer(dtstamp);
+                    std::string ownHead;
+                    writer.passTo(ownHead);
+                    pipeline.make(writer);
+                }));
+            while (pipeline.next(piece)) {
+                out.append(piece.text.get(), piece.size);
                 if (out.failed())
-                    pieces.stop();
+                    pipeline.stop();
             }
-            written = building.get();
+            for (std::future<void>& f : making)
+                f.get();
+            written = pipeline.events();
+            const std::string tail = head.finish();
+            out.append(tail.data(), tail.size());
         },
-        false);
+        false, true);
     if (saved.failed())
         return saved;
     // The file went out with these UIDs: they must be the same at the next export.

@@ -31,6 +31,9 @@ public:
     // For a calendar of any size: appends the text built so far to `piece` and forgets
     // it; finish() then gives only what came after.
     void passTo(std::string& piece);
+    // The same without a copy: the text built so far is handed over in `text` (its size in
+    // `size`, its room in `capacity`), and the buffer that was there becomes the writer's.
+    void passTo(std::unique_ptr<char[]>& text, size_t& size, size_t& capacity);
     // The bytes built and not yet handed on.
     size_t pending() const { return used; }
 

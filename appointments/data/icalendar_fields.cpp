@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define AGD_ICAL_SSE2 1
+#endif
+
 namespace {
 
 const char* const stXNames[agdICalFields::count] = {
@@ -52,6 +57,45 @@ struct ByteClasses
 const ByteClasses stClasses;
 const char stHex[] = "0123456789ABCDEF";
 
+// The kinds of bytes looked for: those of ByteClasses::inX, ::inText and ::notCarried.
+enum Kind { inX, inText, notCarried };
+
+#if defined(AGD_ICAL_SSE2)
+// The bytes of `v` of kind `K`, as a mask of 16 bits.
+template <Kind K> int marks(__m128i v)
+{
+    const auto is = [v](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    // Bytes up to 0x1F (compared without sign): the control characters.
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+    __m128i m;
+    if (K == inX)
+        m = _mm_or_si128(_mm_or_si128(_mm_or_si128(control, is(0x7F)), _mm_or_si128(is('%'), is('\\'))),
+                         _mm_or_si128(is(';'), is(',')));
+    else if (K == inText)
+        m = _mm_or_si128(_mm_or_si128(is('\\'), is(';')), _mm_or_si128(is(','), is('\n')));
+    else
+        m = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(is('\n'), is('\t')), control), is(0x7F));
+    return _mm_movemask_epi8(m);
+}
+#endif
+
+// The first byte of kind `K` from `i` on, or `n`; 16 bytes a step where the processor can.
+template <Kind K> size_t firstOf(const unsigned char* p, size_t i, size_t n)
+{
+#if defined(AGD_ICAL_SSE2)
+    while (n - i >= 16) {
+        const int m = marks<K>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+        if (m != 0)
+            return i + (size_t)__builtin_ctz((unsigned)m);
+        i += 16;
+    }
+#endif
+    const bool* cls = K == inX ? stClasses.inX : K == inText ? stClasses.inText : stClasses.notCarried;
+    while (i < n && !cls[p[i]])
+        ++i;
+    return i;
+}
+
 char* percent(char* out, unsigned char c)
 {
     out[0] = '%';
@@ -84,8 +128,7 @@ char* agdICalFields::writeX(char* out, std::string_view text)
     while (i < trail) {
         // A run of bytes that go as they are, then one that does not.
         const size_t run = i;
-        while (i < trail && !stClasses.inX[p[i]])
-            ++i;
+        i = firstOf<inX>(p, i, trail);
         std::memcpy(out, p + run, i - run);
         out += i - run;
         if (i < trail)
@@ -121,10 +164,8 @@ bool agdICalFields::textCarries(std::string_view text)
     if (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' '
                           || text.back() == '\t'))
         return false;
-    for (unsigned char c : text)
-        if (stClasses.notCarried[c])
-            return false;
-    return true;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    return firstOf<notCarried>(p, 0, text.size()) == text.size();
 }
 
 char* agdICalFields::writeText(char* out, std::string_view text)
@@ -134,8 +175,7 @@ char* agdICalFields::writeText(char* out, std::string_view text)
     size_t i = 0;
     while (i < n) {
         const size_t run = i;
-        while (i < n && !stClasses.inText[p[i]])
-            ++i;
+        i = firstOf<inText>(p, i, n);
         std::memcpy(out, p + run, i - run);
         out += i - run;
         if (i < n) {

@@ -19,7 +19,9 @@
 #include <wx/init.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -47,6 +49,36 @@ void writeFlushed(const std::string& path, const std::string& bytes)
             std::abort();
         done += (size_t)w;
     }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The same past the system's cache, as dd's oflag=direct writes: whole blocks from an
+// aligned buffer, the last part of a block through the cache.
+void writeFlushedDirect(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_DIRECT, 0644);
+    if (fd < 0) {
+        writeFlushed(path, bytes);
+        return;
+    }
+    const size_t block = 4096, step = 2u << 20;
+    void* p = nullptr;
+    if (::posix_memalign(&p, block, step) != 0)
+        std::abort();
+    size_t done = 0;
+    const size_t whole = bytes.size() / block * block;
+    while (done < whole) {
+        const size_t n = std::min(step, whole - done);
+        std::memcpy(p, bytes.data() + done, n);
+        if (::write(fd, p, n) != (ssize_t)n)
+            std::abort();
+        done += n;
+    }
+    std::free(p);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_DIRECT);
+    if (::write(fd, bytes.data() + done, bytes.size() - done) != (ssize_t)(bytes.size() - done))
+        std::abort();
     ::fsync(fd);
     ::close(fd);
 }
@@ -160,6 +192,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("floorReadWrite/ics", [&](benchmark::State& s) {
         timed(s, nullptr, [&] { writeFlushed(root + "/floor.ics", zkReadAll(root + "/export.ics")); });
     })->Apply(zkBestOfFive);
+    // The same bytes written past the system's cache, as the export writes them.
+    benchmark::RegisterBenchmark("floorReadWriteDirect/ics", [&](benchmark::State& s) {
+        timed(s, nullptr, [&] { writeFlushedDirect(root + "/floor.ics", zkReadAll(root + "/export.ics")); });
+    })->Apply(zkBestOfFive);
     benchmark::RegisterBenchmark("floorRewrite/import", [&](benchmark::State& s) {
         timed(s, nullptr, [&] { writeFlushed(root + "/floor.csv", zkReadAll(root + "/floor-src.csv")); });
     })->Apply(zkBestOfFive);
@@ -183,9 +219,14 @@ int main(int argc, char** argv)
                 ms("floorReadWrite/export"), ms("export") / ms("floorReadWrite/export"));
     std::printf("| export of %d appointments against its .ics read and written once | %.0f | %.0f | %.2f |\n",
                 exportN, ms("export"), ms("floorReadWrite/ics"), ms("export") / ms("floorReadWrite/ics"));
+    std::printf("| export of %d appointments against its .ics read and written past the cache | %.0f | %.0f | %.2f |\n",
+                exportN, ms("export"), ms("floorReadWriteDirect/ics"),
+                ms("export") / ms("floorReadWriteDirect/ics"));
     std::printf("| import of %d events into %d appointments | %.0f | %.0f | %.2f |\n", importEvents,
                 importEvents, ms("import"), ms("floorRewrite/import"),
                 ms("import") / ms("floorRewrite/import"));
+
+    std::printf("load average after the runs: %s\n", zkLoadAverage().c_str());
 
     // What one export holds at its peak, beside the files it reads and writes.
     auto mb = [](const std::string& path) {

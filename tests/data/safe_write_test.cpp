@@ -4,6 +4,7 @@
 #include "support/syscall_faults.h"
 #include "support/test_env.h"
 
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,17 +110,40 @@ TEST_F(SafeWriteTest, BackupIsACopyWhereHardLinksAreImpossible)
     EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
 }
 
+// The descriptors this process has open.
+size_t openFiles()
+{
+    wxArrayString fds;
+    wxDir::GetAllFiles("/proc/self/fd", &fds, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    return fds.size();
+}
+
+// A failed rename leaves the file as it was, also a large one (which a replacing rename
+// would let go in the background), and holds nothing open.
 TEST_F(SafeWriteTest, FailedRenameLeavesTheFileAndNoNewFile)
 {
     const wxString target = env.at("a.csv");
-    zkWriteBytes(target, "alt\r\n");
-    ZkSyscallFaults faults;
-    faults.failRename(EIO);
-    const agdResult r = agdSafeWrite(target, "neu\r\n", false);
-    EXPECT_TRUE(zkFailed(r));
-    EXPECT_NE(r.reason().Find(target), wxNOT_FOUND) << r.reason();
-    EXPECT_EQ(zkReadBytes(target), "alt\r\n");
-    EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
+    for (const off_t large : {(off_t)0, (off_t)40 << 20}) {
+        SCOPED_TRACE(large);
+        zkWriteBytes(target, "alt\r\n");
+        if (large) {
+            ASSERT_EQ(::truncate(native(target).c_str(), large), 0);   // sparse: no disk used
+        }
+        const std::string before = zkReadBytes(target);
+        const size_t open = openFiles();
+        {
+            ZkSyscallFaults faults;
+            faults.failRename(EIO);
+            const agdResult r = agdSafeWrite(target, "neu\r\n", false);
+            EXPECT_TRUE(zkFailed(r));
+            EXPECT_NE(r.reason().Find(target), wxNOT_FOUND) << r.reason();
+        }
+        EXPECT_TRUE(zkReadBytes(target) == before);
+        EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
+        EXPECT_EQ(openFiles(), open);
+        ASSERT_TRUE(zkDone(agdSafeWrite(target, "neu\r\n", false)));
+        EXPECT_EQ(zkReadBytes(target), "neu\r\n");
+    }
 }
 
 TEST_F(SafeWriteTest, FailedWriteLeavesTheOldFileAlone)
@@ -145,10 +170,52 @@ TEST_F(SafeWriteTest, FailedWriteLeavesTheOldFileAlone)
     EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
 }
 
+// Whether the file system below `dir` takes writes past its cache.
+bool writesPastCache(const wxString& dir)
+{
+#if defined(O_DIRECT)
+    const std::string probe = native(dir) + "/probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_DIRECT, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+#else
+    (void)dir;
+    return false;
+#endif
+}
+
+// The pages of `path` that the system's cache holds.
+size_t cachedPages(const wxString& path)
+{
+    const int fd = ::open(native(path).c_str(), O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size == 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return 0;
+    }
+    void* map = ::mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    if (map == MAP_FAILED)
+        return 0;
+    const long page = ::sysconf(_SC_PAGESIZE);
+    std::vector<unsigned char> in(((size_t)st.st_size + (size_t)page - 1) / (size_t)page);
+    size_t n = 0;
+    if (::mincore(map, (size_t)st.st_size, in.data()) == 0)
+        for (unsigned char c : in)
+            n += c & 1;
+    ::munmap(map, (size_t)st.st_size);
+    return n;
+}
+
 // A content produced as a stream, in pieces smaller than, as large as and larger than the
 // stream's buffer: the file holds exactly those bytes in order, through the same steps as
 // a content in one piece; a disk that fills up after some buffers were written leaves the
-// old file and no ".neu".
+// old file and no ".neu". The same past the system's cache (whole blocks go directly, the
+// end through the cache, and a write cut short in a block goes on the ordinary way).
 TEST_F(SafeWriteTest, StreamedContentIsWrittenWholeOrNotAtAll)
 {
     const size_t buffer = agdSafeStream::kBufferSize;
@@ -166,30 +233,36 @@ TEST_F(SafeWriteTest, StreamedContentIsWrittenWholeOrNotAtAll)
         out += ';';
     };
     const wxString target = env.at("a.csv");
-    zkWriteBytes(target, "alt\r\n");
-    {
-        ZkSyscallFaults faults;
-        ASSERT_TRUE(zkDone(agdSafeWrite(target, produce, true)));
-        const auto& calls = faults.calls();
-        const long flushed = indexOf(calls, "fsync " + native(target) + ".neu");
-        EXPECT_GE(flushed, 0);
-        EXPECT_GT(indexOf(calls, "rename " + native(target) + ".neu " + native(target)), flushed);
-    }
-    EXPECT_TRUE(zkReadBytes(target) == meant);
-    EXPECT_EQ(zkReadBytes(target + ".bak"), "alt\r\n");
-
-    for (const long room : {0L, 100L, (long)buffer, (long)(2 * buffer + 17), (long)meant.size() - 1}) {
-        SCOPED_TRACE(room);
+    for (const bool pastCache : {false, true}) {
+        SCOPED_TRACE(pastCache ? "past the cache" : "through the cache");
         zkWriteBytes(target, "alt\r\n");
-        zkWriteBytes(target + ".bak", "\xc3\xa4lter");
-        ZkSyscallFaults faults;
-        faults.diskFullAfter(room);
-        const agdResult r = agdSafeWrite(target, produce, true);
-        EXPECT_TRUE(zkFailed(r));
-        EXPECT_NE(r.reason().Find(target), wxNOT_FOUND) << r.reason();
-        EXPECT_EQ(zkReadBytes(target), "alt\r\n");
-        EXPECT_EQ(zkReadBytes(target + ".bak"), "\xc3\xa4lter");
-        EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
+        {
+            ZkSyscallFaults faults;
+            ASSERT_TRUE(zkDone(agdSafeWrite(target, produce, true, pastCache)));
+            const auto& calls = faults.calls();
+            const long flushed = indexOf(calls, "fsync " + native(target) + ".neu");
+            EXPECT_GE(flushed, 0);
+            EXPECT_GT(indexOf(calls, "rename " + native(target) + ".neu " + native(target)), flushed);
+        }
+        if (pastCache && writesPastCache(env.at(""))) {
+            EXPECT_LT(cachedPages(target), 16u) << "the blocks went past the cache";
+        }
+        EXPECT_TRUE(zkReadBytes(target) == meant);
+        EXPECT_EQ(zkReadBytes(target + ".bak"), "alt\r\n");
+
+        for (const long room : {0L, 100L, (long)buffer, (long)(2 * buffer + 17), (long)meant.size() - 1}) {
+            SCOPED_TRACE(room);
+            zkWriteBytes(target, "alt\r\n");
+            zkWriteBytes(target + ".bak", "\xc3\xa4lter");
+            ZkSyscallFaults faults;
+            faults.diskFullAfter(room);
+            const agdResult r = agdSafeWrite(target, produce, true, pastCache);
+            EXPECT_TRUE(zkFailed(r));
+            EXPECT_NE(r.reason().Find(target), wxNOT_FOUND) << r.reason();
+            EXPECT_EQ(zkReadBytes(target), "alt\r\n");
+            EXPECT_EQ(zkReadBytes(target + ".bak"), "\xc3\xa4lter");
+            EXPECT_FALSE(wxFileName::FileExists(target + ".neu"));
+        }
     }
 }
 
