@@ -2,6 +2,8 @@
 #ifndef ZK_SYNC_UI_SYNC_COMMAND_H
 #define ZK_SYNC_UI_SYNC_COMMAND_H
 
+#include "base/result.h"
+
 #include <string>
 #include <wx/string.h>
 
@@ -24,6 +26,10 @@ void agdForgetSyncPassword();
 // the settings. An `automatic` sync shows no message: without a set-up sync it does nothing,
 // a failure goes to the status bar text, and it asks for a password once a run at most.
 wxString agdSyncNow(agdTFile* file, bool automatic = false);
+
+// Failure naming a library the sync needs that cannot be opened; checked where a sync or its
+// set-up starts, before anything is asked, sent or written.
+agdResult agdSyncLibraries();
 
 // The sync state file of a record file: "Termine.csv" -> "Termine-Abgleich.csv".
 wxString agdSyncStateFile(const wxString& recordFile);
