@@ -2,6 +2,7 @@
 // functions, variadic and data symbols included, the libraries never see the stubs, and a
 // library that cannot be opened is named instead of called.
 #include "base/lazy_library.h"
+#include "support/missing_library.h"
 #include "support/test_env.h"
 #include "sync/data/keyring.h"
 
@@ -24,14 +25,6 @@ size_t collect(char* data, size_t size, size_t count, void* into)
     static_cast<std::string*>(into)->append(data, size * count);
     return size * count;
 }
-
-// A library looked for under a name that no machine has, for one test.
-struct MissingLibrary
-{
-    agdLazyLibrary& library;
-    MissingLibrary(agdLazyLibrary& l, const char* name) : library(l) { library.testUseSoname(name); }
-    ~MissingLibrary() { library.testUseSoname(nullptr); }
-};
 
 } // namespace
 
@@ -78,7 +71,6 @@ TEST(LazyLibrary, StubsCallThroughToTheRealLibraries)
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &got);
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t)body.size());
     EXPECT_EQ(curl_easy_perform(c), CURLE_OK);
     EXPECT_EQ(got, body);
     curl_off_t size = 0;
@@ -87,10 +79,11 @@ TEST(LazyLibrary, StubsCallThroughToTheRealLibraries)
     char* effective = nullptr;
     EXPECT_EQ(curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective), CURLE_OK);
     EXPECT_EQ(std::string(effective ? effective : ""), url);
-    // Too small a limit is refused: the number arrived as a curl_off_t, not as its halves.
+    // The rest from the sixth byte on: the offset arrived as a curl_off_t.
     got.clear();
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t)4);
-    EXPECT_EQ(curl_easy_perform(c), CURLE_FILESIZE_EXCEEDED);
+    curl_easy_setopt(c, CURLOPT_RESUME_FROM_LARGE, (curl_off_t)6);
+    EXPECT_EQ(curl_easy_perform(c), CURLE_OK);
+    EXPECT_EQ(got, body.substr(6));
     EXPECT_STREQ(curl_easy_strerror(CURLE_OK), "No error");
     curl_easy_cleanup(c);
 
@@ -123,7 +116,7 @@ TEST(LazyLibrary, ALibraryThatCannotBeOpenedIsNamedForTheFeature)
     };
     for (const auto& c : cases) {
         {
-            MissingLibrary missing(c.library, c.otherName);
+            ZkMissingLibrary missing(c.library, c.otherName);
             EXPECT_FALSE(c.library.there());
             const agdResult r = agdLazyLibrary::need({&agdLazyLibrary::libcrypto(), &c.library}, c.feature);
             ASSERT_TRUE(r.failed());
@@ -141,7 +134,7 @@ TEST(LazyLibrary, WithoutLibsecretThereIsNoKeyringToAsk)
     const std::string kept = before ? before : "";
     setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nirgends/bus", 1);
     {
-        MissingLibrary missing(agdLazyLibrary::libsecret(), "libsecret-fehlt.so.0");
+        ZkMissingLibrary missing(agdLazyLibrary::libsecret(), "libsecret-fehlt.so.0");
         EXPECT_FALSE(agdKeyring::available());
         std::string password = "alt";
         EXPECT_FALSE(agdKeyring::lookup("https://dav.example.org/", "anna", password));
