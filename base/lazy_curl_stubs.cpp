@@ -21,6 +21,12 @@ ZK_LAZY_STUB(curl, CURLUcode,          curl_url_get,        (CURLU* u, CURLUPart
 ZK_LAZY_STUB(curl, CURLUcode,          curl_url_set,        (CURLU* u, CURLUPart what, const char* part, unsigned int flags), (u, what, part, flags))
 // clang-format on
 
+// The header's signatures end in an enumeration before the "...": the compiler's warning
+// about va_start there is the price of keeping them (the enumerations are ints, as curl reads them).
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // The two variadic calls take exactly one argument after the number, whose type the number
 // tells: an option's thousands say long, pointer, function or curl_off_t; every information
 // is asked for through a pointer. (The names in parentheses: curl.h makes them macros.)
