@@ -48,8 +48,9 @@ deb=$(ls "$build"/zeitkontor_*.deb)
 info=$(dpkg-deb --info "$deb")
 # Here-strings, not pipes: with pipefail a grep -q that stops reading early can fail the check.
 grep -q '^ Package: zeitkontor$' <<<"$info" || fail "package name"
-# Found by dpkg-shlibdeps from the libraries the program links (tzdata named by us).
-for lib in libc6 libstdc++6 libwxbase3.2 libwxgtk3.2 libical3 tzdata; do
+# Found by dpkg-shlibdeps from the libraries the program links; tzdata and the libraries
+# opened on first use (sync, iCalendar import) named by us.
+for lib in libc6 libstdc++6 libwxbase3.2 libwxgtk3.2 libical3 tzdata libcurl4 libxml2 libssl3 libsecret-1-0; do
   grep -q "^ Depends:.*\b$lib" <<<"$info" || fail "the package does not depend on $lib: $(grep '^ Depends:' <<<"$info")"
 done
 contents=$(dpkg-deb --contents "$deb")

@@ -11,6 +11,7 @@
 #include "appointments/ui/window_book.h"
 #include "appointments/ui/store_typed.h"
 #include "appointments/ui/typed_date.h"
+#include "base/lazy_library.h"
 #include "base/result.h"
 #include "ui/colours.h"
 #include "ui/dialog_buttons.h"
@@ -204,6 +205,11 @@ bool agdImportAppointments(wxWindow* parent)
     agdTFile* file = tF ? tF->file : nullptr;
     if (!file || file->getDB().empty()) {
         agdShowWriteFailed(L"Es wurde nichts importiert.", agdResult::refusedQuietly());
+        return false;
+    }
+    const agdResult library = agdLazyLibrary::need({&agdLazyLibrary::ical()}, L"iCalendar-Import");
+    if (library.failed()) {
+        agdShowFailure(library.reason());
         return false;
     }
     wxFileDialog open(parent, stImportTitle, wxEmptyString, wxEmptyString,

@@ -78,15 +78,16 @@ int main(int argc, char** argv)
     // The table of the README and docs/performance.md, medians of the repetitions.
     std::printf("\nStart-up, medians of five; load average %s before, %s after\n\n", loadBefore.c_str(),
                 zkLoadAverage().c_str());
-    std::printf("| data set (files MB) | start-up | × the empty start | empty start | × a minimal frame program "
-                "(floor: one wx frame, %s) | peak MB | beyond the empty program |\n",
+    std::printf("| data set (files MB) | minimal frame program (floor: one wx frame, %s) | empty start | "
+                "empty start × the frame | start-up on the data set | × the empty start | peak MB | "
+                "beyond the empty program |\n",
                 "bench/floor/minimal_frame.cpp");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const auto& run : medians.byName["BM_StartUp"]) {
         auto c = run.second.counters;
-        std::printf("| %s (%.0f) | %.0f ms | %.2f | %.0f ms | %.2f (frame %.0f ms) | %.0f | %.2f × files |\n",
-                    run.first.c_str(), c["files_MB"], run.second.ms, c["x_empty"], c["empty_ms"],
-                    c["empty_x_frame"], c["frame_ms"], c["peak_MB"], c["extra_x_files"]);
+        std::printf("| %s (%.0f) | %.0f ms | %.0f ms | %.2f | %.0f ms | %.2f | %.0f | %.2f × files |\n",
+                    run.first.c_str(), c["files_MB"], c["frame_ms"], c["empty_ms"], c["empty_x_frame"],
+                    run.second.ms, c["x_empty"], c["peak_MB"], c["extra_x_files"]);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "address/data/address_context.h"
 #include "address/data/address_file.h"
 #include "appointments/data/appointment_file.h"
+#include "base/lazy_library.h"
 #include "sync/data/address_sync_side.h"
 #include "sync/data/appointment_sync_side.h"
 #include "sync/data/dav_client.h"
@@ -80,6 +81,13 @@ void agdForgetSyncPassword()
     declinedThisRun = false;
 }
 
+agdResult agdSyncLibraries()
+{
+    return agdLazyLibrary::need({&agdLazyLibrary::curl(), &agdLazyLibrary::libxml2(), &agdLazyLibrary::libcrypto(),
+                                 &agdLazyLibrary::ical()},
+                                L"Abgleich");
+}
+
 wxString agdSyncStateFile(const wxString& recordFile)
 {
     wxString base = recordFile;
@@ -153,6 +161,13 @@ wxString agdSyncNow(agdTFile* file, bool automatic, const std::function<void()>&
         if (automatic)
             return wxString();
         agdShowFailure(wxString::FromUTF8("Es ist kein Datenverzeichnis gewählt."));
+        return wxString();
+    }
+    const agdResult libraries = agdSyncLibraries();
+    if (libraries.failed()) {
+        if (automatic)
+            return libraries.reason();
+        agdShowFailure(libraries.reason());
         return wxString();
     }
     agdDavAccount account;

@@ -2,6 +2,8 @@
 #ifndef ZK_SYNC_UI_SYNC_COMMAND_H
 #define ZK_SYNC_UI_SYNC_COMMAND_H
 
+#include "base/result.h"
+
 #include <functional>
 #include <string>
 #include <wx/string.h>
@@ -27,6 +29,10 @@ void agdForgetSyncPassword();
 // `openBook` opens the address book (the address list and its file) where an address book
 // is set up for the sync, and only then.
 wxString agdSyncNow(agdTFile* file, bool automatic = false, const std::function<void()>& openBook = nullptr);
+
+// Failure naming a library the sync needs that cannot be opened; checked where a sync or its
+// set-up starts, before anything is asked, sent or written.
+agdResult agdSyncLibraries();
 
 // The sync state file of a record file: "Termine.csv" -> "Termine-Abgleich.csv".
 wxString agdSyncStateFile(const wxString& recordFile);

@@ -123,6 +123,11 @@ void agdSyncSetupDialog::offer(wxChoice* choice, const std::vector<agdDavCollect
 
 bool agdSyncSetupDialog::check()
 {
+    const agdResult libraries = agdSyncLibraries();
+    if (libraries.failed()) {
+        agdShowFailure(libraries.reason());
+        return false;
+    }
     agdDavAccount a = account();
     if (a.password.empty()) {
         std::string known;

@@ -5,6 +5,8 @@
 #include "support/calendar_dialog_answers.h"
 #include "support/calendar_fixture.h"
 #include "support/file_dialog_answers.h"
+#include "support/missing_library.h"
+#include "support/modal_answers.h"
 #include "ui/window_ids.h"
 
 #include <wx/checkbox.h>
@@ -191,3 +193,24 @@ TEST_F(ICalMenu, UidsFollowAChangeThroughTheDayListAndGoWithADelete)
 }
 
 } // namespace
+
+TEST_F(ICalMenu, WithoutLibicalTheImportNamesTheLibraryBeforeAskingForAFile)
+{
+    const std::string before = zkTeFile({zkTeLine("14.12.2026 09:30", "14.12.2026 10:00", "Zahnarzt")});
+    start(before);
+    showDay(14, wxDateTime::Dec, 2026);
+    wxString shown;
+    {
+        ZkMissingLibrary missing(agdLazyLibrary::ical(), "libical-fehlt.so.3");
+        wxTEST_DIALOG(menu(ID_ICALIMPORT), ZkCatchMessage(&shown));   // no file dialog
+    }
+    EXPECT_EQ(shown, wxString::FromUTF8("Die Bibliothek „libical-fehlt.so.3“ fehlt: iCalendar-Import nicht möglich."));
+    EXPECT_EQ(fileText(), before);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"14.12.2026 09:30|Zahnarzt"}));
+    // The export needs no library of its own and goes on as usual.
+    wxString offered;
+    ZkMissingLibrary missing(agdLazyLibrary::ical(), "libical-fehlt.so.3");
+    wxTEST_DIALOG(menu(ID_ICALEXPORT), AnswerRange(true, &offered), ZkExpectFile(env.at("alle.ics")),
+                  wxExpectModal<wxMessageDialog>(wxID_OK));
+    EXPECT_NE(zkReadBytes(env.at("alle.ics")).find("SUMMARY:Zahnarzt"), std::string::npos);
+}

@@ -12,6 +12,7 @@
 #include "appointments/data/appointment_context.h"
 #include "appointments/data/appointment_file.h"
 #include "support/dav_fixture.h"
+#include "support/missing_library.h"
 #include "support/appointment_file_fixture.h"
 #include "support/modal_answers.h"
 #include "sync/data/sync_engine.h"
@@ -507,4 +508,46 @@ TEST_F(SyncWindow, AWriteOfTheAppointmentFileIsFollowedByASync)
     wxTimerEvent fired(const_cast<wxTimer&>(automatic->pending()));
     wxTEST_DIALOG(automatic->ProcessEvent(fired), GivePassword(ZkRadicale::password, &asked));
     EXPECT_TRUE(status().EndsWith(L": 1 Termin gesendet")) << u8(status());
+}
+
+TEST_F(SyncWindow, WithoutLibcurlEverySyncNamesTheLibraryAndWritesNothing)
+{
+    agdSyncSettings s;
+    s.server = "https://dav.example.org/";
+    s.user = "anna";
+    s.calendar = "/anna/kalender/";
+    s.atStart = true;
+    ASSERT_TRUE(s.save().done());
+    const std::string settings = zkReadBytes(agdSyncSettings::storeFile());
+    const wxString told = wxString::FromUTF8("Die Bibliothek „libcurl-fehlt.so.4“ fehlt: Abgleich nicht möglich.");
+    ZkMissingLibrary missing(agdLazyLibrary::curl(), "libcurl-fehlt.so.4");
+
+    // The automatic sync at the start: the status bar says it, no message, no password asked.
+    start();
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(status(), told);
+
+    // "Jetzt abgleichen": one message, nothing asked.
+    wxString shown;
+    wxTEST_DIALOG(command(ID_SYNCNOW), ZkCatchMessage(&shown));
+    EXPECT_EQ(shown, told);
+
+    // The set-up's connection check: the same message, the dialog stays open.
+    struct PressCheck : wxExpectModalBase<agdSyncSetupDialog, PressCheck>
+    {
+        int OnInvoked(agdSyncSetupDialog* dlg) const override
+        {
+            dlg->passwordField()->SetValue("geheim");
+            wxCommandEvent press(wxEVT_BUTTON, agdSyncSetupDialog::ID_CHECK);
+            dlg->GetEventHandler()->ProcessEvent(press);
+            return wxID_CANCEL;
+        }
+    };
+    shown.clear();
+    wxTEST_DIALOG(command(ID_SYNCSETUP), PressCheck(), ZkCatchMessage(&shown));
+    EXPECT_EQ(shown, told);
+
+    // Nothing written: neither the last result in the settings nor a state file.
+    EXPECT_EQ(zkReadBytes(agdSyncSettings::storeFile()), settings);
+    EXPECT_FALSE(wxFileName::FileExists(agdSyncStateFile(csv())));
 }
