@@ -272,7 +272,7 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
         uidAt[keyOf(e.second.href)] = e.first;
     std::unordered_set<std::string> goneThere;
     std::vector<std::string> wanted;
-    if (changes.complete) {
+    if (changes.complete && !state.entries.empty()) {
         std::unordered_set<std::string> present;
         present.reserve(changes.entries.size());
         for (const agdDavEntry& e : changes.entries)
