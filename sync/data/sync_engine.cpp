@@ -297,7 +297,8 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
     r = dav.fetch(collection, wanted, side.calendar(), bodies);
     if (r.failed())
         return r;
-    std::unordered_map<std::string, Server> there;
+    // The server's records by UID, sorted once and walked beside the sorted UIDs below.
+    std::vector<std::pair<std::string, Server>> there;
     there.reserve(bodies.size());
     for (agdDavEntry& b : bodies) {
         auto known = uidAt.find(keyOf(b.href));
@@ -306,9 +307,11 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
             report.refused.push_back(fromUtf8(b.href) + wxString::FromUTF8(": ohne UID"));
             continue;
         }
-        there[uid] = {std::move(b.href), std::move(b.etag), std::move(b.body)};
+        there.push_back({std::move(uid), {std::move(b.href), std::move(b.etag), std::move(b.body)}});
     }
     bodies.clear();
+    std::stable_sort(there.begin(), there.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 
     // What the local file takes; noted in the state only once the file took it. The records
     // come by UID in order: each is added at the end of the tables. The server's text is
@@ -364,11 +367,17 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
     std::sort(uids.begin(), uids.end());
     uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
     agdResult fatal = agdResult::success();
+    auto here = local.begin();
+    auto s = there.begin();
     for (const std::string& uid : uids) {
         auto known = state.entries.find(uid);
-        auto here = local.find(uid);
-        auto s = there.find(uid);
-        bool isHere = here != local.end(), changedThere = s != there.end();
+        while (here != local.end() && here->first < uid)
+            ++here;
+        // Of one UID sent twice, the last counts.
+        while (s != there.end() && (s->first < uid || (s + 1 != there.end() && (s + 1)->first == uid)))
+            ++s;
+        bool isHere = here != local.end() && here->first == uid;
+        bool changedThere = s != there.end() && s->first == uid;
         agdResult step = agdResult::success();
         if (known == state.entries.end()) {
             if (isHere && changedThere) {
