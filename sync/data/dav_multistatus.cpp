@@ -644,6 +644,12 @@ bool QuickReader::text()
         return false;
     if (blanksEnd == p && *p == '<' && !((!f.any && p + 1 < end && p[1] == '/') || afterText))
         return true;
+    if (f.text.empty()) {
+        // A property's text ends at the next tag at the latest (entities only shorten it):
+        // room for all of it at once, so that the bytes are copied once and never moved.
+        const void* tag = std::memchr(from, '<', (size_t)(end - from));
+        f.text.reserve(tag ? (size_t)(static_cast<const char*>(tag) - from) : 0);
+    }
     appendLines(f.text, from, p, hasCr);
     keepText(f);
     return f.text.size() <= longestText;
