@@ -147,19 +147,22 @@ agdResult agdTSyncSide::apply(const std::map<std::string, std::string>& put,
     agdResult r = uids.load();
     if (r.failed())
         return r;
-    std::set<std::string> dropKeys, leaving(drop.begin(), drop.end());
-    for (const std::string& uid : drop)
-        if (!keyFor(uids, uid).empty())
-            dropKeys.insert(keyFor(uids, uid));
+    std::set<std::string> dropKeys, dropped(drop.begin(), drop.end());
+    for (const std::string& uid : drop) {
+        std::string key = keyFor(uids, uid);
+        if (!key.empty())
+            dropKeys.insert(std::move(key));
+    }
     for (const auto& p : put) {
-        leaving.insert(p.first);
-        if (!keyFor(uids, p.first).empty())
-            dropKeys.insert(keyFor(uids, p.first));
+        std::string key = keyFor(uids, p.first);
+        if (!key.empty())
+            dropKeys.insert(std::move(key));
     }
     std::vector<agdICalImport::Item> add;   // moved in, never copied
+    add.reserve(put.size());
     // A minute goes as a whole: the other appointments of a minute that loses one stay.
     for (const auto& h : held) {
-        if (leaving.count(h.first) || !dropKeys.count(keyFor(uids, h.first)))
+        if (put.count(h.first) || dropped.count(h.first) || !dropKeys.count(keyFor(uids, h.first)))
             continue;
         agdICalImport::Item rec;
         wxString why;
