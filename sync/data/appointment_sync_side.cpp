@@ -55,6 +55,8 @@ bool readAppointment(const std::string& text, agdICalImport::Item& out, wxString
 
 agdTSyncSide::agdTSyncSide(agdTFile* f) : file(f) {}
 
+agdTSyncSide::~agdTSyncSide() = default;
+
 agdResult agdTSyncSide::records(std::map<std::string, std::string>& out)
 {
     out.clear();
@@ -129,12 +131,20 @@ std::string agdTSyncSide::stored(const std::string& serverText, wxString& why)
     std::string_view fields[agdICalFields::count];
     for (int i = 0; i < agdICalFields::count; ++i)
         fields[i] = rec->text(i);
-    agdICalWriter writer;
-    if (!writer.add(fields, agdICalFields::count, uid)) {
+    if (!writer) {
+        writer = std::make_unique<agdICalWriter>();
+        writer->passTo(head);
+    }
+    if (!writer->add(fields, agdICalFields::count, uid)) {
         why = wxString::FromUTF8("ohne lesbaren Beginn");
         return "";
     }
-    return writer.finish();
+    std::string out;
+    out.reserve(head.size() + writer->pending() + 16);
+    out += head;
+    writer->passTo(out);
+    out += "END:VCALENDAR\r\n";
+    return out;
 }
 
 agdResult agdTSyncSide::apply(const std::map<std::string, std::string>& put,
