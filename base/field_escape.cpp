@@ -57,3 +57,50 @@ wxString agdFieldEscape::unescape(const wxString& text, wxUniChar sep)
     }
     return out;
 }
+
+void agdFieldEscape::escapeTo(std::string& out, const char* value, size_t n, char sep)
+{
+    out += "\\~";
+    for (size_t i = 0; i < n; ++i) {
+        const char c = value[i];
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == sep)
+            out += "\\s";
+        else if (c == '"')
+            out += "\\q";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+}
+
+void agdFieldEscape::unescapeTo(std::string& out, const char* text, size_t n, char sep)
+{
+    for (size_t i = 2; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < n) {
+            const char e = text[i + 1];
+            char r = 0;
+            if (e == '\\')
+                r = '\\';
+            else if (e == 's')
+                r = sep;
+            else if (e == 'q')
+                r = '"';
+            else if (e == 'n')
+                r = '\n';
+            else if (e == 'r')
+                r = '\r';
+            if (r != 0) {
+                out += r;
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+}

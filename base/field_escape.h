@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 // The plain form writes a value as it is, in double quotes when it holds the separator;
 // a value with a line break, or with a double quote where a reader would take it for
 // the quoting, or one that begins with the mark, is written instead as the mark "\~"
@@ -22,6 +24,9 @@ public:
     static wxString escape(const wxString& value, wxUniChar sep);
     // The value of an escaped field (with the mark); an unknown escape stays as it is.
     static wxString unescape(const wxString& text, wxUniChar sep);
+    // The same for UTF-8 bytes (an ASCII separator), without a detour through wxString.
+    static void escapeTo(std::string& out, const char* value, size_t n, char sep);
+    static void unescapeTo(std::string& out, const char* text, size_t n, char sep);
 };
 
 #endif

@@ -10,7 +10,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(text_decoder address_file address_import appointment_queries settings_file date_text
-           backup_reader vcard_import)
+           backup_reader vcard_import dav_multistatus)
 fi
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi

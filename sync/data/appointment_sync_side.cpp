@@ -55,6 +55,8 @@ bool readAppointment(const std::string& text, agdICalImport::Item& out, wxString
 
 agdTSyncSide::agdTSyncSide(agdTFile* f) : file(f) {}
 
+agdTSyncSide::~agdTSyncSide() = default;
+
 agdResult agdTSyncSide::records(std::map<std::string, std::string>& out)
 {
     out.clear();
@@ -129,12 +131,20 @@ std::string agdTSyncSide::stored(const std::string& serverText, wxString& why)
     std::string_view fields[agdICalFields::count];
     for (int i = 0; i < agdICalFields::count; ++i)
         fields[i] = rec->text(i);
-    agdICalWriter writer;
-    if (!writer.add(fields, agdICalFields::count, uid)) {
+    if (!writer) {
+        writer = std::make_unique<agdICalWriter>();
+        writer->passTo(head);
+    }
+    if (!writer->add(fields, agdICalFields::count, uid)) {
         why = wxString::FromUTF8("ohne lesbaren Beginn");
         return "";
     }
-    return writer.finish();
+    std::string out;
+    out.reserve(head.size() + writer->pending() + 16);
+    out += head;
+    writer->passTo(out);
+    out += "END:VCALENDAR\r\n";
+    return out;
 }
 
 agdResult agdTSyncSide::apply(const std::map<std::string, std::string>& put,
@@ -147,19 +157,22 @@ agdResult agdTSyncSide::apply(const std::map<std::string, std::string>& put,
     agdResult r = uids.load();
     if (r.failed())
         return r;
-    std::set<std::string> dropKeys, leaving(drop.begin(), drop.end());
-    for (const std::string& uid : drop)
-        if (!keyFor(uids, uid).empty())
-            dropKeys.insert(keyFor(uids, uid));
+    std::set<std::string> dropKeys, dropped(drop.begin(), drop.end());
+    for (const std::string& uid : drop) {
+        std::string key = keyFor(uids, uid);
+        if (!key.empty())
+            dropKeys.insert(std::move(key));
+    }
     for (const auto& p : put) {
-        leaving.insert(p.first);
-        if (!keyFor(uids, p.first).empty())
-            dropKeys.insert(keyFor(uids, p.first));
+        std::string key = keyFor(uids, p.first);
+        if (!key.empty())
+            dropKeys.insert(std::move(key));
     }
     std::vector<agdICalImport::Item> add;   // moved in, never copied
+    add.reserve(put.size());
     // A minute goes as a whole: the other appointments of a minute that loses one stay.
     for (const auto& h : held) {
-        if (leaving.count(h.first) || !dropKeys.count(keyFor(uids, h.first)))
+        if (put.count(h.first) || dropped.count(h.first) || !dropKeys.count(keyFor(uids, h.first)))
             continue;
         agdICalImport::Item rec;
         wxString why;

@@ -6,8 +6,10 @@
 #include "appointments/data/icalendar_import.h"
 #include "sync/data/sync_side.h"
 
+#include <memory>
 #include <unordered_map>
 
+class agdICalWriter;
 class agdTFile;
 
 // The texts are those of the iCalendar export, one VCALENDAR per appointment; what the server
@@ -17,6 +19,7 @@ class agdTSyncSide : public agdSyncSide
 {
 public:
     explicit agdTSyncSide(agdTFile* file);
+    ~agdTSyncSide() override;
 
     bool calendar() const override { return true; }
     agdResult records(std::map<std::string, std::string>& out) override;
@@ -43,6 +46,9 @@ private:
         agdICalImport::Item record;
     };
     std::unordered_map<std::string, Read> read;   // by UID
+    // stored() writes each event through one writer: the calendar's head is made once.
+    std::unique_ptr<agdICalWriter> writer;
+    std::string head;
 };
 
 #endif

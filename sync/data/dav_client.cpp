@@ -25,8 +25,10 @@ namespace {
 const char* const calDav = "urn:ietf:params:xml:ns:caldav";
 const char* const cardDav = "urn:ietf:params:xml:ns:carddav";
 // Entries per multiget request: big enough to cost few round trips, small enough that one
-// answer stays a few megabytes.
+// answer stays a few megabytes. Calendar entries are small (about half a kilobyte); address
+// cards may carry a photo.
 const size_t fetchBatch = 200;
+const size_t fetchBatchOfEvents = 1000;
 
 struct UrlParts
 {
@@ -616,11 +618,12 @@ agdResult agdDavClient::fetch(const std::string& collection, const std::vector<s
     out.clear();
     const char* report = calendar ? "c:calendar-multiget" : "a:addressbook-multiget";
     const char* data = calendar ? "<c:calendar-data/>" : "<a:address-data/>";
-    for (size_t first = 0; first < hrefs.size(); first += fetchBatch) {
+    const size_t batch = calendar ? fetchBatchOfEvents : fetchBatch;
+    for (size_t first = 0; first < hrefs.size(); first += batch) {
         std::string body = "<?xml version=\"1.0\" encoding=\"utf-8\"?><" + std::string(report) +
                            " xmlns:d=\"DAV:\" xmlns:c=\"" + calDav + "\" xmlns:a=\"" + cardDav +
                            "\"><d:prop><d:getetag/>" + data + "</d:prop>";
-        for (size_t i = first; i < hrefs.size() && i < first + fetchBatch; ++i)
+        for (size_t i = first; i < hrefs.size() && i < first + batch; ++i)
             body += "<d:href>" + xmlEscaped(hrefs[i]) + "</d:href>";
         body += "</" + std::string(report) + ">";
         Reply reply;

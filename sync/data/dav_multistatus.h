@@ -39,8 +39,15 @@ struct agdDavResponse
 class agdDavMultistatus
 {
 public:
-    // False when `body` is no multistatus document.
+    // False when `body` is no multistatus document. Read by the quick scan where it can,
+    // else by libxml2.
     bool parse(const std::string& body);
+    // The two readings on their own. The quick scan reads the bytes once, without building a
+    // tree, and gives up (false, nothing read) on whatever it is not sure of: a DOCTYPE,
+    // comments, another encoding, an entity other than the five of XML and character
+    // references, a document libxml2 might refuse. What it reads, it reads as the tree does.
+    bool parseQuick(const std::string& body);
+    bool parseTree(const std::string& body);
 
     std::vector<agdDavResponse> responses;
     std::string syncToken; // the collection's new token in a sync-collection answer

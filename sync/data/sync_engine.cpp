@@ -4,9 +4,10 @@
 #include "sync/data/sync_conflict.h"
 #include "sync/data/sync_side.h"
 
+#include <algorithm>
 #include <random>
-#include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -265,13 +266,15 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
     if (r.failed())
         return r;
 
-    std::map<std::string, std::string> uidAt;   // href key -> UID
+    std::unordered_map<std::string, std::string> uidAt;   // href key -> UID
+    uidAt.reserve(state.entries.size());
     for (const auto& e : state.entries)
         uidAt[keyOf(e.second.href)] = e.first;
-    std::set<std::string> goneThere;
+    std::unordered_set<std::string> goneThere;
     std::vector<std::string> wanted;
-    if (changes.complete) {
-        std::set<std::string> present;
+    if (changes.complete && !state.entries.empty()) {
+        std::unordered_set<std::string> present;
+        present.reserve(changes.entries.size());
         for (const agdDavEntry& e : changes.entries)
             if (!e.gone)
                 present.insert(keyOf(e.href));
@@ -294,7 +297,9 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
     r = dav.fetch(collection, wanted, side.calendar(), bodies);
     if (r.failed())
         return r;
-    std::map<std::string, Server> there;
+    // The server's records by UID, sorted once and walked beside the sorted UIDs below.
+    std::vector<std::pair<std::string, Server>> there;
+    there.reserve(bodies.size());
     for (agdDavEntry& b : bodies) {
         auto known = uidAt.find(keyOf(b.href));
         std::string uid = known != uidAt.end() ? known->second : uidOf(b.body);
@@ -302,20 +307,26 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
             report.refused.push_back(fromUtf8(b.href) + wxString::FromUTF8(": ohne UID"));
             continue;
         }
-        there[uid] = {b.href, b.etag, std::move(b.body)};
+        there.push_back({std::move(uid), {std::move(b.href), std::move(b.etag), std::move(b.body)}});
     }
+    bodies.clear();
+    std::stable_sort(there.begin(), there.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    // What the local file takes; noted in the state only once the file took it.
-    std::map<std::string, agdSyncEntry> taken;
-    auto take = [&](const std::string& uid, const Server& s) {
+    // What the local file takes; noted in the state only once the file took it. The records
+    // come by UID in order: each is added at the end of the tables. The server's text is
+    // used last here and is moved, not copied.
+    std::vector<std::pair<std::string, agdSyncEntry>> taken;
+    auto take = [&](const std::string& uid, Server& s) {
         wxString why;
         std::string stored = side.stored(s.body, why);
         if (stored.empty()) {
             report.refused.push_back(fromUtf8(uid) + ": " + why);
             return false;
         }
-        put[uid] = s.body;
-        taken[uid] = {s.href, s.etag, agdSyncState::digestOf(stored)};
+        put.insert_or_assign(put.empty() || put.rbegin()->first < uid ? put.end() : put.lower_bound(uid), uid,
+                             std::move(s.body));
+        taken.push_back({uid, {std::move(s.href), std::move(s.etag), agdSyncState::digestOf(stored)}});
         ++report.fetched;
         return true;
     };
@@ -330,7 +341,7 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
     };
     // Both sides changed the record: the server's version keeps the UID, the local one
     // goes on as a copy under a new UID, here and on the server.
-    auto conflict = [&](const std::string& uid, const std::string& here, const Server& s) {
+    auto conflict = [&](const std::string& uid, const std::string& here, Server& s) {
         if (!take(uid, s))
             return agdResult::refusedQuietly();
         std::string copy = newUid(uid);
@@ -345,19 +356,28 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
         return u;
     };
 
-    std::set<std::string> uids;
+    std::vector<std::string> uids;
+    uids.reserve(local.size() + state.entries.size() + there.size());
     for (const auto& e : local)
-        uids.insert(e.first);
+        uids.push_back(e.first);
     for (const auto& e : state.entries)
-        uids.insert(e.first);
+        uids.push_back(e.first);
     for (const auto& e : there)
-        uids.insert(e.first);
+        uids.push_back(e.first);
+    std::sort(uids.begin(), uids.end());
+    uids.erase(std::unique(uids.begin(), uids.end()), uids.end());
     agdResult fatal = agdResult::success();
+    auto here = local.begin();
+    auto s = there.begin();
     for (const std::string& uid : uids) {
         auto known = state.entries.find(uid);
-        auto here = local.find(uid);
-        auto s = there.find(uid);
-        bool isHere = here != local.end(), changedThere = s != there.end();
+        while (here != local.end() && here->first < uid)
+            ++here;
+        // Of one UID sent twice, the last counts.
+        while (s != there.end() && (s->first < uid || (s + 1 != there.end() && (s + 1)->first == uid)))
+            ++s;
+        bool isHere = here != local.end() && here->first == uid;
+        bool changedThere = s != there.end() && s->first == uid;
         agdResult step = agdResult::success();
         if (known == state.entries.end()) {
             if (isHere && changedThere) {
@@ -434,7 +454,10 @@ agdResult agdSyncEngine::run(agdSyncReport& report)
         }
     }
     for (auto& t : taken)
-        state.entries[t.first] = t.second;
+        state.entries.insert_or_assign(state.entries.empty() || state.entries.rbegin()->first < t.first
+                                           ? state.entries.end()
+                                           : state.entries.lower_bound(t.first),
+                                       t.first, std::move(t.second));
     for (const std::string& uid : drop)
         state.entries.erase(uid);
     state.token = changes.token;

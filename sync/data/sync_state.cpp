@@ -14,12 +14,20 @@ const char* const firstLine = "Zeitkontor-Abgleich;1;";
 
 // Values are written as the data files write theirs: plain, or in the escape form when they
 // hold the separator, a quote or a line break (ETags come in quotes).
-std::string field(const std::string& value)
+void addField(std::string& out, const std::string& value)
 {
     if (value.find_first_of(";\"\r\n\\") == std::string::npos)
-        return value + ";";
-    wxString escaped = agdFieldEscape::escape(wxString::FromUTF8(value.c_str()), ';');
-    return std::string(escaped.utf8_str()) + ";";
+        out += value;
+    else
+        agdFieldEscape::escapeTo(out, value.data(), value.size(), ';');
+    out += ';';
+}
+
+std::string field(const std::string& value)
+{
+    std::string out;
+    addField(out, value);
+    return out;
 }
 
 std::vector<std::string> fieldsOf(const std::string& line)
@@ -27,10 +35,11 @@ std::vector<std::string> fieldsOf(const std::string& line)
     std::vector<std::string> out;
     size_t at = 0;
     for (size_t semi = line.find(';'); semi != std::string::npos; semi = line.find(';', at)) {
-        std::string f = line.substr(at, semi - at);
-        if (agdFieldEscape::marked(f.data(), f.size()))
-            f = std::string(agdFieldEscape::unescape(wxString::FromUTF8(f.c_str()), ';').utf8_str());
-        out.push_back(f);
+        out.emplace_back();
+        if (agdFieldEscape::marked(line.data() + at, semi - at))
+            agdFieldEscape::unescapeTo(out.back(), line.data() + at, semi - at, ';');
+        else
+            out.back().assign(line, at, semi - at);
         at = semi + 1;
     }
     return out;
@@ -88,9 +97,14 @@ agdResult agdSyncState::save(const wxString& path) const
         out += "Datei;" + field(version) + "\r\n";
     for (const auto& c : conflicts)
         out += "Konflikt;" + field(c.first) + field(c.second) + "\r\n";
-    for (const auto& e : entries)
-        out += field(e.first) + field(e.second.href) + field(e.second.etag) +
-               field(e.second.digest) + "\r\n";
+    out.reserve(out.size() + entries.size() * 96);
+    for (const auto& e : entries) {
+        addField(out, e.first);
+        addField(out, e.second.href);
+        addField(out, e.second.etag);
+        addField(out, e.second.digest);
+        out += "\r\n";
+    }
     return agdSafeWrite(path, out, false);
 }
 

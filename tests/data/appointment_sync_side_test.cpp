@@ -181,3 +181,36 @@ TEST_F(AppointmentSync, AnEditInBothDirectoriesKeepsBothInBothFiles)
     EXPECT_EQ(all.entries.size(), 2u);
     EXPECT_EQ(synced(a).summary(L"Termin", L"Termine"), wxString::FromUTF8("nichts geändert"));
 }
+
+class AppointmentSyncSide : public ZkTest
+{
+};
+
+// What the side says a server text becomes is the text it gives for the record once stored
+// (but for the stamp), for one text after another and after one it cannot take: the sync
+// tells a local change by comparing the two.
+TEST_F(AppointmentSyncSide, AStoredTextIsTheRecordsOwnTextOneAfterAnother)
+{
+    Office o(env.at("a"));
+    wxArrayString first = zkRecord("10.03.2027 09:00", "10.03.2027 10:30", L"Besprechung Müller; Raum 2");
+    first[10] = L"Zeile eins\nZeile zwei";
+    o.save(first);
+    o.save(zkRecord("11.03.2027 00:00", "11.03.2027 23:59", L"Messe"));
+    o.save(zkRecord("12.03.2027 08:00", "12.03.2027 08:15", L"Anruf"));
+    std::map<std::string, std::string> records;
+    ASSERT_TRUE(o.side.records(records).done());
+    ASSERT_EQ(records.size(), 3u);
+    auto withoutStamp = [](std::string t) {
+        const size_t at = t.find("DTSTAMP:");
+        return at == std::string::npos ? t : t.erase(at, t.find('\n', at) + 1 - at);
+    };
+    const std::string noStart = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:x\r\nSUMMARY:ohne Beginn\r\n"
+                                "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    for (int round = 0; round < 2; ++round)
+        for (const auto& r : records) {
+            wxString why;
+            EXPECT_TRUE(o.side.stored(noStart, why).empty());
+            const std::string stored = o.side.stored(r.second, why);
+            EXPECT_EQ(withoutStamp(stored), withoutStamp(r.second)) << u8(why);
+        }
+}
