@@ -209,6 +209,14 @@ void keepCopy(const wxString& file, const wxString& bak)
 
 agdResult replace(const wxString& neu, const wxString& file)
 {
+    const agdResult r = putInPlace(neu, file);
+    if (r.done())
+        makeLasting(file);
+    return r;
+}
+
+agdResult putInPlace(const wxString& neu, const wxString& file)
+{
     const std::string tmp = native(neu);
     const std::string target = native(file);
     if (::rename(tmp.c_str(), target.c_str()) != 0) {
@@ -216,8 +224,17 @@ agdResult replace(const wxString& neu, const wxString& file)
         ::unlink(tmp.c_str());
         return agdResult::failure(reason(file, err));
     }
-    syncDir(target);
     return agdResult::success();
+}
+
+void makeLasting(const wxString& file)
+{
+    syncDir(native(file));
+}
+
+bool sameDirectory(const wxString& a, const wxString& b)
+{
+    return dirOf(native(a)) == dirOf(native(b));
 }
 
 void remove(const wxString& path)
