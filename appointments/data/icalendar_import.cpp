@@ -200,6 +200,9 @@ std::string keyText(const wxString& start)
     return buf;
 }
 
+// Levels of BEGIN ... END, the calendar's own included.
+const int maxDepth = 8;
+
 // The lines of a file that a check of its form needs: where BEGIN and END nest.
 wxString formProblem(const std::string& text)
 {
@@ -229,7 +232,7 @@ wxString formProblem(const std::string& text)
             if (depth == 0 && n >= 13 && strncasecmp(l, "END:VCALENDAR", 13) == 0)
                 closed = true;
         }
-        if (deepest > 8)
+        if (deepest > maxDepth)
             return L"ist zu tief verschachtelt (mehr als 8 Ebenen).";
     }
     if (first)
@@ -292,9 +295,6 @@ agdResult agdICalImport::readUtf8(const std::string& text, std::string* owned, b
         return agdResult::failure(shown + L" ist zu gro\u00df f\u00fcr den Import.");
     if (std::memchr(text.data(), 0, text.size()))
         return agdResult::failure(shown + L" enth\u00e4lt Bin\u00e4rdaten und ist keine iCalendar-Datei.");
-    const wxString problem = formProblem(text);
-    if (!problem.empty())
-        return agdResult::failure(shown + L" " + problem);
 
     icalerror_set_errors_are_fatal(0);
     auto parse = [](const std::string& t) {
@@ -338,6 +338,13 @@ agdResult agdICalImport::readUtf8(const std::string& text, std::string* owned, b
         else
             events.emplace_back();
     });
+    // A file the scan read through, with events, has the form the check asks for, but for
+    // its depth.
+    if (!scanned || events.empty() || layout.deepest >= maxDepth) {
+        const wxString problem = formProblem(text);
+        if (!problem.empty())
+            return agdResult::failure(shown + L" " + problem);
+    }
     if (!scanned || events.empty()) {
         events.clear();
     } else if (layout.slow > 0) {
@@ -378,6 +385,7 @@ agdResult agdICalImport::readUtf8(const std::string& text, std::string* owned, b
                 &events[i];
     }
 
+    list.reserve(std::min(events.size(), appointmentLimit));
     int outside = 0, noStart = 0, capped = 0, unsupported = 0;
     bool full = false;
     auto put = [&](const Event& e, icaltimetype s, icaltimetype end, const Moment* day,
@@ -388,13 +396,18 @@ agdResult agdICalImport::readUtf8(const std::string& text, std::string* owned, b
         }
         Item item;
         e.fields(s, end, day, &item);
-        const wxString start = item.field(0);
-        const int year = agdStartYear(start);
+        // A start in the program's own form is read from its digits.
+        const std::string_view head = item.text(0);
+        agdStartParts parts;
+        const bool strict = agdStrictParts(head.data(), head.size(), &parts);
+        const wxString start = strict ? wxString() : item.field(0);
+        const int year = strict ? parts.year : agdStartYear(start);
         if (year < 2010 || year > 2099) {
             ++outside;
             return;
         }
-        item.key = keyText(start);
+        item.key = strict ? std::to_string(agdKeyOf(parts.year, parts.month, parts.day, parts.hour, parts.minute))
+                          : keyText(start);
         item.uid = uid;
         list.push_back(std::move(item));
     };

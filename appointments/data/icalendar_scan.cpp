@@ -42,6 +42,7 @@ public:
         if (at >= t.size())
             return End;
         *from = at;
+        joinedLast = false;
         string_view first = physical();
         if (!clean(first))
             return Bad;
@@ -49,6 +50,7 @@ public:
             *line = first;
             return first.empty() ? Bad : Good;
         }
+        joinedLast = true;
         joined.assign(first.data(), first.size());
         while (at < t.size() && (t[at] == ' ' || t[at] == '\t')) {
             string_view more = physical();
@@ -60,6 +62,8 @@ public:
         return joined.empty() ? Bad : Good;
     }
     size_t offset() const { return at; }
+    // Whether the last line was folded.
+    bool folded() const { return joinedLast; }
 
 private:
     string_view physical()
@@ -85,6 +89,7 @@ private:
     const std::string& t;
     size_t at = 0;
     std::string joined;
+    bool joinedLast = false;
 };
 
 struct Param
@@ -354,6 +359,7 @@ bool agdICalScan::scan(const std::string& t, Layout* out, const std::function<vo
 {
     out->rest.clear();
     out->slow = 0;
+    out->deepest = 0;
     Lines lines(t);
     string_view l, kind, name;
     size_t from;
@@ -371,8 +377,10 @@ bool agdICalScan::scan(const std::string& t, Layout* out, const std::function<vo
     Prop p;
     while ((state = lines.next(&l, &from)) == Lines::Good) {
         if (beginOrEnd(l, &kind, &name)) {
+            // A folded BEGIN or END is read as libical reads it, and so is the check of the
+            // file's form, which looks at unfolded lines.
             if (!(kind == "BEGIN" || kind == "END") || l.size() != kind.size() + 1 + name.size()
-                || !plainName(name))
+                || !plainName(name) || lines.folded())
                 return false;
             if (kind == "BEGIN") {
                 if (!inCalendar) {
@@ -397,8 +405,10 @@ bool agdICalScan::scan(const std::string& t, Layout* out, const std::function<vo
                     if (inEvent && (stack.size() > 1 || name != "VALARM"))
                         eventQuick = false;
                 }
-                if (inCalendar && !(stack.empty() && name == "VCALENDAR"))
+                if (inCalendar && !(stack.empty() && name == "VCALENDAR")) {
                     stack.push_back(name);
+                    out->deepest = std::max(out->deepest, (int)stack.size());
+                }
                 continue;
             }
             // END
