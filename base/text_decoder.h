@@ -54,6 +54,9 @@ public:
     // lone CR. For a reading that needs the first lines at once and the others later.
     int mapUnchecked(const wxString& path);
     bool checkedWhole() const { return checked; }
+    // Whether a line may end at a CR alone. Where not, the lines are the pieces of text()
+    // between line feeds, a CR before each line feed left out.
+    bool linesEndAtCR() const { return loneCR; }
     // Gives the mapped pages of text [begin, end) back to the system (agdFileBytes::release).
     void giveBack(size_t begin, size_t end);
     // Takes the bytes of a file directly (tests, benchmarks, text from elsewhere).

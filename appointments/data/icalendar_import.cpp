@@ -200,6 +200,17 @@ std::string keyText(const wxString& start)
     return buf;
 }
 
+// Whether every line of the n bytes at p ends with CR LF, the last one too.
+bool endsEveryLineWithCrLf(const char* p, size_t n)
+{
+    if (n == 0 || p[n - 1] != '\n')
+        return false;
+    for (const char* at = p; (at = static_cast<const char*>(std::memchr(at, '\n', (size_t)(p + n - at)))); ++at)
+        if (at == p || at[-1] != '\r')
+            return false;
+    return true;
+}
+
 // Levels of BEGIN ... END, the calendar's own included.
 const int maxDepth = 8;
 
@@ -253,26 +264,24 @@ agdResult agdICalImport::read(const wxString& path)
             L"Die Datei \u201e%s\u201c ist zu gro\u00df f\u00fcr den Import "
             L"(%llu MB, h\u00f6chstens %u MB).",
             name, (unsigned long long)(size.GetValue() >> 20), (unsigned)(byteLimit >> 20)));
-    agdFileBytes raw;
-    const int state = raw.load(path);
-    if (state != agdFileBytes::Loaded)
-        return agdResult::failure(wxString::Format(
-            L"Die Datei \u201e%s\u201c kann nicht gelesen werden.", name));
-    if (std::memchr(raw.data(), 0, raw.size()) && raw.size() > 1
-        && !(raw.data()[0] == '\xff' || raw.data()[0] == '\xfe' || raw.data()[0] == '\0'))
-        return agdResult::failure(wxString::Format(
-            L"Die Datei \u201e%s\u201c enth\u00e4lt Bin\u00e4rdaten und ist keine iCalendar-Datei.", name));
     // The program's decoder: byte-order marks, UTF-16, and lines in an old 8-bit encoding.
+    // Bytes 0 are refused with the text they are in.
     std::string utf8;
     {
         agdTextDecoder text;
-        text.setBytes(std::string(raw.data(), raw.size()));
-        raw.clear();
-        utf8.reserve(text.size() + 2 * 1024);
-        agdTextDecoder::Line l;
-        while (text.next(l)) {
-            utf8.append(l.p, l.n);
-            utf8 += "\r\n";
+        if (text.load(path) != agdTextDecoder::Loaded)
+            return agdResult::failure(wxString::Format(
+                L"Die Datei \u201e%s\u201c kann nicht gelesen werden.", name));
+        if (!text.linesEndAtCR() && endsEveryLineWithCrLf(text.text(), text.size())) {
+            // Already the lines joined by CR LF.
+            utf8.assign(text.text(), text.size());
+        } else {
+            utf8.reserve(text.size() + 2 * 1024);
+            agdTextDecoder::Line l;
+            while (text.next(l)) {
+                utf8.append(l.p, l.n);
+                utf8 += "\r\n";
+            }
         }
     }   // only the UTF-8 text stays while it is read
     const wxString keep = name;

@@ -3,6 +3,7 @@
 #include "appointments/data/date_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -78,7 +79,18 @@ private:
     }
     static bool clean(string_view l)
     {
-        for (char ch : l) {
+        // Eight bytes at a time: none below a blank and none DEL lets them pass at once;
+        // otherwise each byte is looked at (a tab is allowed).
+        size_t i = 0;
+        const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        for (; i + 8 <= l.size(); i += 8) {
+            uint64_t x;
+            std::memcpy(&x, l.data() + i, 8);
+            const uint64_t del = x ^ (0x7F * ones);
+            if (((x - 0x20 * ones) & ~x & highs) || ((del - ones) & ~del & highs))
+                break;
+        }
+        for (char ch : l.substr(i)) {
             const unsigned char c = (unsigned char)ch;
             if ((c < 0x20 && c != '\t') || c == 0x7F)
                 return false;
@@ -301,8 +313,10 @@ bool take(const Prop& p, agdICalScan::Plain* e, bool* seen)
             static const char ours[] = "X-ZEITKONTOR-";
             if (p.name.size() < sizeof ours || !sameName(p.name.substr(0, sizeof ours - 1), ours))
                 return true;
-            const std::string n(p.name);
-            const int f = agdICalFields::fieldOfX(n.c_str());
+            int f = -1;
+            for (int i = 0; i < agdICalFields::count && f < 0; ++i)
+                if (sameName(p.name, agdICalFields::xName(i)))
+                    f = i;
             if (f < 0 || e->has[f])
                 return true;
             if (p.paramCount)
