@@ -11,12 +11,12 @@ namespace {
 
 using std::string_view;
 
-bool sameName(string_view a, const char* b)
+// `b` in capitals; the lengths are compared first.
+bool sameName(string_view a, string_view b)
 {
-    const size_t n = std::strlen(b);
-    if (a.size() != n)
+    if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < b.size(); ++i) {
         char c = a[i];
         if (c >= 'a' && c <= 'z')
             c = (char)(c - 'a' + 'A');
@@ -180,22 +180,25 @@ bool text(string_view v, std::string* out)
         return false;
     out->clear();
     out->reserve(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
-        const char c = v[i];
-        if (c != '\\') {
-            *out += c;
-            continue;
+    for (size_t i = 0; i < v.size();) {
+        const size_t slash = v.find('\\', i);
+        if (slash == string_view::npos) {
+            out->append(v.data() + i, v.size() - i);
+            break;
         }
-        if (++i == v.size())
+        out->append(v.data() + i, slash - i);
+        if (slash + 1 == v.size())
             return false;
-        switch (v[i]) {
+        const char c = v[slash + 1];
+        switch (c) {
         case 'n':
         case 'N': *out += '\n'; break;
         case '\\':
         case ';':
-        case ',': *out += v[i]; break;
+        case ',': *out += c; break;
         default: return false;
         }
+        i = slash + 2;
     }
     return true;
 }
@@ -274,11 +277,11 @@ bool timeOf(const Prop& p, icaltimetype* t)
 // Properties that the import does not read and that stand for nothing it reads.
 bool ignored(string_view name)
 {
-    static const char* const names[] = {"DTSTAMP",  "CREATED",  "LAST-MODIFIED", "SEQUENCE",
+    static constexpr string_view names[] = {"DTSTAMP",  "CREATED",  "LAST-MODIFIED", "SEQUENCE",
                                         "TRANSP",   "CLASS",    "PRIORITY",      "CATEGORIES",
                                         "ORGANIZER", "ATTENDEE", "URL",          "COMMENT",
                                         "CONTACT",  "GEO"};
-    for (const char* n : names)
+    for (const string_view n : names)
         if (sameName(name, n))
             return true;
     return false;
@@ -298,8 +301,17 @@ bool take(const Prop& p, agdICalScan::Plain* e, bool* seen)
 {
     enum { Uid, Summary, Location, Description, Start, End, Status };
     std::string* texts[] = {&e->uid, &e->summary, &e->location, &e->description};
-    static const char* const names[] = {"UID", "SUMMARY", "LOCATION", "DESCRIPTION", "DTSTART", "DTEND",
-                                        "STATUS"};
+    static constexpr string_view names[] = {"UID", "SUMMARY", "LOCATION", "DESCRIPTION", "DTSTART", "DTEND",
+                                            "STATUS"};
+    static const struct XNames
+    {
+        string_view n[agdICalFields::count];
+        XNames()
+        {
+            for (int i = 0; i < agdICalFields::count; ++i)
+                n[i] = agdICalFields::xName(i);
+        }
+    } xNames;
     int which = -1;
     // libical takes only "X-" in capitals for an extension.
     const bool extension = p.name.size() > 2 && p.name[0] == 'X' && p.name[1] == '-';
@@ -315,7 +327,7 @@ bool take(const Prop& p, agdICalScan::Plain* e, bool* seen)
                 return true;
             int f = -1;
             for (int i = 0; i < agdICalFields::count && f < 0; ++i)
-                if (sameName(p.name, agdICalFields::xName(i)))
+                if (sameName(p.name, xNames.n[i]))
                     f = i;
             if (f < 0 || e->has[f])
                 return true;
