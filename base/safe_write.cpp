@@ -107,20 +107,20 @@ agdResult agdSafeFile::putInPlace(bool backup)
 agdResult agdSafeFile::commitTogether(const std::vector<agdSafeCommit>& files)
 {
     agdResult r = agdResult::success();
-    std::vector<const wxString*> placed;
+    std::vector<const wxString*> renamed;
     for (const agdSafeCommit& c : files) {
         r = c.file->putInPlace(c.backup);
         if (r.failed())
             break;
-        placed.push_back(&c.file->real);
+        renamed.push_back(&c.file->real);
     }
     // One flush for each directory that holds a renamed file.
-    for (size_t i = 0; i < placed.size(); ++i) {
+    for (size_t i = 0; i < renamed.size(); ++i) {
         bool flushed = false;
         for (size_t j = 0; j < i && !flushed; ++j)
-            flushed = agdSafeFileSys::sameDirectory(*placed[i], *placed[j]);
+            flushed = agdSafeFileSys::sameDirectory(*renamed[i], *renamed[j]);
         if (!flushed)
-            agdSafeFileSys::makeLasting(*placed[i]);
+            agdSafeFileSys::makeLasting(*renamed[i]);
     }
     return r;
 }

@@ -101,10 +101,12 @@ public:
     // Puts the written files in place one after the other, in the order given, each as
     // commit() would, and makes the renames last with one flush of each directory after
     // the last of them instead of one per file. A failed rename stops there: the files
-    // before it are new, it and those after it are as they were (their ".neu" gone), and
-    // what was put in place is made to last all the same. A kill between two renames
-    // leaves the earlier files new and the later ones old: put first the file the others
-    // describe.
+    // before it are new, it and those after it are as they were (the ".neu" of those after
+    // it goes with their agdSafeFile), and what was put in place is made to last all the
+    // same. A kill between two renames leaves the earlier files new and the later ones
+    // old: put first the file the others describe. A power cut before the flush keeps the
+    // renames made so far in order where the file system writes a directory's changes in
+    // order (a journal, or a directory of one block); elsewhere it may keep any of them.
     static agdResult commitTogether(const std::vector<agdSafeCommit>& files);
 
     // The file that is replaced: the target with the links at its end followed.
