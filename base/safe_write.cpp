@@ -89,13 +89,45 @@ agdResult agdSafeFile::write(const std::function<void(agdSafeStream& out)>& prod
 
 agdResult agdSafeFile::commit(bool backup)
 {
-    if (!written)
-        return agdResult::failure(real.empty() ? refusal : real + L": nichts geschrieben");
+    return commitTogether({{this, backup}});
+}
+
+agdResult agdSafeFile::putInPlace(bool backup)
+{
+    placed = false;
+    if (!written) {
+        why = real.empty() ? refusal : real + L": nichts geschrieben";
+        return agdResult::failure(why);
+    }
     // The file is still intact here, so the copy is of the last good version.
     if (backup)
         agdSafeFileSys::keepCopy(real, bak);
-    written = false; // from here on ".neu" is either in place or removed by replace
-    return agdSafeFileSys::replace(neu, real);
+    written = false; // from here on ".neu" is either in place or removed by putInPlace
+    const agdResult r = agdSafeFileSys::putInPlace(neu, real);
+    placed = r.done();
+    why = r.reason();
+    return r;
+}
+
+agdResult agdSafeFile::commitTogether(const std::vector<agdSafeCommit>& files)
+{
+    agdResult r = agdResult::success();
+    std::vector<const wxString*> renamed;
+    for (const agdSafeCommit& c : files) {
+        r = c.file->putInPlace(c.backup);
+        if (r.failed())
+            break;
+        renamed.push_back(&c.file->real);
+    }
+    // One flush for each directory that holds a renamed file.
+    for (size_t i = 0; i < renamed.size(); ++i) {
+        bool flushed = false;
+        for (size_t j = 0; j < i && !flushed; ++j)
+            flushed = agdSafeFileSys::sameDirectory(*renamed[i], *renamed[j]);
+        if (!flushed)
+            agdSafeFileSys::makeLasting(*renamed[i]);
+    }
+    return r;
 }
 
 agdResult agdSafeWrite(const wxString& target, const std::string& content, bool backup)

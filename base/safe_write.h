@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <wx/string.h>
 
 // agdSafeStream: the new content of a file as it is produced, piece by piece, through a
@@ -63,6 +64,24 @@ private:
 //         report(r.reason());
 //
 // What was written but not committed is removed when the object goes.
+//
+// Several files of one save (the appointment file and its UID file) are each written
+// first and then put in place together:
+//
+//     agdResult r = agdSafeFile::commitTogether({{&records, true}, {&uids, true}});
+//
+class agdSafeFile;
+struct agdSafeCommit
+{
+    agdSafeFile* file;
+    bool backup;   // keep the present file as ".bak", as commit(true) does
+};
+
+// Writes further files of a save (each through its own agdSafeFile, kept alive by the
+// caller) and adds them to `together`, to be put in place with the first file, after it.
+// A failure (with its reason) stops the save with every file as it was.
+typedef std::function<agdResult(std::vector<agdSafeCommit>* together)> agdSafeCompanions;
+
 class agdSafeFile
 {
 public:
@@ -83,17 +102,35 @@ public:
     // With `backup`, keeps the present file as ".bak" (replacing an older one); then puts
     // the new file in its place.
     agdResult commit(bool backup);
+    // Puts the written files in place one after the other, in the order given, each as
+    // commit() would, and makes the renames last with one flush of each directory after
+    // the last of them instead of one per file. A failed rename stops there: the files
+    // before it are new, it and those after it are as they were (the ".neu" of those after
+    // it goes with their agdSafeFile), and what was put in place is made to last all the
+    // same. A kill between two renames leaves the earlier files new and the later ones
+    // old: put first the file the others describe. A power cut before the flush keeps the
+    // renames made so far in order where the file system writes a directory's changes in
+    // order (a journal, or a directory of one block); elsewhere it may keep any of them.
+    static agdResult commitTogether(const std::vector<agdSafeCommit>& files);
 
     // The file that is replaced: the target with the links at its end followed.
     const wxString& file() const { return real; }
+    // Whether the new content was put in place; why not, where that failed.
+    bool committed() const { return placed; }
+    const wxString& problem() const { return why; }
 
 private:
+    // commit() without making the rename last.
+    agdResult putInPlace(bool backup);
+
     wxString target;
     wxString real;
     wxString neu;
     wxString bak;
     wxString refusal; // why there is no file to write (no name, a loop of links)
     bool written = false; // ".neu" holds content that is not yet in place
+    bool placed = false;
+    wxString why;
 };
 
 // Replaces `target` by `content` (see agdSafeFile); with `backup` an existing target is

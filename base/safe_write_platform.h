@@ -39,6 +39,13 @@ void keepCopy(const wxString& file, const wxString& bak);
 // Puts `neu` in the place of `file` in one step and makes that last. On failure `file` is
 // as it was and `neu` is gone.
 agdResult replace(const wxString& neu, const wxString& file);
+// The same without making it last: a power cut before makeLasting may bring back the old
+// file.
+agdResult putInPlace(const wxString& neu, const wxString& file);
+// Makes every rename into the directory that holds `file` last.
+void makeLasting(const wxString& file);
+// Whether the two files lie in one directory (as their names tell).
+bool sameDirectory(const wxString& a, const wxString& b);
 
 // Removes a file; a missing one is no error.
 void remove(const wxString& path);

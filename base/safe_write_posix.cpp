@@ -349,6 +349,14 @@ void keepCopy(const wxString& file, const wxString& bak)
 
 agdResult replace(const wxString& neu, const wxString& file)
 {
+    const agdResult r = putInPlace(neu, file);
+    if (r.done())
+        makeLasting(file);
+    return r;
+}
+
+agdResult putInPlace(const wxString& neu, const wxString& file)
+{
     const std::string tmp = native(neu);
     const std::string target = native(file);
     const int replaced = holdReplaced(target);
@@ -359,9 +367,18 @@ agdResult replace(const wxString& neu, const wxString& file)
         ::unlink(tmp.c_str());
         return agdResult::failure(reason(file, err));
     }
-    syncDir(target);
     letGo(replaced);
     return agdResult::success();
+}
+
+void makeLasting(const wxString& file)
+{
+    syncDir(native(file));
+}
+
+bool sameDirectory(const wxString& a, const wxString& b)
+{
+    return dirOf(native(a)) == dirOf(native(b));
 }
 
 void remove(const wxString& path)

@@ -3,6 +3,8 @@
 
 #include "base/data_dir_lock.h"
 
+#include <wx/filename.h>
+
 #include <algorithm>
 #include <vector>
 #include <windows.h>
@@ -124,6 +126,21 @@ agdResult replace(const wxString& neu, const wxString& file)
         return agdResult::failure(reason(file, err));
     }
     return agdResult::success();
+}
+
+// A rename is written through at once (MOVEFILE_WRITE_THROUGH): nothing is left to flush.
+agdResult putInPlace(const wxString& neu, const wxString& file)
+{
+    return replace(neu, file);
+}
+
+void makeLasting(const wxString&)
+{
+}
+
+bool sameDirectory(const wxString& a, const wxString& b)
+{
+    return wxFileName(a).GetPath().IsSameAs(wxFileName(b).GetPath(), false);
 }
 
 void remove(const wxString& path)

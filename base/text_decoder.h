@@ -61,6 +61,9 @@ public:
     // under its name (every safe write renames a new one over it) or removed leaves the
     // mapped one as it was. False for a text that is not the mapped file's pages.
     bool changedInPlace() const;
+    // Whether a line may end at a CR alone. Where not, the lines are the pieces of text()
+    // between line feeds, a CR before each line feed left out.
+    bool linesEndAtCR() const { return loneCR; }
     // Gives the mapped pages of text [begin, end) back to the system (agdFileBytes::release).
     void giveBack(size_t begin, size_t end);
     // Takes the bytes of a file directly (tests, benchmarks, text from elsewhere).

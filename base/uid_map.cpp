@@ -143,6 +143,17 @@ agdResult agdUidMap::load()
 
 agdResult agdUidMap::save()
 {
+    agdSafeFile out(path);
+    agdResult r = write(out);
+    if (r.done())
+        r = out.commit(true);
+    if (r.done())
+        dirty = false;
+    return r;
+}
+
+agdResult agdUidMap::write(agdSafeFile& out) const
+{
     if (!dirty)
         return agdResult::refusedQuietly();
     if (!readable)
@@ -158,18 +169,15 @@ agdResult agdUidMap::save()
     // Read from an ordered file and added in order, as an export adds them: no sort.
     if (!std::is_sorted(order.begin(), order.end(), byKeyText))
         std::sort(order.begin(), order.end(), byKeyText);
-    const agdResult r = agdSafeWrite(path, [&](agdSafeStream& out) {
+    return out.write([&](agdSafeStream& stream) {
         for (uint32_t i : order) {
             const Entry& e = entries[i];
-            out.append(e.key, e.keyLen);
-            out += ';';
-            out.append(e.uid, e.uidLen);
-            out.append("\r\n", 2);
+            stream.append(e.key, e.keyLen);
+            stream += ';';
+            stream.append(e.uid, e.uidLen);
+            stream.append("\r\n", 2);
         }
-    }, true);
-    if (r.done())
-        dirty = false;
-    return r;
+    });
 }
 
 void agdUidMap::addLoaded(Pending* group, size_t n)

@@ -7,6 +7,8 @@
 #include "base/file_bytes.h"
 #include "base/result.h"
 
+class agdSafeFile;
+
 #include <wx/string.h>
 
 #include <cstdint>
@@ -45,6 +47,9 @@ public:
     // Writes the map through the safe write (with ".bak"), ordered by key; quiet when
     // nothing changed.
     agdResult save();
+    // The same written into `out` (a safe write of the map's file) and left there for the
+    // caller to put in place with other files (agdSafeFile::commitTogether).
+    agdResult write(agdSafeFile& out) const;
 
     // The UID of `key`, made fresh (and kept) when it has none. The text stays valid
     // until the map is loaded again or goes.

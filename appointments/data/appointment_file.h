@@ -3,6 +3,7 @@
 #define ZK_APPOINTMENTS_DATA_APPOINTMENT_FILE_H
 
 #include "base/result.h"
+#include "base/safe_write.h"
 
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
@@ -18,7 +19,6 @@
 
 class agdTDecodedFile;
 struct agdFileStamp;
-class agdSafeStream;
 class agdRows;
 class agdTLazyRows;
 struct agdTMergeRef;
@@ -126,8 +126,13 @@ public:
     // `produce` writes (given the old text and whether there was a file) through the safe
     // write, and puts it in place (with ".bak" when `backup`) only while no other program
     // wrote the file meanwhile. With `onlyExisting` a missing file is left missing.
+    // `beside` (may be empty) writes the files that go in place together with it, after
+    // it (see agdSafeCompanions); its failure replaces nothing. Once the file is in place
+    // the rewrite is done, also where a file beside it could not follow (its agdSafeFile
+    // tells).
     static agdResult rewrite(const wxString& path, bool backup, bool onlyExisting,
-                             const std::function<void(agdSafeStream&, agdTDecodedFile&, bool)>& produce);
+                             const std::function<void(agdSafeStream&, agdTDecodedFile&, bool)>& produce,
+                             const agdSafeCompanions& beside = nullptr);
 
     // Key text of the start text that opens `line` (up to its first separator).
     void getSorStrOfLine(wxString& out, const wxString& line, char sep);
@@ -191,7 +196,7 @@ private:
 
     // The import's merge streams through rewrite.
     friend agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRef>& add,
-                               const std::set<std::string>& dropKeys);
+                               const std::set<std::string>& dropKeys, const agdSafeCompanions& beside);
 
     wxString db;
     // Minutes of the day of dtanf and dtende, computed when those change.

@@ -21,7 +21,8 @@ agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRecord>& add,
     return agdTMerge(file, refs, dropKeys);
 }
 
-agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRef>& add, const std::set<std::string>& dropKeys)
+agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRef>& add, const std::set<std::string>& dropKeys,
+                    const agdSafeCompanions& beside)
 {
     wxString path;
     if (!file || (add.empty() && dropKeys.empty()) || !file->strPfad(path))
@@ -71,6 +72,6 @@ agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRef>& add, const 
         }
         while (next < order.size())
             putAdd(add[order[next++]]);
-    });
+    }, beside);
     return saved.done() ? agdResult::success((int)add.size()) : saved;
 }

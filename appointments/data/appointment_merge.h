@@ -3,6 +3,7 @@
 #define ZK_APPOINTMENTS_DATA_APPOINTMENT_MERGE_H
 
 #include "base/result.h"
+#include "base/safe_write.h"
 
 #include <wx/arrstr.h>
 
@@ -35,9 +36,11 @@ struct agdTMergeRef
 // updates' rewrite step (the old file kept as ".bak"; refused when another program wrote
 // the file meanwhile): done with the number of records added, or failed with the German
 // reason and the file as it was. A record whose start the file cannot store fails
-// the whole merge before anything is written. Nothing to do: a quiet refusal.
+// the whole merge before anything is written. Nothing to do: a quiet refusal. `beside`:
+// files that go in place with the appointment file (see agdTFile::rewrite).
 agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRecord>& add,
                     const std::set<std::string>& dropKeys);
-agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRef>& add, const std::set<std::string>& dropKeys);
+agdResult agdTMerge(agdTFile* file, const std::vector<agdTMergeRef>& add, const std::set<std::string>& dropKeys,
+                    const agdSafeCompanions& beside = nullptr);
 
 #endif

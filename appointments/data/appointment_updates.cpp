@@ -310,26 +310,36 @@ void agdTFile::appendRecord(std::string* out, const std::string_view* fields, si
 }
 
 agdResult agdTFile::rewrite(const wxString& path, bool backup, bool onlyExisting,
-                           const std::function<void(agdSafeStream&, agdTDecodedFile&, bool)>& produce)
+                           const std::function<void(agdSafeStream&, agdTDecodedFile&, bool)>& produce,
+                           const agdSafeCompanions& beside)
 {
     agdSafeFile out(path);
     agdResult written = agdResult::refusedQuietly();
+    agdFileStamp read;
     {
         agdTDecodedFile buf;
         bool exists;
-        agdFileStamp read;
         const agdResult loaded = loadForUpdate(buf, path, &exists, &read);
         if (loaded.failed())
             return loaded;
         if (!exists && onlyExisting)
             return agdResult::refusedQuietly();
         written = out.write([&](agdSafeStream& to) { produce(to, buf, exists); });
-        if (written.done())
-            written = stillAsRead(path, read);
     }
-    // The old file's text is let go before the new file takes its place.
+    // The old file's text is let go before the files beside it are written and the new
+    // file takes its place.
+    std::vector<agdSafeCommit> together{{&out, backup}};
+    if (written.done() && beside)
+        written = beside(&together);
     if (written.done())
-        written = out.commit(backup);
+        written = stillAsRead(path, read);
+    if (written.done()) {
+        written = agdSafeFile::commitTogether(together);
+        // In place, the file is written even where a file beside it is not: that one's
+        // agdSafeFile tells why.
+        if (written.failed() && out.committed())
+            written = agdResult::success();
+    }
     agdTFileCache::drop();
     return written;
 }

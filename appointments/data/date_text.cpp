@@ -59,6 +59,17 @@ bool agdStrictKey(const char* text, size_t len, unsigned* key)
 
 std::string agdStartText(int year, int month, int day, int hour, int minute)
 {
+    // The usual values without the formatting machinery (an import makes one per event).
+    if (year >= 0 && year <= 9999 && month >= 0 && month <= 99 && day >= 0 && day <= 99 && hour >= 0
+        && hour <= 99 && minute >= 0 && minute <= 99) {
+        char t[16] = {char('0' + day / 10),         char('0' + day % 10),        '.',
+                      char('0' + month / 10),       char('0' + month % 10),      '.',
+                      char('0' + year / 1000),      char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                      char('0' + year % 10),        ' ',                         char('0' + hour / 10),
+                      char('0' + hour % 10),        ':',                         char('0' + minute / 10),
+                      char('0' + minute % 10)};
+        return std::string(t, 16);
+    }
     char buf[64];
     const int n = std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d", day, month, year,
                                 hour, minute);

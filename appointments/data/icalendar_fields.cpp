@@ -143,6 +143,8 @@ std::string agdICalFields::decodeX(const std::string& value)
 {
     if (value == "%")
         return std::string();
+    if (value.find('%') == std::string::npos)
+        return value;
     std::string out;
     out.reserve(value.size());
     for (size_t i = 0; i < value.size(); ++i) {

@@ -200,6 +200,20 @@ std::string keyText(const wxString& start)
     return buf;
 }
 
+// Whether every line of the n bytes at p ends with CR LF, the last one too.
+bool endsEveryLineWithCrLf(const char* p, size_t n)
+{
+    if (n == 0 || p[n - 1] != '\n')
+        return false;
+    for (const char* at = p; (at = static_cast<const char*>(std::memchr(at, '\n', (size_t)(p + n - at)))); ++at)
+        if (at == p || at[-1] != '\r')
+            return false;
+    return true;
+}
+
+// Levels of BEGIN ... END, the calendar's own included.
+const int maxDepth = 8;
+
 // The lines of a file that a check of its form needs: where BEGIN and END nest.
 wxString formProblem(const std::string& text)
 {
@@ -229,7 +243,7 @@ wxString formProblem(const std::string& text)
             if (depth == 0 && n >= 13 && strncasecmp(l, "END:VCALENDAR", 13) == 0)
                 closed = true;
         }
-        if (deepest > 8)
+        if (deepest > maxDepth)
             return L"ist zu tief verschachtelt (mehr als 8 Ebenen).";
     }
     if (first)
@@ -250,26 +264,24 @@ agdResult agdICalImport::read(const wxString& path)
             L"Die Datei \u201e%s\u201c ist zu gro\u00df f\u00fcr den Import "
             L"(%llu MB, h\u00f6chstens %u MB).",
             name, (unsigned long long)(size.GetValue() >> 20), (unsigned)(byteLimit >> 20)));
-    agdFileBytes raw;
-    const int state = raw.load(path);
-    if (state != agdFileBytes::Loaded)
-        return agdResult::failure(wxString::Format(
-            L"Die Datei \u201e%s\u201c kann nicht gelesen werden.", name));
-    if (std::memchr(raw.data(), 0, raw.size()) && raw.size() > 1
-        && !(raw.data()[0] == '\xff' || raw.data()[0] == '\xfe' || raw.data()[0] == '\0'))
-        return agdResult::failure(wxString::Format(
-            L"Die Datei \u201e%s\u201c enth\u00e4lt Bin\u00e4rdaten und ist keine iCalendar-Datei.", name));
     // The program's decoder: byte-order marks, UTF-16, and lines in an old 8-bit encoding.
+    // Bytes 0 are refused with the text they are in.
     std::string utf8;
     {
         agdTextDecoder text;
-        text.setBytes(std::string(raw.data(), raw.size()));
-        raw.clear();
-        utf8.reserve(text.size() + 2 * 1024);
-        agdTextDecoder::Line l;
-        while (text.next(l)) {
-            utf8.append(l.p, l.n);
-            utf8 += "\r\n";
+        if (text.load(path) != agdTextDecoder::Loaded)
+            return agdResult::failure(wxString::Format(
+                L"Die Datei \u201e%s\u201c kann nicht gelesen werden.", name));
+        if (!text.linesEndAtCR() && endsEveryLineWithCrLf(text.text(), text.size())) {
+            // Already the lines joined by CR LF.
+            utf8.assign(text.text(), text.size());
+        } else {
+            utf8.reserve(text.size() + 2 * 1024);
+            agdTextDecoder::Line l;
+            while (text.next(l)) {
+                utf8.append(l.p, l.n);
+                utf8 += "\r\n";
+            }
         }
     }   // only the UTF-8 text stays while it is read
     const wxString keep = name;
@@ -292,9 +304,6 @@ agdResult agdICalImport::readUtf8(const std::string& text, std::string* owned, b
         return agdResult::failure(shown + L" ist zu gro\u00df f\u00fcr den Import.");
     if (std::memchr(text.data(), 0, text.size()))
         return agdResult::failure(shown + L" enth\u00e4lt Bin\u00e4rdaten und ist keine iCalendar-Datei.");
-    const wxString problem = formProblem(text);
-    if (!problem.empty())
-        return agdResult::failure(shown + L" " + problem);
 
     icalerror_set_errors_are_fatal(0);
     auto parse = [](const std::string& t) {
@@ -338,6 +347,13 @@ agdResult agdICalImport::readUtf8(const std::string& text, std::string* owned, b
         else
             events.emplace_back();
     });
+    // A file the scan read through, with events, has the form the check asks for, but for
+    // its depth.
+    if (!scanned || events.empty() || layout.deepest >= maxDepth) {
+        const wxString problem = formProblem(text);
+        if (!problem.empty())
+            return agdResult::failure(shown + L" " + problem);
+    }
     if (!scanned || events.empty()) {
         events.clear();
     } else if (layout.slow > 0) {
@@ -378,6 +394,7 @@ agdResult agdICalImport::readUtf8(const std::string& text, std::string* owned, b
                 &events[i];
     }
 
+    list.reserve(std::min(events.size(), appointmentLimit));
     int outside = 0, noStart = 0, capped = 0, unsupported = 0;
     bool full = false;
     auto put = [&](const Event& e, icaltimetype s, icaltimetype end, const Moment* day,
@@ -388,13 +405,18 @@ agdResult agdICalImport::readUtf8(const std::string& text, std::string* owned, b
         }
         Item item;
         e.fields(s, end, day, &item);
-        const wxString start = item.field(0);
-        const int year = agdStartYear(start);
+        // A start in the program's own form is read from its digits.
+        const std::string_view head = item.text(0);
+        agdStartParts parts;
+        const bool strict = agdStrictParts(head.data(), head.size(), &parts);
+        const wxString start = strict ? wxString() : item.field(0);
+        const int year = strict ? parts.year : agdStartYear(start);
         if (year < 2010 || year > 2099) {
             ++outside;
             return;
         }
-        item.key = keyText(start);
+        item.key = strict ? std::to_string(agdKeyOf(parts.year, parts.month, parts.day, parts.hour, parts.minute))
+                          : keyText(start);
         item.uid = uid;
         list.push_back(std::move(item));
     };

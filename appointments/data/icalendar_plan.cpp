@@ -111,6 +111,7 @@ agdResult agdICalImport::plan(agdTFile* file)
 
 agdResult agdICalImport::apply(agdTFile* file, const std::vector<bool>& replace)
 {
+    uidTrouble.clear();
     wxString path;
     if (!file || !file->strPfad(path))
         return agdResult::refusedQuietly();
@@ -139,11 +140,10 @@ agdResult agdICalImport::apply(agdTFile* file, const std::vector<bool>& replace)
         if (i.kind == New || chosen[k] || (i.kind == Same && drops.count(i.key)))
             add.push_back({&i.key, i.field(0), [&i](std::string& out) { i.appendRecord(out); }});
     }
-    const agdResult merged = agdTMerge(file, add, drops);
-    if (merged.failed())
-        return merged;
-
-    // The UIDs of what the file now holds: another import of the same file finds them.
+    // The UIDs of what the file will hold: another import of the same file finds them. The
+    // UID file is written beside the appointment file and put in place with it, after it;
+    // one that cannot be read is left as it is (it loses no appointment, only the
+    // recognition of moved ones).
     agdUidMap uids(agdUidMap::fileBeside(path));
     if (uids.load().done()) {
         for (const std::string& k : drops)
@@ -154,6 +154,23 @@ agdResult agdICalImport::apply(agdTFile* file, const std::vector<bool>& replace)
             if (there && !i.uid.empty() && uids.find(i.key).empty() && uids.keyOf(i.uid).empty())
                 (void)uids.set(i.key, i.uid);
         }
+    }
+    agdSafeFile uidOut(uids.file());
+    bool uidsWritten = false;
+    const agdResult merged = agdTMerge(file, add, drops, [&](std::vector<agdSafeCommit>* together) {
+        const agdResult w = uids.write(uidOut);
+        uidsWritten = w.done();
+        if (uidsWritten)
+            together->push_back({&uidOut, true});
+        return w.failed() ? w : agdResult::success();   // quiet: nothing to change
+    });
+    if (merged.failed())
+        return merged;
+    // A rename that failed after the appointment file's own: the appointments are there.
+    if (uidsWritten && !uidOut.committed())
+        uidTrouble = uidOut.problem();
+    // Nothing for the appointment file (every appointment already there): the UIDs alone.
+    if (merged.quiet()) {
         const agdResult kept = uids.save();
         if (kept.failed())
             uidTrouble = kept.reason();

@@ -3,6 +3,7 @@
 #include "appointments/data/date_text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -10,12 +11,12 @@ namespace {
 
 using std::string_view;
 
-bool sameName(string_view a, const char* b)
+// `b` in capitals; the lengths are compared first.
+bool sameName(string_view a, string_view b)
 {
-    const size_t n = std::strlen(b);
-    if (a.size() != n)
+    if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < b.size(); ++i) {
         char c = a[i];
         if (c >= 'a' && c <= 'z')
             c = (char)(c - 'a' + 'A');
@@ -42,6 +43,7 @@ public:
         if (at >= t.size())
             return End;
         *from = at;
+        joinedLast = false;
         string_view first = physical();
         if (!clean(first))
             return Bad;
@@ -49,6 +51,7 @@ public:
             *line = first;
             return first.empty() ? Bad : Good;
         }
+        joinedLast = true;
         joined.assign(first.data(), first.size());
         while (at < t.size() && (t[at] == ' ' || t[at] == '\t')) {
             string_view more = physical();
@@ -60,6 +63,8 @@ public:
         return joined.empty() ? Bad : Good;
     }
     size_t offset() const { return at; }
+    // Whether the last line was folded.
+    bool folded() const { return joinedLast; }
 
 private:
     string_view physical()
@@ -74,7 +79,18 @@ private:
     }
     static bool clean(string_view l)
     {
-        for (char ch : l) {
+        // Eight bytes at a time: none below a blank and none DEL lets them pass at once;
+        // otherwise each byte is looked at (a tab is allowed).
+        size_t i = 0;
+        const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        for (; i + 8 <= l.size(); i += 8) {
+            uint64_t x;
+            std::memcpy(&x, l.data() + i, 8);
+            const uint64_t del = x ^ (0x7F * ones);
+            if (((x - 0x20 * ones) & ~x & highs) || ((del - ones) & ~del & highs))
+                break;
+        }
+        for (char ch : l.substr(i)) {
             const unsigned char c = (unsigned char)ch;
             if ((c < 0x20 && c != '\t') || c == 0x7F)
                 return false;
@@ -85,6 +101,7 @@ private:
     const std::string& t;
     size_t at = 0;
     std::string joined;
+    bool joinedLast = false;
 };
 
 struct Param
@@ -163,22 +180,25 @@ bool text(string_view v, std::string* out)
         return false;
     out->clear();
     out->reserve(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
-        const char c = v[i];
-        if (c != '\\') {
-            *out += c;
-            continue;
+    for (size_t i = 0; i < v.size();) {
+        const size_t slash = v.find('\\', i);
+        if (slash == string_view::npos) {
+            out->append(v.data() + i, v.size() - i);
+            break;
         }
-        if (++i == v.size())
+        out->append(v.data() + i, slash - i);
+        if (slash + 1 == v.size())
             return false;
-        switch (v[i]) {
+        const char c = v[slash + 1];
+        switch (c) {
         case 'n':
         case 'N': *out += '\n'; break;
         case '\\':
         case ';':
-        case ',': *out += v[i]; break;
+        case ',': *out += c; break;
         default: return false;
         }
+        i = slash + 2;
     }
     return true;
 }
@@ -257,11 +277,11 @@ bool timeOf(const Prop& p, icaltimetype* t)
 // Properties that the import does not read and that stand for nothing it reads.
 bool ignored(string_view name)
 {
-    static const char* const names[] = {"DTSTAMP",  "CREATED",  "LAST-MODIFIED", "SEQUENCE",
+    static constexpr string_view names[] = {"DTSTAMP",  "CREATED",  "LAST-MODIFIED", "SEQUENCE",
                                         "TRANSP",   "CLASS",    "PRIORITY",      "CATEGORIES",
                                         "ORGANIZER", "ATTENDEE", "URL",          "COMMENT",
                                         "CONTACT",  "GEO"};
-    for (const char* n : names)
+    for (const string_view n : names)
         if (sameName(name, n))
             return true;
     return false;
@@ -281,8 +301,17 @@ bool take(const Prop& p, agdICalScan::Plain* e, bool* seen)
 {
     enum { Uid, Summary, Location, Description, Start, End, Status };
     std::string* texts[] = {&e->uid, &e->summary, &e->location, &e->description};
-    static const char* const names[] = {"UID", "SUMMARY", "LOCATION", "DESCRIPTION", "DTSTART", "DTEND",
-                                        "STATUS"};
+    static constexpr string_view names[] = {"UID", "SUMMARY", "LOCATION", "DESCRIPTION", "DTSTART", "DTEND",
+                                            "STATUS"};
+    static const struct XNames
+    {
+        string_view n[agdICalFields::count];
+        XNames()
+        {
+            for (int i = 0; i < agdICalFields::count; ++i)
+                n[i] = agdICalFields::xName(i);
+        }
+    } xNames;
     int which = -1;
     // libical takes only "X-" in capitals for an extension.
     const bool extension = p.name.size() > 2 && p.name[0] == 'X' && p.name[1] == '-';
@@ -296,8 +325,10 @@ bool take(const Prop& p, agdICalScan::Plain* e, bool* seen)
             static const char ours[] = "X-ZEITKONTOR-";
             if (p.name.size() < sizeof ours || !sameName(p.name.substr(0, sizeof ours - 1), ours))
                 return true;
-            const std::string n(p.name);
-            const int f = agdICalFields::fieldOfX(n.c_str());
+            int f = -1;
+            for (int i = 0; i < agdICalFields::count && f < 0; ++i)
+                if (sameName(p.name, xNames.n[i]))
+                    f = i;
             if (f < 0 || e->has[f])
                 return true;
             if (p.paramCount)
@@ -354,6 +385,7 @@ bool agdICalScan::scan(const std::string& t, Layout* out, const std::function<vo
 {
     out->rest.clear();
     out->slow = 0;
+    out->deepest = 0;
     Lines lines(t);
     string_view l, kind, name;
     size_t from;
@@ -371,8 +403,10 @@ bool agdICalScan::scan(const std::string& t, Layout* out, const std::function<vo
     Prop p;
     while ((state = lines.next(&l, &from)) == Lines::Good) {
         if (beginOrEnd(l, &kind, &name)) {
+            // A folded BEGIN or END is read as libical reads it, and so is the check of the
+            // file's form, which looks at unfolded lines.
             if (!(kind == "BEGIN" || kind == "END") || l.size() != kind.size() + 1 + name.size()
-                || !plainName(name))
+                || !plainName(name) || lines.folded())
                 return false;
             if (kind == "BEGIN") {
                 if (!inCalendar) {
@@ -397,8 +431,10 @@ bool agdICalScan::scan(const std::string& t, Layout* out, const std::function<vo
                     if (inEvent && (stack.size() > 1 || name != "VALARM"))
                         eventQuick = false;
                 }
-                if (inCalendar && !(stack.empty() && name == "VCALENDAR"))
+                if (inCalendar && !(stack.empty() && name == "VCALENDAR")) {
                     stack.push_back(name);
+                    out->deepest = std::max(out->deepest, (int)stack.size());
+                }
                 continue;
             }
             // END

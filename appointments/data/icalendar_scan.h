@@ -32,6 +32,7 @@ struct Layout
     // its other components (time zones) and those events, in file order.
     std::string rest;
     size_t slow = 0;             // events in `rest`
+    int deepest = 0;             // levels of components inside the deepest calendar's own
 };
 
 // Reads `text` (UTF-8, lines ended by CR LF or LF, folded lines allowed) and hands every

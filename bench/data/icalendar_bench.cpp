@@ -1,7 +1,8 @@
 // iCalendar exchange against floors measured in the same run: an export of every
 // appointment against reading and writing the appointment file once; an import of 10,000
-// events against one rewrite of the file it goes into. Then the peak memory of one more
-// export beside the sizes of the files it reads and writes.
+// events against one rewrite of the file it goes into (its bytes written and flushed, and
+// the same through the safe write, as every rewrite of the program goes). Then the peak
+// memory of one more export beside the sizes of the files it reads and writes.
 //   ZK_ICAL_EXPORT_N  appointments of the export (default 1,000,000)
 #include "support/appointment_generator.h"
 #include "support/best_run_reporter.h"
@@ -12,6 +13,7 @@
 #include "appointments/data/date_text.h"
 #include "appointments/data/icalendar_export.h"
 #include "appointments/data/icalendar_import.h"
+#include "base/safe_write.h"
 #include "base/uid_map.h"
 
 #include <benchmark/benchmark.h>
@@ -199,6 +201,15 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("floorRewrite/import", [&](benchmark::State& s) {
         timed(s, nullptr, [&] { writeFlushed(root + "/floor.csv", zkReadAll(root + "/floor-src.csv")); });
     })->Apply(zkBestOfFive);
+    // One rewrite as the program makes it: the same bytes through the safe write (".neu"
+    // flushed, ".bak", the rename and the flush of the directory).
+    benchmark::RegisterBenchmark("floorSafeRewrite/import", [&](benchmark::State& s) {
+        timed(s, nullptr, [&] {
+            if (!agdSafeWrite(wxString::FromUTF8(root + "/floor-safe.csv"), zkReadAll(root + "/floor-src.csv"), true)
+                     .done())
+                std::abort();
+        });
+    })->Apply(zkBestOfFive);
     writeFlushed(root + "/floor-src.csv", afterImport);
     benchmark::RegisterBenchmark("import", [&](benchmark::State& s) {
         timed(s, restoreSmall, [&] {
@@ -222,10 +233,12 @@ int main(int argc, char** argv)
     std::printf("| export of %d appointments against its .ics read and written past the cache | %.0f | %.0f | %.2f |\n",
                 exportN, ms("export"), ms("floorReadWriteDirect/ics"),
                 ms("export") / ms("floorReadWriteDirect/ics"));
-    std::printf("| import of %d events into %d appointments | %.0f | %.0f | %.2f |\n", importEvents,
-                importEvents, ms("import"), ms("floorRewrite/import"),
+    std::printf("| import of %d events into %d appointments (floor: write + fsync) | %.1f | %.1f | %.2f |\n",
+                importEvents, importEvents, ms("import"), ms("floorRewrite/import"),
                 ms("import") / ms("floorRewrite/import"));
-
+    std::printf("| import of %d events into %d appointments (floor: one safe write) | %.1f | %.1f | %.2f |\n",
+                importEvents, importEvents, ms("import"), ms("floorSafeRewrite/import"),
+                ms("import") / ms("floorSafeRewrite/import"));
     std::printf("load average after the runs: %s\n", zkLoadAverage().c_str());
 
     // What one export holds at its peak, beside the files it reads and writes.

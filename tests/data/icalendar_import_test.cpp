@@ -223,6 +223,9 @@ TEST_F(ICalImport, BadInputGivesAGermanMessageOrABoundedSummary)
     for (int i = 0; i < 100000; ++i)
         deep += "BEGIN:X\r\n";
     const std::string whole = calendar("x", event("UID:a\r\nDTSTART:20261214T083000Z\r\nSUMMARY:a\r\n"));
+    std::string closedDeep;
+    for (int i = 0; i < 8; ++i)
+        closedDeep = "BEGIN:X\r\n" + closedDeep + "END:X\r\n";
     const Bad cases[] = {
         {"a CSV file", "Name;Vorname\r\nM\xc3\xbcller;Hans\r\n", L"keine iCalendar-Datei"},
         {"cut off", whole.substr(0, whole.size() / 2), L"unvollst\u00e4ndig"},
@@ -241,6 +244,11 @@ TEST_F(ICalImport, BadInputGivesAGermanMessageOrABoundedSummary)
         {"a garbled event", calendar("x", event("UID:g\r\nDTSTART:kein Datum\r\nSUMMARY:a\r\n")
                                               + event("UID:h\r\nDTSTART:20261214T083000Z\r\nSUMMARY:b\r\n")),
          L""},
+        // Plain events, but a form the check refuses: nine levels, all closed; the first
+        // line folded.
+        {"deep nesting, closed", calendar("x", event("UID:a\r\nDTSTART:20261214T083000Z\r\nSUMMARY:a\r\n") + closedDeep),
+         L"verschachtelt"},
+        {"the first line folded", "BEGIN:VCAL\r\n ENDAR" + whole.substr(15), L"keine iCalendar-Datei"},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,8 @@
 // appointments, UIDs, notes and failures.
 #include "appointments/data/icalendar_import.h"
 #include "appointments/data/icalendar_scan.h"
+#include "base/text_decoder.h"
+#include "support/test_env.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,8 @@ TEST(ICalScan, QuickScanGivesWhatLibicalGivesOverDamagedFiles)
 {
     std::mt19937 rnd(20261216);
     int quickEvents = 0, slowEvents = 0, refused = 0;
+    ZkTestEnv env;
+    const wxString file = env.at("k.ics");
     for (int round = 0; round < 3000; ++round) {
         std::string text = sampleFile(rnd);
         const int damages = round % 5;   // a fifth of the files stay whole
@@ -131,6 +135,28 @@ TEST(ICalScan, QuickScanGivesWhatLibicalGivesOverDamagedFiles)
         const agdResult q = quick.readText(text, true);
         const agdResult p = plain.readText(text, false);
         ASSERT_EQ(describe(quick, q), describe(plain, p)) << "round " << round << ":\n" << text;
+
+        // From a file, with CR LF or LF alone: as its lines joined by CR LF are read.
+        if (round % 2 == 0) {
+            std::string bytes = text;
+            if (round % 4 == 0)
+                for (size_t at; (at = bytes.find("\r\n")) != std::string::npos;)
+                    bytes.erase(at, 1);
+            agdTextDecoder decoded;
+            decoded.setBytes(bytes);
+            std::string joined;
+            agdTextDecoder::Line l;
+            while (decoded.next(l))
+                joined.append(l.p, l.n).append("\r\n");
+            zkWriteBytes(file, bytes);
+            agdICalImport fromFile, fromJoined;
+            const agdResult f = fromFile.read(file);
+            std::string got = describe(fromFile, f);
+            const size_t named = got.find(" \xe2\x80\x9ek.ics\xe2\x80\x9c");
+            if (named != std::string::npos)
+                got.erase(named, 12);
+            ASSERT_EQ(got, describe(fromJoined, fromJoined.readText(joined))) << "round " << round << ":\n" << bytes;
+        }
     }
     // The comparison covers all three ways: events read quickly, events left to libical
     // in a file read quickly, files left to libical as a whole.

@@ -94,6 +94,48 @@ TEST_F(SafeWriteTest, FlushesBeforeTheRenameAndKeepsTheMode)
     ::umask(oldMask);
 }
 
+// Files saved together: both new contents flushed before the first rename, the renames in
+// the order given, one flush of the directory after the last; each file keeps its own
+// ".bak" rule. A rename that fails stops there, and what was renamed is still made to last.
+TEST_F(SafeWriteTest, FilesSavedTogetherShareOneFlushOfTheirDirectory)
+{
+    for (const bool secondFails : {false, true}) {
+        SCOPED_TRACE(secondFails);
+        const wxString a = env.at("a.csv"), b = env.at("a-UIDs.csv");
+        zkWriteBytes(a, "alt a\r\n");
+        zkWriteBytes(b, "alt b\r\n");
+        zkWriteBytes(b + ".bak", "b davor\r\n");
+        ZkSyscallFaults faults;
+        if (secondFails)
+            faults.failRenameOnto(EIO, "a-UIDs.csv");
+        agdSafeFile first(a), second(b);
+        ASSERT_TRUE(zkDone(first.write("neu a\r\n")));
+        ASSERT_TRUE(zkDone(second.write("neu b\r\n")));
+        const agdResult r = agdSafeFile::commitTogether({{&first, true}, {&second, false}});
+        const std::string na = native(a), nb = native(b), dir = "fsync " + native(env.root);
+        std::vector<std::string> expected{"fsync " + na + ".neu", "fsync " + nb + ".neu",
+                                          "link " + na + " " + na + ".bak", "rename " + na + ".neu " + na,
+                                          "rename " + nb + ".neu " + nb, dir};
+        EXPECT_EQ(faults.calls(), expected);
+        EXPECT_EQ(zkReadBytes(a), "neu a\r\n");
+        EXPECT_EQ(zkReadBytes(a + ".bak"), "alt a\r\n");
+        EXPECT_EQ(zkReadBytes(b + ".bak"), "b davor\r\n");
+        EXPECT_TRUE(first.committed());
+        EXPECT_EQ(second.committed(), !secondFails);
+        if (secondFails) {
+            EXPECT_TRUE(zkFailed(r));
+            EXPECT_NE(r.reason().Find(b), wxNOT_FOUND) << r.reason();
+            EXPECT_EQ(second.problem(), r.reason());
+            EXPECT_EQ(zkReadBytes(b), "alt b\r\n");
+        } else {
+            EXPECT_TRUE(zkDone(r));
+            EXPECT_EQ(zkReadBytes(b), "neu b\r\n");
+        }
+        EXPECT_FALSE(wxFileName::FileExists(a + ".neu"));
+        EXPECT_FALSE(wxFileName::FileExists(b + ".neu"));
+    }
+}
+
 TEST_F(SafeWriteTest, BackupIsACopyWhereHardLinksAreImpossible)
 {
     const wxString target = env.at("a.csv");

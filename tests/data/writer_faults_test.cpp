@@ -2,10 +2,12 @@
 // every file byte for byte as it was, and the writer must report the failure with a
 // reason.
 #include "address/data/address_fields.h"
+#include "appointments/data/icalendar_import.h"
 #include "address/data/address_texts.h"
 #include "base/backup_archive.h"
 #include "base/rows_in_memory.h"
 #include "base/safe_write.h"
+#include "base/uid_map.h"
 #include "restore/data/backup_reader.h"
 #include "restore/data/restore_writes.h"
 #include "support/syscall_faults.h"
@@ -115,6 +117,7 @@ protected:
         adrCsv = env.dataDir + "/Adressen/Adressen.csv";
         adrConf = env.configDir + "/Adressen.conf";
         zkpConf = env.configDir + "/ZKP.conf";
+        uidFile = agdUidMap::fileBeside(csv);
     }
     void TearDown() override
     {
@@ -140,6 +143,8 @@ protected:
         writeCsv(withHeader("265640930;14.12.2026 09:30;14.12.2026 10:00;Alt;;;;;;;;;\r\n"
                             "265641500;14.12.2026 15:00;14.12.2026 16:00;Auch alt;;;;;;;;;\r\n"));
         zkWriteBytes(csv + ".bak", withHeader(""));
+        zkWriteBytes(uidFile, "265640930;zahn\r\n");
+        zkWriteBytes(uidFile + ".bak", "");
         zkWriteBytes(adrConf, "path=/alt/Adressen.csv\n# von Hand\nprefix=KD\nmaxrow=12\n");
         zkWriteBytes(zkpConf, "path=" + std::string(env.dataDir.utf8_str())
                                   + "\nof=07:30\nuntil=19:00\nwline=30\nsipath=/sicher\n");
@@ -214,6 +219,9 @@ protected:
                  agdBackupRecords::appointment(old.data(), old.size(), ';', gone[0]);
                  return agdRestore::appointments(*tfile, put, gone, {}, ';');
              }},
+            // The appointment file and its UID file, put in place together.
+            {"Termine importieren (iCalendar)", csv, [this] { return importCalendar(); }},
+            {"Termine importieren (iCalendar): UIDs", uidFile, [this] { return importCalendar(); }},
             // Both files of a backup; the kills look at each of the two.
             {"Alles aus Sicherung: Termine", csv, [this] { return restoreEverything(); }},
             {"Alles aus Sicherung: Adressen", adrCsv, [this] { return restoreEverything(); }},
@@ -242,6 +250,27 @@ protected:
         };
     }
 
+    // An event moved in another program (its UID is that of the 09:30 appointment) and a
+    // new one, both taken.
+    agdResult importCalendar()
+    {
+        const std::string ics =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
+            "BEGIN:VEVENT\r\nUID:zahn\r\nDTSTAMP:20261201T120000Z\r\nDTSTART:20261215T110000\r\n"
+            "DTEND:20261215T113000\r\nSUMMARY:Alt\r\nEND:VEVENT\r\n"
+            "BEGIN:VEVENT\r\nUID:neu\r\nDTSTAMP:20261201T120000Z\r\nDTSTART:20261216T080000\r\n"
+            "DTEND:20261216T090000\r\nSUMMARY:Neu\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        agdICalImport in;
+        agdResult r = in.readText(ics);
+        if (r.done())
+            r = in.plan(tfile);
+        if (r.done())
+            r = in.apply(tfile, {true});
+        if (r.done() && !in.uidProblem().empty())
+            r = agdResult::failure(L"UIDs: " + in.uidProblem());
+        return r;
+    }
+
     agdResult restoreEverything()
     {
         agdBackupContent content;
@@ -254,6 +283,7 @@ protected:
     wxString xmlFile = env.at("adresse.xml");
     wxString archive = env.at("Sicherung/Daten-2026-12-15.zip");
     wxString adrCsv, adrConf, zkpConf;
+    wxString uidFile;
     agdRowsInMemory rows{agdAddressColumns};
 };
 
@@ -451,6 +481,89 @@ TEST_F(WriterFaults, KilledAtAnyMomentEveryFileIsOldOrNew)
     }
     // The kills did land before and after the moment a file changes.
     EXPECT_GT(killedMidway, 0);
+}
+
+} // namespace
+
+namespace {
+
+// An import puts the appointment file and its UID file in place together, with one flush of
+// their directory for both. Killed before any step of that, it leaves both files as they
+// were, the appointment file new beside the old UIDs, or both new: never the UIDs ahead of
+// the appointments. From each of these the same import again gives the file one import
+// gives, with nothing lost and nothing twice.
+TEST_F(WriterFaults, AnImportKilledAtEveryStepLeavesItsTwoFilesInAStateTheNextImportReads)
+{
+    seed();
+    const std::string oldCsv = zkReadBytes(csv), oldUids = zkReadBytes(uidFile);
+    std::vector<std::string> steps;
+    {
+        ZkSyscallFaults sys;
+        ASSERT_TRUE(zkDone(importCalendar()));
+        steps = sys.calls();
+    }
+    const std::string newCsv = zkReadBytes(csv), newUids = zkReadBytes(uidFile);
+    EXPECT_EQ(newCsv, withHeader("265641500;14.12.2026 15:00;14.12.2026 16:00;Auch alt;;;;;;;;;\r\n"
+                                 "265651100;15.12.2026 11:00;15.12.2026 11:30;Alt;;;;;;;;;\r\n"
+                                 "265660800;16.12.2026 08:00;16.12.2026 09:00;Neu;;;;;;;;;\r\n"));
+    EXPECT_EQ(newUids, "265651100;zahn\r\n265660800;neu\r\n");
+    // Each file keeps its own ".bak".
+    EXPECT_EQ(zkReadBytes(csv + ".bak"), oldCsv);
+    EXPECT_EQ(zkReadBytes(uidFile + ".bak"), oldUids);
+    const std::string c(csv.fn_str()), u(uidFile.fn_str()), dir(wxFileName(csv).GetPath().fn_str());
+    const std::vector<std::string> expected{
+        "fsync " + c + ".neu",      "fsync " + u + ".neu",      "link " + c + " " + c + ".bak",
+        "rename " + c + ".neu " + c, "link " + u + " " + u + ".bak", "rename " + u + ".neu " + u,
+        "fsync " + dir};
+    EXPECT_EQ(steps, expected);
+
+    std::set<std::string> states;
+    long step = 0;
+    for (;; ++step) {
+        SCOPED_TRACE(step);
+        seed();
+        fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            ZkSyscallFaults sys;
+            sys.atStep(step, [] { raise(SIGKILL); });
+            (void)importCalendar();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFSIGNALED(status))
+            break;   // past the last step: the import ran through
+        const std::string nowCsv = zkReadBytes(csv), nowUids = zkReadBytes(uidFile);
+        const std::string state = std::string(nowCsv == oldCsv ? "alt" : nowCsv == newCsv ? "neu" : "kaputt") + "/"
+                                  + (nowUids == oldUids ? "alt" : nowUids == newUids ? "neu" : "kaputt");
+        states.insert(state);
+        EXPECT_TRUE(state == "alt/alt" || state == "neu/alt" || state == "neu/neu") << state;
+        ASSERT_TRUE(zkDone(importCalendar()));
+        EXPECT_EQ(readCsv(), newCsv) << state;
+    }
+    EXPECT_EQ(step, (long)expected.size());
+    EXPECT_EQ(states, (std::set<std::string>{"alt/alt", "neu/alt", "neu/neu"}));
+}
+
+// A UID file that cannot follow the appointment file into place leaves the appointments
+// written and says why; one that cannot be written stops the import with both files as
+// they were (the table above).
+TEST_F(WriterFaults, AnImportWhoseUidFileCannotBeRenamedKeepsItsAppointmentsAndTells)
+{
+    seed();
+    const std::string oldUids = zkReadBytes(uidFile);
+    agdResult r = agdResult::refusedQuietly();
+    {
+        ZkSyscallFaults sys;
+        sys.failRenameOnto(EIO, "Termine-UIDs.csv");
+        r = importCalendar();
+    }
+    ASSERT_TRUE(r.failed());
+    EXPECT_EQ(r.reason().Find(L"UIDs: "), 0) << r.reason();
+    EXPECT_NE(readCsv().find("Neu"), std::string::npos);
+    EXPECT_EQ(zkReadBytes(uidFile), oldUids);
+    EXPECT_FALSE(wxFileName::Exists(uidFile + ".neu"));
 }
 
 } // namespace

@@ -18,6 +18,11 @@ int linkErr = 0;
 int renameErr = 0;
 int openErr = 0;
 std::string openPathEnd;
+int renameOntoErr = 0;
+std::string renameOntoEnd;
+long stepAt = -1;
+long stepsSeen = 0;
+std::function<void()> atStepRun;
 bool recording = false;
 std::vector<std::string> record;
 
@@ -35,19 +40,24 @@ std::string pathOf(int fd)
     return n > 0 ? std::string(buf, (size_t)n) : "fd " + std::to_string(fd);
 }
 
+bool endsWith(const std::string& p, const std::string& end)
+{
+    return p.size() >= end.size() && p.compare(p.size() - end.size(), end.size(), end) == 0;
+}
+
 void note(const std::string& call)
 {
     if (recording)
         record.push_back(call);
+    if (atStepRun && stepsSeen++ == stepAt)
+        atStepRun();
 }
 
 bool openFails(const char* path)
 {
     if (openErr == 0 || !path)
         return false;
-    const std::string p(path);
-    return p.size() >= openPathEnd.size() &&
-           p.compare(p.size() - openPathEnd.size(), openPathEnd.size(), openPathEnd) == 0;
+    return endsWith(path, openPathEnd);
 }
 
 // <fcntl.h> is left out on purpose: it renames open to open64 where files have 64-bit
@@ -151,6 +161,10 @@ extern "C" int rename(const char* from, const char* to) noexcept
         errno = renameErr;
         return -1;
     }
+    if (renameOntoErr != 0 && to && endsWith(to, renameOntoEnd)) {
+        errno = renameOntoErr;
+        return -1;
+    }
     return next(from, to);
 }
 
@@ -163,8 +177,12 @@ ZkSyscallFaults::ZkSyscallFaults()
 ZkSyscallFaults::~ZkSyscallFaults()
 {
     diskLeft = -1;
-    fsyncErr = linkErr = renameErr = openErr = 0;
+    fsyncErr = linkErr = renameErr = openErr = renameOntoErr = 0;
     openPathEnd.clear();
+    renameOntoEnd.clear();
+    stepAt = -1;
+    stepsSeen = 0;
+    atStepRun = nullptr;
     atWrite = nullptr;
     recording = false;
     record.clear();
@@ -179,5 +197,16 @@ void ZkSyscallFaults::failOpen(int err, const std::string& pathEnd)
 {
     openPathEnd = pathEnd;
     openErr = err;
+}
+void ZkSyscallFaults::failRenameOnto(int err, const std::string& pathEnd)
+{
+    renameOntoEnd = pathEnd;
+    renameOntoErr = err;
+}
+void ZkSyscallFaults::atStep(long step, std::function<void()> run)
+{
+    stepAt = step;
+    stepsSeen = 0;
+    atStepRun = std::move(run);
 }
 const std::vector<std::string>& ZkSyscallFaults::calls() const { return record; }

@@ -27,6 +27,12 @@ public:
     void failRename(int err);
     // Every open of a file whose path ends with `pathEnd` fails with `err` (0: passes again).
     void failOpen(int err, const std::string& pathEnd);
+    // Every rename onto a path that ends with `pathEnd` fails with `err`.
+    void failRenameOnto(int err, const std::string& pathEnd);
+
+    // `run` is called just before the step-th call of fsync, link or rename (counted from
+    // 0): a kill at that step of a save.
+    void atStep(long step, std::function<void()> run);
 
     // `run` is called once, just before the next write to a file (not the test's own
     // output): another program's hand in the middle of a save.

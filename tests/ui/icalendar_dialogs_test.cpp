@@ -128,6 +128,8 @@ TEST_F(ICalMenu, ImportShowsTheSummaryAndOkWritesWhatWasTicked)
                                     zkTeLine("14.12.2026 09:30", "14.12.2026 10:00", "Zahnarzt"),
                                     zkTeLine("14.12.2026 11:00", "14.12.2026 11:30", "Friseur kurz")}));
     EXPECT_EQ(zkReadBytes(termine + ".bak"), before);
+    // The UIDs of what the file holds went in place with it.
+    EXPECT_EQ(zkReadBytes(agdUidMap::fileBeside(termine)), "265640800;3\r\n265640930;1\r\n265641100;2\r\n");
     // The day list shows what the file now holds.
     EXPECT_EQ(rows(), (std::vector<std::string>{"14.12.2026 08:00|Neu", "14.12.2026 09:30|Zahnarzt",
                                                 "14.12.2026 11:00|Friseur kurz"}));
