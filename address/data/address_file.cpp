@@ -21,8 +21,10 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -421,32 +423,42 @@ CellBytes cellBytes(const agdUtf8Cell& c, char sep, bool checkUtf8)
     return hasSep ? CellBytes::quoted : CellBytes::plain;
 }
 
-// How many of the `n` bytes at `p` are the separator, a quote, CR, LF or a backslash: the
-// bytes that make a cell need quotes or the escape form, or may begin the escape mark.
-size_t formatBytes(const char* p, size_t n, char sep)
+// Of the `n` bytes at `p`, how many are the separator, and how many a quote, CR, LF or a
+// backslash: the bytes that make a cell need quotes or the escape form, or may begin the
+// escape mark.
+struct FormatBytes
 {
-    size_t count = 0, i = 0;
+    size_t seps = 0;
+    size_t others = 0;
+};
+
+FormatBytes formatBytes(const char* p, size_t n, char sep)
+{
+    FormatBytes count;
+    size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i s = _mm_set1_epi8(sep), q = _mm_set1_epi8('"'), bs = _mm_set1_epi8('\\');
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
     const __m128i zero = _mm_setzero_si128();
     while (i + 16 <= n) {
         // Each lane counts up to 255 hits before the lanes are added up.
-        __m128i lanes = zero;
+        __m128i seps = zero, others = zero;
         for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i hit = _mm_or_si128(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, s), _mm_cmpeq_epi8(v, q)), _mm_cmpeq_epi8(v, bs)),
-                _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-            lanes = _mm_sub_epi8(lanes, hit);
+            const __m128i other = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, bs)),
+                                               _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+            seps = _mm_sub_epi8(seps, _mm_cmpeq_epi8(v, s));
+            others = _mm_sub_epi8(others, other);
         }
-        const __m128i sums = _mm_sad_epu8(lanes, zero);
-        count += (size_t)_mm_cvtsi128_si32(sums) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        const __m128i a = _mm_sad_epu8(seps, zero), b = _mm_sad_epu8(others, zero);
+        count.seps += (size_t)_mm_cvtsi128_si32(a) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(a, 8));
+        count.others += (size_t)_mm_cvtsi128_si32(b) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(b, 8));
     }
 #endif
     for (; i < n; ++i) {
         const char c = p[i];
-        count += c == sep || c == '"' || c == '\\' || c == '\r' || c == '\n';
+        count.seps += c == sep;
+        count.others += c == '"' || c == '\\' || c == '\r' || c == '\n';
     }
     return count;
 }
@@ -477,63 +489,144 @@ void putCells(const agdRows& rows, long row, const agdUtf8Cell* cells, bool kept
     out.append("\r\n", 2);
 }
 
+// The rows' text before it goes out: a block that grows as a row needs, never shrinks.
+class Block
+{
+public:
+    explicit Block(size_t capacity)
+        : buf(new char[capacity]), cap(capacity)
+    {
+    }
+    const char* data() const { return buf.get(); }
+    size_t size() const { return used; }
+    char* end() { return buf.get() + used; }
+    size_t room() const { return cap - used; }
+    // Room for `n` more bytes.
+    void need(size_t n)
+    {
+        if (n <= cap - used)
+            return;
+        const size_t bigger = std::max(cap * 2, used + n);
+        std::unique_ptr<char[]> more(new char[bigger]);
+        std::memcpy(more.get(), buf.get(), used);
+        buf = std::move(more);
+        cap = bigger;
+    }
+    void grown(size_t n) { used += n; }
+    void append(const char* p, size_t n)
+    {
+        need(n);
+        std::memcpy(end(), p, n);
+        used += n;
+    }
+    void cut(size_t at) { used = at; }
+
+private:
+    std::unique_ptr<char[]> buf;
+    size_t cap;
+    size_t used = 0;
+};
+
 // The file text of `rows` (header, then every row, CR LF) into `out` (a string or the
-// stream of the safe write), in one pass. The rows go out in blocks of some 64 KiB. Rows
-// that keep their cells as bytes hand over each row's cells joined by the separator; the
-// row goes out as it is when it holds no byte of the format but those separators and the
-// line end (so no cell needs quotes or begins with the escape mark) and is UTF-8. Whether
-// it is UTF-8 is checked for the whole block at once: separators and line ends are ASCII,
-// so the block is UTF-8 exactly when every cell is. Any other row goes cell by cell.
+// stream of the safe write), in one pass. The rows go out in blocks as large as the
+// stream's buffer, which the stream hands to the file without copying them. Rows that keep
+// their cells as bytes put each row's cells joined by the separator straight into the
+// block; the row stays as it is when it holds no byte of the format but those separators
+// and the line end (so no cell needs quotes or begins with the escape mark) and is UTF-8.
+// Where the only other bytes of the format are separators, the cells that hold them are
+// put between quotes, again from their bytes. Whether the rows are UTF-8 is checked for
+// the whole block at once: separators, quotes and line ends are ASCII, so the block is
+// UTF-8 exactly when every cell is. Any other row goes cell by cell.
 template <class Out>
 void putCsv(const agdRows& rows, int sep, Out& out)
 {
     const int cols = rows.columnCount();
     const long count = rows.rowCount();
     const char sepc = (char)sep;
-    const agdUtf8Rows* bytes = sep > 0 && sep < 0x80 ? dynamic_cast<const agdUtf8Rows*>(&rows) : nullptr;
-    std::string block = "Ref.Nr.";
-    block += sepc;
-    block += "M.";
-    block += sepc;
+    const agdUtf8Rows* bytes =
+        sep > 0 && sep < 0x80 && cols > 0 ? dynamic_cast<const agdUtf8Rows*>(&rows) : nullptr;
+    const size_t full = agdSafeStream::kBufferSize;
+    Block block(full + 64 * 1024);
+    std::string text = "Ref.Nr.";
+    text += sepc;
+    text += "M.";
+    text += sepc;
     for (const agdLiob* f = stLiob; f->label[0]; ++f) {
-        agdUtf8::append(block, f->label);
-        block += sepc;
+        agdUtf8::append(text, f->label);
+        text += sepc;
     }
-    block += "\r\n";
-    out += block;
-    block.clear();
-    const size_t full = 64 * 1024;
-    block.reserve(full + 4096);
+    text += "\r\n";
+    block.append(text.data(), text.size());
     std::vector<agdUtf8Cell> cells((size_t)(cols > 0 ? cols : 0));
-    auto putRow = [&](long row, bool checkUtf8) {
-        const size_t start = block.size();
-        if (bytes && cols > 0 && bytes->joinCells(row, cols, sepc, block)) {
-            block.append("\r\n", 2);
-            const char* p = block.data() + start;
-            const size_t n = block.size() - start;
-            if (formatBytes(p, n, sepc) == (size_t)cols + 2 && (!checkUtf8 || agdTextDecoder::validUtf8(p, n)))
-                return;
-            block.resize(start);
+    // A row of its cells joined, at the block's end; false when it must go cell by cell.
+    auto joined = [&](long row, bool checkUtf8) {
+        block.need(4096);   // room for the line end at least
+        size_t n = bytes->joinCells(row, cols, sepc, block.end(), block.room() - 2);
+        if (n == agdUtf8Rows::cannot)
+            return false;
+        if (n > block.room() - 2) {
+            block.need(n + 2);
+            n = bytes->joinCells(row, cols, sepc, block.end(), block.room() - 2);
         }
-        const bool kept = bytes && cols > 0 && bytes->utf8Cells(row, cells.data(), cols);
-        putCells(rows, row, cells.data(), kept, sep, checkUtf8, block);
+        char* p = block.end();
+        p[n++] = '\r';
+        p[n++] = '\n';
+        const FormatBytes f = formatBytes(p, n, sepc);
+        if (f.others != 2 || (checkUtf8 && !agdTextDecoder::validUtf8(p, n)))
+            return false;
+        if (f.seps == (size_t)cols) {
+            block.grown(n);
+            return true;
+        }
+        // Some cells hold the separator and nothing else of the format.
+        if (!bytes->utf8Cells(row, cells.data(), cols))
+            return false;
+        block.need(n + 2 * (size_t)cols);
+        p = block.end();
+        for (const agdUtf8Cell& c : cells) {
+            const bool quote = c.n && std::memchr(c.p, sepc, c.n);
+            if (quote)
+                *p++ = '"';
+            if (c.n)
+                std::memcpy(p, c.p, c.n);
+            p += c.n;
+            if (quote)
+                *p++ = '"';
+            *p++ = sepc;
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        block.grown((size_t)(p - block.end()));
+        return true;
     };
-    long first = 0;   // the block's first row
+    auto putRow = [&](long row, bool checkUtf8) {
+        if (bytes && joined(row, checkUtf8))
+            return;
+        const bool kept = bytes && bytes->utf8Cells(row, cells.data(), cols);
+        text.clear();
+        putCells(rows, row, cells.data(), kept, sep, checkUtf8, text);
+        block.append(text.data(), text.size());
+    };
+    long first = 0;             // the block's first row
+    size_t rowsStart = block.size();   // where its rows begin (after the header)
     for (long row = 0; row < count; ++row) {
         putRow(row, false);
         if (block.size() < full && row + 1 < count)
             continue;
-        if (!agdTextDecoder::validUtf8(block.data(), block.size())) {
+        if (!agdTextDecoder::validUtf8(block.data() + rowsStart, block.size() - rowsStart)) {
             // Some row's bytes are not UTF-8 (a value UTF-8 cannot carry): the block's rows
             // again, each checked on its own.
-            block.clear();
+            block.cut(rowsStart);
             for (long again = first; again <= row; ++again)
                 putRow(again, true);
         }
         out.append(block.data(), block.size());
-        block.clear();
+        block.cut(0);
+        rowsStart = 0;
         first = row + 1;
     }
+    if (block.size() > 0)
+        out.append(block.data(), block.size());
 }
 
 } // namespace

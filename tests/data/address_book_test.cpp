@@ -5,6 +5,7 @@
 #include "address/data/address_file.h"
 #include "base/app_context.h"
 #include "base/rows_in_memory.h"
+#include "base/safe_write.h"
 #include "base/settings.h"
 #include "support/result_checks.h"
 #include "support/test_env.h"
@@ -448,7 +449,8 @@ TEST_F(AdrBook, LoadThenSaveWritesTheSameBytes)
 // backslashes, trailing blanks, umlauts, characters beyond the first plane, NUL, values
 // UTF-8 cannot carry, and cells of 128 bytes and more. Most rows are plain, as in a real
 // book, some hold one awkward cell, a few many; the rows fill several of the writer's
-// blocks, and a "finde" has marked some of them. Both separators the file may have.
+// blocks, a few rows are longer than a block (plain, with the separator, not UTF-8), and
+// a "finde" has marked some of them. Both separators the file may have.
 TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
 {
     const std::vector<wxString> plain = {
@@ -463,10 +465,29 @@ TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
     };
     awkward.push_back(wxString("vor") + wxUniChar(0xD800) + "nach");   // a surrogate half alone
     awkward.push_back(wxString(wxUniChar(0x110000)));                 // beyond Unicode
+    const std::vector<std::map<int, wxString>> longRows = {
+        {{7, wxString('L', 70000)}},
+        {{3, wxString('s', 300000) + ";" + wxString('t', 1200000)}, {19, "a;b"}},
+        {{2, wxString(L'\u00f6', 60000)}, {5, wxString('u', 90000) + wxUniChar(0xD800)}},
+    };
     agdRowsInMemory table(agdAddressColumns);
+    auto addLong = [&](size_t i, long number) {
+        const long b = book.appendRow();
+        const long t = table.appendRow();
+        book.setRowData(b, number);
+        table.setRowData(t, number);
+        book.setCell(b, 0, agdRefText(number, "ARN"));
+        table.setCell(t, 0, agdRefText(number, "ARN"));
+        for (const auto& cell : longRows[i]) {
+            book.setCell(b, cell.first, cell.second);
+            table.setCell(t, cell.first, cell.second);
+        }
+    };
     std::mt19937 rng(2026);
     const long rows = 3000;
     for (long row = 0; row < rows; ++row) {
+        if (row % 1000 == 500)
+            addLong((size_t)(row / 1000), rows + 1 + row / 1000);
         const long b = book.appendRow();
         const long t = table.appendRow();
         book.setRowData(b, row + 1);
@@ -490,12 +511,49 @@ TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
         SCOPED_TRACE(sep);
         agdAD->file->sep = sep;
         const std::string expected = agdAD->file->csvText(table);
+        EXPECT_GT(expected.size(), 3 * agdSafeStream::kBufferSize);
         EXPECT_TRUE(agdAD->file->csvText(book) == expected);
-        ASSERT_TRUE(zkDone(book.save(), rows));
+        ASSERT_TRUE(zkDone(book.save(), rows + (long)longRows.size()));
         const std::string written = zkReadBytes(csv());
         EXPECT_EQ(written.size(), expected.size());
         EXPECT_TRUE(written == expected) << "the saved file differs from the plain writer's text";
     }
+}
+
+// The writer hands joinCells the room left in its block: a row is put there only when it
+// fits, and nothing is written past the room, whatever the cells' lengths (one byte each
+// below 128, more above) and however many cells at the end are empty.
+TEST_F(AdrBook, JoinCellsWritesOnlyWithinTheRoomItIsGiven)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"ARN0000000001"},
+        {"ARN0000000002", "", "Kunde", std::string(127, 'a'), "M\xc3\xbcller"},
+        {"ARN0000000003", std::string(128, 'b'), "", std::string(20000, 'c'), "x"},
+        {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "z"},
+    };
+    for (const std::vector<std::string>& cells : cases) {
+        const long row = book.appendRow();
+        std::string expected;
+        for (int col = 0; col < agdAddressColumns; ++col) {
+            const std::string cell = (size_t)col < cells.size() ? cells[(size_t)col] : std::string();
+            book.setCell(row, col, wxString::FromUTF8(cell.data(), cell.size()));
+            expected += cell + ";";
+        }
+        const size_t exact = expected.size();
+        for (size_t room : {size_t(0), exact - 1, exact, exact + 1, exact + 70000}) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", room " << room);
+            std::string buffer(room + 64, '#');
+            const size_t n = book.joinCells(row, agdAddressColumns, ';', &buffer[0], room);
+            EXPECT_EQ(n, exact);
+            if (room < exact) {
+                EXPECT_EQ(buffer, std::string(room + 64, '#')) << "written without room";
+            } else {
+                EXPECT_EQ(buffer.substr(0, exact), expected);
+                EXPECT_EQ(buffer.substr(room), std::string(64, '#')) << "written past the room";
+            }
+        }
+    }
+    EXPECT_EQ(book.joinCells(book.count(), agdAddressColumns, ';', nullptr, 0), agdUtf8Rows::cannot);
 }
 
 TEST_F(AdrBook, EditsKeepEveryOtherCell)
