@@ -399,14 +399,13 @@ enum class CellBytes
 {
     plain,    // as they are
     quoted,   // between quotes: they hold the separator, and nothing else of the format
-    text,     // only through the cell's text (a quote, a line break, the escape mark; with
-              // the UTF-8 check, a value that UTF-8 cannot carry)
+    text,     // only through the cell's text (a quote, a line break, the escape mark, a
+              // value that UTF-8 cannot carry)
 };
 
-// Unless `checkUtf8`, the caller checks that the bytes are UTF-8 (the writer replaces what
-// is not); a cell between quotes reads back as it was, trailing blanks and all, since
-// reading drops those anyway.
-CellBytes cellBytes(const agdUtf8Cell& c, char sep, bool checkUtf8)
+// A cell between quotes reads back as it was, trailing blanks and all, since reading
+// drops those anyway.
+CellBytes cellBytes(const agdUtf8Cell& c, char sep)
 {
     if (agdFieldEscape::marked(c.p, c.n))
         return CellBytes::text;
@@ -418,28 +417,35 @@ CellBytes cellBytes(const agdUtf8Cell& c, char sep, bool checkUtf8)
         hasSep = hasSep || b == (unsigned char)sep;
         high = high || b >= 0x80;
     }
-    if (checkUtf8 && high && !agdTextDecoder::validUtf8(c.p, c.n))
+    if (high && !agdTextDecoder::validUtf8(c.p, c.n))
         return CellBytes::text;
     return hasSep ? CellBytes::quoted : CellBytes::plain;
 }
 
-// Of the `n` bytes at `p`, how many are the separator, and how many a quote, CR, LF or a
-// backslash: the bytes that make a cell need quotes or the escape form, or may begin the
-// escape mark.
-struct FormatBytes
+// A row's bytes as the writer needs to know them: how many are the separator, how many
+// a quote, CR, LF or a backslash (the bytes that make a cell need quotes or the escape
+// form, or may begin the escape mark), and whether they are plainly UTF-8: ASCII and
+// well-formed two-byte sequences only, as text in German is. Bytes that are not plainly
+// UTF-8 may still be (three- and four-byte sequences) and are checked in full.
+struct RowBytes
 {
     size_t seps = 0;
     size_t others = 0;
+    bool plainUtf8 = true;
 };
 
-FormatBytes formatBytes(const char* p, size_t n, char sep)
+RowBytes scanRow(const char* p, size_t n, char sep)
 {
-    FormatBytes count;
+    RowBytes count;
     size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i s = _mm_set1_epi8(sep), q = _mm_set1_epi8('"'), bs = _mm_set1_epi8('\\');
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    const __m128i top2 = _mm_set1_epi8((char)0xC0), top3 = _mm_set1_epi8((char)0xE0);
+    const __m128i contBits = _mm_set1_epi8((char)0x80), overlong = _mm_set1_epi8(0x1E);
     const __m128i zero = _mm_setzero_si128();
+    unsigned carry = 0;   // the vector before ended with a lead byte
+    unsigned bad = 0;
     while (i + 16 <= n) {
         // Each lane counts up to 255 hits before the lanes are added up.
         __m128i seps = zero, others = zero;
@@ -449,29 +455,43 @@ FormatBytes formatBytes(const char* p, size_t n, char sep)
                                                _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
             seps = _mm_sub_epi8(seps, _mm_cmpeq_epi8(v, s));
             others = _mm_sub_epi8(others, other);
+            const unsigned high = (unsigned)_mm_movemask_epi8(v);
+            if (high | carry) {
+                // A lead of two bytes is 0xC2..0xDF (0xC0 and 0xC1 would be overlong), each
+                // followed by exactly one continuation byte 0x80..0xBF.
+                const unsigned lead = (unsigned)_mm_movemask_epi8(
+                    _mm_andnot_si128(_mm_cmpeq_epi8(_mm_and_si128(v, overlong), zero),
+                                     _mm_cmpeq_epi8(_mm_and_si128(v, top3), top2)));
+                const unsigned cont =
+                    (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top2), contBits));
+                bad |= (high ^ (lead | cont)) | (cont ^ (((lead << 1) | carry) & 0xFFFF));
+                carry = lead >> 15;
+            }
         }
         const __m128i a = _mm_sad_epu8(seps, zero), b = _mm_sad_epu8(others, zero);
         count.seps += (size_t)_mm_cvtsi128_si32(a) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(a, 8));
         count.others += (size_t)_mm_cvtsi128_si32(b) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(b, 8));
     }
+    count.plainUtf8 = !bad && !carry;
 #endif
     for (; i < n; ++i) {
         const char c = p[i];
         count.seps += c == sep;
         count.others += c == '"' || c == '\\' || c == '\r' || c == '\n';
+        if ((unsigned char)c >= 0x80)
+            count.plainUtf8 = false;
     }
     return count;
 }
 
 // One row cell by cell: a cell the rows keep as bytes goes out from its bytes where
 // cellBytes allows; any other cell through its text.
-void putCells(const agdRows& rows, long row, const agdUtf8Cell* cells, bool kept, int sep, bool checkUtf8,
-              std::string& out)
+void putCells(const agdRows& rows, long row, const agdUtf8Cell* cells, bool kept, int sep, std::string& out)
 {
     const int cols = rows.columnCount();
     for (int col = 0; col < cols; ++col) {
         const agdUtf8Cell& c = cells[col];
-        switch (kept ? cellBytes(c, (char)sep, checkUtf8) : CellBytes::text) {
+        switch (kept ? cellBytes(c, (char)sep) : CellBytes::text) {
         case CellBytes::plain:
             out.append(c.p, c.n);
             break;
@@ -531,12 +551,12 @@ private:
 // stream of the safe write), in one pass. The rows go out in blocks as large as the
 // stream's buffer, which the stream hands to the file without copying them. Rows that keep
 // their cells as bytes put each row's cells joined by the separator straight into the
-// block; the row stays as it is when it holds no byte of the format but those separators
-// and the line end (so no cell needs quotes or begins with the escape mark) and is UTF-8.
-// Where the only other bytes of the format are separators, the cells that hold them are
-// put between quotes, again from their bytes. Whether the rows are UTF-8 is checked for
-// the whole block at once: separators, quotes and line ends are ASCII, so the block is
-// UTF-8 exactly when every cell is. Any other row goes cell by cell.
+// block, and one look at the row's bytes tells the rest: the row stays as it is when it
+// holds no byte of the format but those separators and the line end (so no cell needs
+// quotes or begins with the escape mark) and is UTF-8; where the only other bytes of the
+// format are separators, the cells that hold them are put between quotes, again from their
+// bytes. Separators, quotes and line ends are ASCII, so the row is UTF-8 exactly when
+// every cell is. Any other row goes cell by cell.
 template <class Out>
 void putCsv(const agdRows& rows, int sep, Out& out)
 {
@@ -559,7 +579,7 @@ void putCsv(const agdRows& rows, int sep, Out& out)
     block.append(text.data(), text.size());
     std::vector<agdUtf8Cell> cells((size_t)(cols > 0 ? cols : 0));
     // A row of its cells joined, at the block's end; false when it must go cell by cell.
-    auto joined = [&](long row, bool checkUtf8) {
+    auto joined = [&](long row) {
         block.need(4096);   // room for the line end at least
         size_t n = bytes->joinCells(row, cols, sepc, block.end(), block.room() - 2);
         if (n == agdUtf8Rows::cannot)
@@ -571,8 +591,8 @@ void putCsv(const agdRows& rows, int sep, Out& out)
         char* p = block.end();
         p[n++] = '\r';
         p[n++] = '\n';
-        const FormatBytes f = formatBytes(p, n, sepc);
-        if (f.others != 2 || (checkUtf8 && !agdTextDecoder::validUtf8(p, n)))
+        const RowBytes f = scanRow(p, n, sepc);
+        if (f.others != 2 || (!f.plainUtf8 && !agdTextDecoder::validUtf8(p, n)))
             return false;
         if (f.seps == (size_t)cols) {
             block.grown(n);
@@ -599,31 +619,17 @@ void putCsv(const agdRows& rows, int sep, Out& out)
         block.grown((size_t)(p - block.end()));
         return true;
     };
-    auto putRow = [&](long row, bool checkUtf8) {
-        if (bytes && joined(row, checkUtf8))
-            return;
-        const bool kept = bytes && bytes->utf8Cells(row, cells.data(), cols);
-        text.clear();
-        putCells(rows, row, cells.data(), kept, sep, checkUtf8, text);
-        block.append(text.data(), text.size());
-    };
-    long first = 0;             // the block's first row
-    size_t rowsStart = block.size();   // where its rows begin (after the header)
     for (long row = 0; row < count; ++row) {
-        putRow(row, false);
-        if (block.size() < full && row + 1 < count)
-            continue;
-        if (!agdTextDecoder::validUtf8(block.data() + rowsStart, block.size() - rowsStart)) {
-            // Some row's bytes are not UTF-8 (a value UTF-8 cannot carry): the block's rows
-            // again, each checked on its own.
-            block.cut(rowsStart);
-            for (long again = first; again <= row; ++again)
-                putRow(again, true);
+        if (!bytes || !joined(row)) {
+            const bool kept = bytes && bytes->utf8Cells(row, cells.data(), cols);
+            text.clear();
+            putCells(rows, row, cells.data(), kept, sep, text);
+            block.append(text.data(), text.size());
         }
-        out.append(block.data(), block.size());
-        block.cut(0);
-        rowsStart = 0;
-        first = row + 1;
+        if (block.size() >= full) {
+            out.append(block.data(), block.size());
+            block.cut(0);
+        }
     }
     if (block.size() > 0)
         out.append(block.data(), block.size());

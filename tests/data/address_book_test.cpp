@@ -520,6 +520,45 @@ TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
     }
 }
 
+// The writer looks at each row's bytes once, for the bytes of the format and for UTF-8 at
+// the same time. Rows of random bytes as a file may hold them (cut, overlong and stray
+// sequences, leads at the end of a cell, before a separator or at any place in a 16-byte
+// step), loaded as they are: saved, they are what the writer writes through each cell's
+// text.
+TEST_F(AdrBook, SaveOfRowsOfAnyBytesIsWhatTheWriterWritesThroughTheTexts)
+{
+    const std::vector<std::string> pieces = {
+        "a", "Bonn ", ";", ",", "\xc3\xa4", "\xc3\x9f", "\xc2\x80", "\xdf\xbf", "\xc2", "\xdf", "\x80", "\xbf",
+        "\xc0\x80", "\xc1\xbf", "\xe2\x82\xac", "\xe2\x82", "\xed\xa0\x80", "\xf0\x9f\x98\x80", "\xf4\x90\x80\x80",
+        "\xf8", "\xff", "\"", "\\", std::string(15, 'p'), std::string(1, '\0'),
+    };
+    std::mt19937 rng(29);
+    agdRowsInMemory table(agdAddressColumns);
+    std::vector<std::string> texts(agdAddressColumns);
+    std::vector<agdUtf8Cell> cells(agdAddressColumns);
+    const long rows = 4000;
+    for (long row = 0; row < rows; ++row) {
+        const bool german = rng() % 4 != 0;   // most rows plain text with umlauts
+        for (int col = 0; col < agdAddressColumns; ++col) {
+            std::string& t = texts[(size_t)col];
+            t.clear();
+            for (unsigned k = rng() % 6; k > 0; --k)
+                t += pieces[german ? rng() % 7 : rng() % pieces.size()];
+            cells[(size_t)col] = agdUtf8Cell{t.data(), t.size()};
+        }
+        book.appendUtf8Row(cells.data(), agdAddressColumns, row + 1);
+        const long t = table.appendRow();
+        table.setRowData(t, row + 1);
+        for (int col = 0; col < agdAddressColumns; ++col)
+            table.setCell(t, col, book.getCell(row, col));
+    }
+    for (int sep : {';', ','}) {
+        SCOPED_TRACE(sep);
+        agdAD->file->sep = sep;
+        EXPECT_TRUE(agdAD->file->csvText(book) == agdAD->file->csvText(table));
+    }
+}
+
 // The writer hands joinCells the room left in its block: a row is put there only when it
 // fits, and nothing is written past the room, whatever the cells' lengths (one byte each
 // below 128, more above) and however many cells at the end are empty.
