@@ -527,30 +527,53 @@ TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
 // text.
 TEST_F(AdrBook, SaveOfRowsOfAnyBytesIsWhatTheWriterWritesThroughTheTexts)
 {
-    const std::vector<std::string> pieces = {
-        "a", "Bonn ", ";", ",", "\xc3\xa4", "\xc3\x9f", "\xc2\x80", "\xdf\xbf", "\xc2", "\xdf", "\x80", "\xbf",
-        "\xc0\x80", "\xc1\xbf", "\xe2\x82\xac", "\xe2\x82", "\xed\xa0\x80", "\xf0\x9f\x98\x80", "\xf4\x90\x80\x80",
-        "\xf8", "\xff", "\"", "\\", std::string(15, 'p'), std::string(1, '\0'),
+    // Text as most rows hold it, then what may be wrong with a row's bytes.
+    const std::vector<std::string> german = {
+        "a", "Bonn ", ";", ",", "\xc3\xa4", "\xc3\x9f", "\xc2\x80", "\xdf\xbf", std::string(15, 'p'),
+    };
+    const std::vector<std::string> odd = {
+        "\xc2", "\xdf", "\x80", "\xbf", "\xc0\x80", "\xc1\xbf", "\xe2\x82\xac", "\xe2\x82", "\xed\xa0\x80",
+        "\xf0\x9f\x98\x80", "\xf4\x90\x80\x80", "\xf8", "\xff", "\"", "\\", std::string(1, '\0'),
     };
     std::mt19937 rng(29);
     agdRowsInMemory table(agdAddressColumns);
     std::vector<std::string> texts(agdAddressColumns);
     std::vector<agdUtf8Cell> cells(agdAddressColumns);
-    const long rows = 4000;
-    for (long row = 0; row < rows; ++row) {
-        const bool german = rng() % 4 != 0;   // most rows plain text with umlauts
+    auto addRow = [&]() {
+        for (int col = 0; col < agdAddressColumns; ++col)
+            cells[(size_t)col] = agdUtf8Cell{texts[(size_t)col].data(), texts[(size_t)col].size()};
+        const long row = book.appendUtf8Row(cells.data(), agdAddressColumns, book.count() + 1);
+        const long t = table.appendRow();
+        table.setRowData(t, book.numberAt(row));
+        for (int col = 0; col < agdAddressColumns; ++col)
+            table.setCell(t, col, book.getCell(row, col));
+    };
+    // One piece of German text or one odd piece at every place of a 16-byte step, followed
+    // by ASCII, in the first cell and in the last (near the row's end).
+    for (const char* piece : {"\xc3\xa4", "\xc2", "\xdf", "\x80", "\xc0\x80", "\xe2\x82\xac"}) {
+        for (int col : {0, agdAddressColumns - 1}) {
+            for (size_t at = 0; at < 48; ++at) {
+                for (std::string& t : texts)
+                    t.clear();
+                texts[(size_t)col] = std::string(at, 'p') + piece + (at % 2 ? "Ulm" : "");
+                texts[2] = at % 3 ? "Kunde" : "";
+                addRow();
+            }
+        }
+    }
+    for (long row = 0; row < 4000; ++row) {
+        // Plain text; with one odd piece somewhere; odd pieces anywhere.
+        const unsigned kind = rng() % 4;
+        const int oddCol = (int)(rng() % agdAddressColumns);
         for (int col = 0; col < agdAddressColumns; ++col) {
             std::string& t = texts[(size_t)col];
             t.clear();
             for (unsigned k = rng() % 6; k > 0; --k)
-                t += pieces[german ? rng() % 7 : rng() % pieces.size()];
-            cells[(size_t)col] = agdUtf8Cell{t.data(), t.size()};
+                t += kind == 0 && rng() % 3 == 0 ? odd[rng() % odd.size()] : german[rng() % german.size()];
+            if (kind == 1 && col == oddCol)
+                t.insert(rng() % (t.size() + 1), odd[rng() % odd.size()]);
         }
-        book.appendUtf8Row(cells.data(), agdAddressColumns, row + 1);
-        const long t = table.appendRow();
-        table.setRowData(t, row + 1);
-        for (int col = 0; col < agdAddressColumns; ++col)
-            table.setCell(t, col, book.getCell(row, col));
+        addRow();
     }
     for (int sep : {';', ','}) {
         SCOPED_TRACE(sep);
