@@ -439,40 +439,60 @@ RowBytes scanRow(const char* p, size_t n, char sep)
     RowBytes count;
     size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i s = _mm_set1_epi8(sep), q = _mm_set1_epi8('"'), bs = _mm_set1_epi8('\\');
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    const __m128i top2 = _mm_set1_epi8((char)0xC0), top3 = _mm_set1_epi8((char)0xE0);
-    const __m128i contBits = _mm_set1_epi8((char)0x80), overlong = _mm_set1_epi8(0x1E);
-    const __m128i zero = _mm_setzero_si128();
-    unsigned carry = 0;   // the vector before ended with a lead byte
-    unsigned bad = 0;
-    while (i + 16 <= n) {
-        // Each lane counts up to 255 hits before the lanes are added up.
+    if (n >= 16) {
+        const __m128i s = _mm_set1_epi8(sep), q = _mm_set1_epi8('"'), bs = _mm_set1_epi8('\\');
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        const __m128i top2 = _mm_set1_epi8((char)0xC0), top3 = _mm_set1_epi8((char)0xE0);
+        const __m128i contBits = _mm_set1_epi8((char)0x80), overlong = _mm_set1_epi8(0x1E);
+        const __m128i zero = _mm_setzero_si128();
+        // The last bytes are taken as the last 16 of the row, the lanes seen before masked.
+        static const unsigned char lastLanes[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        unsigned carry = 0;   // the step before ended with a lead byte
+        unsigned bad = 0;
         __m128i seps = zero, others = zero;
-        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        int steps = 0;
+        auto look = [&](__m128i v, __m128i lanes, unsigned laneBits, unsigned carryBit) {
             const __m128i other = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, bs)),
                                                _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-            seps = _mm_sub_epi8(seps, _mm_cmpeq_epi8(v, s));
-            others = _mm_sub_epi8(others, other);
-            const unsigned high = (unsigned)_mm_movemask_epi8(v);
+            seps = _mm_sub_epi8(seps, _mm_and_si128(_mm_cmpeq_epi8(v, s), lanes));
+            others = _mm_sub_epi8(others, _mm_and_si128(other, lanes));
+            const unsigned high = (unsigned)_mm_movemask_epi8(v) & laneBits;
             if (high | carry) {
                 // A lead of two bytes is 0xC2..0xDF (0xC0 and 0xC1 would be overlong), each
                 // followed by exactly one continuation byte 0x80..0xBF.
-                const unsigned lead = (unsigned)_mm_movemask_epi8(
+                const unsigned lead = laneBits & (unsigned)_mm_movemask_epi8(
                     _mm_andnot_si128(_mm_cmpeq_epi8(_mm_and_si128(v, overlong), zero),
                                      _mm_cmpeq_epi8(_mm_and_si128(v, top3), top2)));
                 const unsigned cont =
-                    (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top2), contBits));
-                bad |= (high ^ (lead | cont)) | (cont ^ (((lead << 1) | carry) & 0xFFFF));
+                    laneBits & (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top2), contBits));
+                bad |= (high ^ (lead | cont)) | (cont ^ (((lead << 1) | (carry ? carryBit : 0)) & 0xFFFF));
                 carry = lead >> 15;
             }
-        }
+            // Each lane counts up to 255 hits before the lanes are added up.
+            if (++steps == 255) {
+                const __m128i a = _mm_sad_epu8(seps, zero), b = _mm_sad_epu8(others, zero);
+                count.seps += (size_t)_mm_cvtsi128_si32(a) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(a, 8));
+                count.others += (size_t)_mm_cvtsi128_si32(b) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(b, 8));
+                seps = others = zero;
+                steps = 0;
+            }
+        };
+        const __m128i all = _mm_set1_epi8((char)0xFF);
+        for (; i + 16 <= n; i += 16)
+            look(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), all, 0xFFFF, 1);
+        const size_t rest = n - i;
+        if (rest > 0)
+            look(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)),
+                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastLanes + rest)),
+                 (0xFFFFu << (16 - rest)) & 0xFFFF, 1u << (16 - rest));
         const __m128i a = _mm_sad_epu8(seps, zero), b = _mm_sad_epu8(others, zero);
         count.seps += (size_t)_mm_cvtsi128_si32(a) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(a, 8));
         count.others += (size_t)_mm_cvtsi128_si32(b) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(b, 8));
+        count.plainUtf8 = !bad && !carry;
+        return count;
     }
-    count.plainUtf8 = !bad && !carry;
 #endif
     for (; i < n; ++i) {
         const char c = p[i];
