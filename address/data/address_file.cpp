@@ -449,11 +449,27 @@ RowBytes scanRow(const char* p, size_t n, char sep)
         static const unsigned char lastLanes[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                     0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        const __m128i all = _mm_set1_epi8((char)0xFF);
         unsigned carry = 0;   // the step before ended with a lead byte
         unsigned bad = 0;
         __m128i seps = zero, others = zero;
         int steps = 0;
-        auto look = [&](__m128i v, __m128i lanes, unsigned laneBits, unsigned carryBit) {
+        for (;;) {
+            __m128i v, lanes = all;
+            unsigned laneBits = 0xFFFF, carryBit = 1;
+            if (i + 16 <= n) {
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                i += 16;
+            } else if (i < n) {
+                const size_t rest = n - i;
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+                lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastLanes + rest));
+                laneBits = (0xFFFFu << (16 - rest)) & 0xFFFF;
+                carryBit = 1u << (16 - rest);
+                i = n;
+            } else {
+                break;
+            }
             const __m128i other = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, bs)),
                                                _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
             seps = _mm_sub_epi8(seps, _mm_and_si128(_mm_cmpeq_epi8(v, s), lanes));
@@ -478,15 +494,7 @@ RowBytes scanRow(const char* p, size_t n, char sep)
                 seps = others = zero;
                 steps = 0;
             }
-        };
-        const __m128i all = _mm_set1_epi8((char)0xFF);
-        for (; i + 16 <= n; i += 16)
-            look(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), all, 0xFFFF, 1);
-        const size_t rest = n - i;
-        if (rest > 0)
-            look(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16)),
-                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastLanes + rest)),
-                 (0xFFFFu << (16 - rest)) & 0xFFFF, 1u << (16 - rest));
+        }
         const __m128i a = _mm_sad_epu8(seps, zero), b = _mm_sad_epu8(others, zero);
         count.seps += (size_t)_mm_cvtsi128_si32(a) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(a, 8));
         count.others += (size_t)_mm_cvtsi128_si32(b) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(b, 8));
