@@ -1,5 +1,8 @@
 // "Adressen.csv" as the address list loads it: any bytes load without harm, and the rows
 // once loaded are saved and loaded again unchanged, so that a save never loses a value.
+// The address book, which writes from the bytes it keeps, saves them exactly as the plain
+// table does.
+#include "address/data/address_book.h"
 #include "address/data/address_fields.h"
 #include "address/data/address_file.h"
 #include "address/data/line_reader.h"
@@ -33,6 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZK_FUZZ_CHECK(file.maxrow >= 1);
 
     const std::string saved = file.csvText(rows);
+    {
+        agdLineReader same(bytes);
+        agdAddressBook book;
+        file.loadRows(same, book);
+        ZK_FUZZ_CHECK(file.csvText(book) == saved);
+    }
     agdLineReader again(saved);
     agdRowsInMemory back(agdAddressColumns);
     const int maxrow = file.maxrow;

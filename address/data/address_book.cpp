@@ -566,19 +566,33 @@ bool agdAddressBook::utf8Cells(long row, agdUtf8Cell* cells, int count) const
     return true;
 }
 
-bool agdAddressBook::joinCells(long row, int count, char sep, std::string& out) const
+size_t agdAddressBook::joinCells(long row, int count, char sep, char* out, size_t room) const
 {
     if (row < 0 || (size_t)row >= rows.size())
-        return false;
+        return cannot;
     const Row& r = rows[(size_t)row];
-    // Every cell's length takes at least the one byte its separator takes in the output.
-    const size_t at = out.size();
-    out.resize(at + r.size + (size_t)(count > 0 ? count : 0));
-    char* const d = &out[at];
+    if (count < 0)
+        count = 0;
+    // Every cell's length takes at least the one byte its separator takes in the output:
+    // with room for the row's text and a separator per cell, the output fits.
+    const bool roomy = r.size + (size_t)count <= room;
+    if (!roomy) {
+        size_t need = 0, pos = 0;
+        int col = 0;
+        for (; pos < r.size && col < count; ++col) {
+            const size_t length = getLength(r.cells, pos);
+            need += length + 1;
+            pos += length;
+        }
+        need += (size_t)(count - col);
+        if (need > room)
+            return need;
+    }
+    char* const d = out;
     size_t n = 0;
     size_t pos = 0;
     int col = 0;
-    if (r.size > 0) {
+    if (r.size > 0 && roomy) {
         // Mostly every cell is shorter than 128 bytes and its length one byte: the row's
         // text after the first length is then the output with each later length in the
         // place of a separator. One copy, and the separators put in.
@@ -591,19 +605,18 @@ bool agdAddressBook::joinCells(long row, int count, char sep, std::string& out) 
             d[pos - 1] = sep;
         }
         n = pos;
-        // From a longer cell on, cell by cell.
-        for (; pos < r.size && col < count; ++col) {
-            const size_t length = getLength(r.cells, pos);
-            std::memcpy(d + n, r.cells + pos, length);
-            n += length;
-            pos += length;
-            d[n++] = sep;
-        }
+    }
+    // From a longer cell on (or with little room, from the first), cell by cell.
+    for (; pos < r.size && col < count; ++col) {
+        const size_t length = getLength(r.cells, pos);
+        std::memcpy(d + n, r.cells + pos, length);
+        n += length;
+        pos += length;
+        d[n++] = sep;
     }
     for (; col < count; ++col)
         d[n++] = sep;
-    out.resize(at + n);
-    return true;
+    return n;
 }
 
 size_t agdAddressBook::cellLength(const Row& r, int col) const

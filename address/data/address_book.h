@@ -162,7 +162,7 @@ public:
     long appendUtf8Row(const agdUtf8Cell* cells, int count, long data) override;
     void rowsAppended() override {}
     bool utf8Cells(long row, agdUtf8Cell* cells, int count) const override;
-    bool joinCells(long row, int count, char sep, std::string& out) const override;
+    size_t joinCells(long row, int count, char sep, char* out, size_t room) const override;
 
 private:
     // After a save: the UIDs of addresses the file no longer holds are forgotten.

@@ -21,8 +21,10 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -397,14 +399,13 @@ enum class CellBytes
 {
     plain,    // as they are
     quoted,   // between quotes: they hold the separator, and nothing else of the format
-    text,     // only through the cell's text (a quote, a line break, the escape mark; with
-              // the UTF-8 check, a value that UTF-8 cannot carry)
+    text,     // only through the cell's text (a quote, a line break, the escape mark, a
+              // value that UTF-8 cannot carry)
 };
 
-// Unless `checkUtf8`, the caller checks that the bytes are UTF-8 (the writer replaces what
-// is not); a cell between quotes reads back as it was, trailing blanks and all, since
-// reading drops those anyway.
-CellBytes cellBytes(const agdUtf8Cell& c, char sep, bool checkUtf8)
+// A cell between quotes reads back as it was, trailing blanks and all, since reading
+// drops those anyway.
+CellBytes cellBytes(const agdUtf8Cell& c, char sep)
 {
     if (agdFieldEscape::marked(c.p, c.n))
         return CellBytes::text;
@@ -416,50 +417,109 @@ CellBytes cellBytes(const agdUtf8Cell& c, char sep, bool checkUtf8)
         hasSep = hasSep || b == (unsigned char)sep;
         high = high || b >= 0x80;
     }
-    if (checkUtf8 && high && !agdTextDecoder::validUtf8(c.p, c.n))
+    if (high && !agdTextDecoder::validUtf8(c.p, c.n))
         return CellBytes::text;
     return hasSep ? CellBytes::quoted : CellBytes::plain;
 }
 
-// How many of the `n` bytes at `p` are the separator, a quote, CR, LF or a backslash: the
-// bytes that make a cell need quotes or the escape form, or may begin the escape mark.
-size_t formatBytes(const char* p, size_t n, char sep)
+// A row's bytes as the writer needs to know them: how many are the separator, how many
+// a quote, CR, LF or a backslash (the bytes that make a cell need quotes or the escape
+// form, or may begin the escape mark), and whether they are plainly UTF-8: ASCII and
+// well-formed two-byte sequences only, as text in German is. Bytes that are not plainly
+// UTF-8 may still be (three- and four-byte sequences) and are checked in full.
+struct RowBytes
 {
-    size_t count = 0, i = 0;
+    size_t seps = 0;
+    size_t others = 0;
+    bool plainUtf8 = true;
+};
+
+RowBytes scanRow(const char* p, size_t n, char sep)
+{
+    RowBytes count;
+    size_t i = 0;
 #if defined(__SSE2__) || defined(_M_X64)
-    const __m128i s = _mm_set1_epi8(sep), q = _mm_set1_epi8('"'), bs = _mm_set1_epi8('\\');
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    const __m128i zero = _mm_setzero_si128();
-    while (i + 16 <= n) {
-        // Each lane counts up to 255 hits before the lanes are added up.
-        __m128i lanes = zero;
-        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const __m128i hit = _mm_or_si128(
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, s), _mm_cmpeq_epi8(v, q)), _mm_cmpeq_epi8(v, bs)),
-                _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-            lanes = _mm_sub_epi8(lanes, hit);
+    if (n >= 16) {
+        const __m128i s = _mm_set1_epi8(sep), q = _mm_set1_epi8('"'), bs = _mm_set1_epi8('\\');
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        const __m128i top2 = _mm_set1_epi8((char)0xC0), top3 = _mm_set1_epi8((char)0xE0);
+        const __m128i contBits = _mm_set1_epi8((char)0x80), overlong = _mm_set1_epi8(0x1E);
+        const __m128i zero = _mm_setzero_si128();
+        // The last bytes are taken as the last 16 of the row, the lanes seen before masked.
+        static const unsigned char lastLanes[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        const __m128i all = _mm_set1_epi8((char)0xFF);
+        unsigned carry = 0;   // the step before ended with a lead byte
+        unsigned bad = 0;
+        __m128i seps = zero, others = zero;
+        int steps = 0;
+        for (;;) {
+            __m128i v, lanes = all;
+            unsigned laneBits = 0xFFFF, carryBit = 1;
+            if (i + 16 <= n) {
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                i += 16;
+            } else if (i < n) {
+                const size_t rest = n - i;
+                v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+                lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lastLanes + rest));
+                laneBits = (0xFFFFu << (16 - rest)) & 0xFFFF;
+                carryBit = 1u << (16 - rest);
+                i = n;
+            } else {
+                break;
+            }
+            const __m128i other = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, q), _mm_cmpeq_epi8(v, bs)),
+                                               _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+            seps = _mm_sub_epi8(seps, _mm_and_si128(_mm_cmpeq_epi8(v, s), lanes));
+            others = _mm_sub_epi8(others, _mm_and_si128(other, lanes));
+            const unsigned high = (unsigned)_mm_movemask_epi8(v) & laneBits;
+            if (high | carry) {
+                // A lead of two bytes is 0xC2..0xDF (0xC0 and 0xC1 would be overlong), each
+                // followed by exactly one continuation byte 0x80..0xBF.
+                const unsigned lead = laneBits & (unsigned)_mm_movemask_epi8(
+                    _mm_andnot_si128(_mm_cmpeq_epi8(_mm_and_si128(v, overlong), zero),
+                                     _mm_cmpeq_epi8(_mm_and_si128(v, top3), top2)));
+                const unsigned cont =
+                    laneBits & (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top2), contBits));
+                bad |= (high ^ (lead | cont)) | (cont ^ (((lead << 1) | (carry ? carryBit : 0)) & 0xFFFF));
+                carry = lead >> 15;
+            }
+            // Each lane counts up to 255 hits before the lanes are added up.
+            if (++steps == 255) {
+                const __m128i a = _mm_sad_epu8(seps, zero), b = _mm_sad_epu8(others, zero);
+                count.seps += (size_t)_mm_cvtsi128_si32(a) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(a, 8));
+                count.others += (size_t)_mm_cvtsi128_si32(b) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(b, 8));
+                seps = others = zero;
+                steps = 0;
+            }
         }
-        const __m128i sums = _mm_sad_epu8(lanes, zero);
-        count += (size_t)_mm_cvtsi128_si32(sums) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        const __m128i a = _mm_sad_epu8(seps, zero), b = _mm_sad_epu8(others, zero);
+        count.seps += (size_t)_mm_cvtsi128_si32(a) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(a, 8));
+        count.others += (size_t)_mm_cvtsi128_si32(b) + (size_t)_mm_cvtsi128_si32(_mm_srli_si128(b, 8));
+        count.plainUtf8 = !bad && !carry;
+        return count;
     }
 #endif
     for (; i < n; ++i) {
         const char c = p[i];
-        count += c == sep || c == '"' || c == '\\' || c == '\r' || c == '\n';
+        count.seps += c == sep;
+        count.others += c == '"' || c == '\\' || c == '\r' || c == '\n';
+        if ((unsigned char)c >= 0x80)
+            count.plainUtf8 = false;
     }
     return count;
 }
 
 // One row cell by cell: a cell the rows keep as bytes goes out from its bytes where
 // cellBytes allows; any other cell through its text.
-void putCells(const agdRows& rows, long row, const agdUtf8Cell* cells, bool kept, int sep, bool checkUtf8,
-              std::string& out)
+void putCells(const agdRows& rows, long row, const agdUtf8Cell* cells, bool kept, int sep, std::string& out)
 {
     const int cols = rows.columnCount();
     for (int col = 0; col < cols; ++col) {
         const agdUtf8Cell& c = cells[col];
-        switch (kept ? cellBytes(c, (char)sep, checkUtf8) : CellBytes::text) {
+        switch (kept ? cellBytes(c, (char)sep) : CellBytes::text) {
         case CellBytes::plain:
             out.append(c.p, c.n);
             break;
@@ -477,63 +537,130 @@ void putCells(const agdRows& rows, long row, const agdUtf8Cell* cells, bool kept
     out.append("\r\n", 2);
 }
 
+// The rows' text before it goes out: a block that grows as a row needs, never shrinks.
+class Block
+{
+public:
+    explicit Block(size_t capacity)
+        : buf(new char[capacity]), cap(capacity)
+    {
+    }
+    const char* data() const { return buf.get(); }
+    size_t size() const { return used; }
+    char* end() { return buf.get() + used; }
+    size_t room() const { return cap - used; }
+    // Room for `n` more bytes.
+    void need(size_t n)
+    {
+        if (n <= cap - used)
+            return;
+        const size_t bigger = std::max(cap * 2, used + n);
+        std::unique_ptr<char[]> more(new char[bigger]);
+        std::memcpy(more.get(), buf.get(), used);
+        buf = std::move(more);
+        cap = bigger;
+    }
+    void grown(size_t n) { used += n; }
+    void append(const char* p, size_t n)
+    {
+        need(n);
+        std::memcpy(end(), p, n);
+        used += n;
+    }
+    void cut(size_t at) { used = at; }
+
+private:
+    std::unique_ptr<char[]> buf;
+    size_t cap;
+    size_t used = 0;
+};
+
 // The file text of `rows` (header, then every row, CR LF) into `out` (a string or the
-// stream of the safe write), in one pass. The rows go out in blocks of some 64 KiB. Rows
-// that keep their cells as bytes hand over each row's cells joined by the separator; the
-// row goes out as it is when it holds no byte of the format but those separators and the
-// line end (so no cell needs quotes or begins with the escape mark) and is UTF-8. Whether
-// it is UTF-8 is checked for the whole block at once: separators and line ends are ASCII,
-// so the block is UTF-8 exactly when every cell is. Any other row goes cell by cell.
+// stream of the safe write), in one pass. The rows go out in blocks as large as the
+// stream's buffer, which the stream hands to the file without copying them. Rows that keep
+// their cells as bytes put each row's cells joined by the separator straight into the
+// block, and one look at the row's bytes tells the rest: the row stays as it is when it
+// holds no byte of the format but those separators and the line end (so no cell needs
+// quotes or begins with the escape mark) and is UTF-8; where the only other bytes of the
+// format are separators, the cells that hold them are put between quotes, again from their
+// bytes. Separators, quotes and line ends are ASCII, so the row is UTF-8 exactly when
+// every cell is. Any other row goes cell by cell.
 template <class Out>
 void putCsv(const agdRows& rows, int sep, Out& out)
 {
     const int cols = rows.columnCount();
     const long count = rows.rowCount();
     const char sepc = (char)sep;
-    const agdUtf8Rows* bytes = sep > 0 && sep < 0x80 ? dynamic_cast<const agdUtf8Rows*>(&rows) : nullptr;
-    std::string block = "Ref.Nr.";
-    block += sepc;
-    block += "M.";
-    block += sepc;
+    const agdUtf8Rows* bytes =
+        sep > 0 && sep < 0x80 && cols > 0 ? dynamic_cast<const agdUtf8Rows*>(&rows) : nullptr;
+    const size_t full = agdSafeStream::kBufferSize;
+    Block block(full + 64 * 1024);
+    std::string text = "Ref.Nr.";
+    text += sepc;
+    text += "M.";
+    text += sepc;
     for (const agdLiob* f = stLiob; f->label[0]; ++f) {
-        agdUtf8::append(block, f->label);
-        block += sepc;
+        agdUtf8::append(text, f->label);
+        text += sepc;
     }
-    block += "\r\n";
-    out += block;
-    block.clear();
-    const size_t full = 64 * 1024;
-    block.reserve(full + 4096);
+    text += "\r\n";
+    block.append(text.data(), text.size());
     std::vector<agdUtf8Cell> cells((size_t)(cols > 0 ? cols : 0));
-    auto putRow = [&](long row, bool checkUtf8) {
-        const size_t start = block.size();
-        if (bytes && cols > 0 && bytes->joinCells(row, cols, sepc, block)) {
-            block.append("\r\n", 2);
-            const char* p = block.data() + start;
-            const size_t n = block.size() - start;
-            if (formatBytes(p, n, sepc) == (size_t)cols + 2 && (!checkUtf8 || agdTextDecoder::validUtf8(p, n)))
-                return;
-            block.resize(start);
+    // A row of its cells joined, at the block's end; false when it must go cell by cell.
+    auto joined = [&](long row) {
+        block.need(4096);   // room for the line end at least
+        size_t n = bytes->joinCells(row, cols, sepc, block.end(), block.room() - 2);
+        if (n == agdUtf8Rows::cannot)
+            return false;
+        if (n > block.room() - 2) {
+            block.need(n + 2);
+            n = bytes->joinCells(row, cols, sepc, block.end(), block.room() - 2);
         }
-        const bool kept = bytes && cols > 0 && bytes->utf8Cells(row, cells.data(), cols);
-        putCells(rows, row, cells.data(), kept, sep, checkUtf8, block);
+        char* p = block.end();
+        p[n++] = '\r';
+        p[n++] = '\n';
+        const RowBytes f = scanRow(p, n, sepc);
+        if (f.others != 2 || (!f.plainUtf8 && !agdTextDecoder::validUtf8(p, n)))
+            return false;
+        if (f.seps == (size_t)cols) {
+            block.grown(n);
+            return true;
+        }
+        // Some cells hold the separator and nothing else of the format.
+        if (!bytes->utf8Cells(row, cells.data(), cols))
+            return false;
+        block.need(n + 2 * (size_t)cols);
+        p = block.end();
+        for (const agdUtf8Cell& c : cells) {
+            const bool quote = c.n && std::memchr(c.p, sepc, c.n);
+            if (quote)
+                *p++ = '"';
+            if (c.n)
+                std::memcpy(p, c.p, c.n);
+            p += c.n;
+            if (quote)
+                *p++ = '"';
+            *p++ = sepc;
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        block.grown((size_t)(p - block.end()));
+        return true;
     };
-    long first = 0;   // the block's first row
     for (long row = 0; row < count; ++row) {
-        putRow(row, false);
-        if (block.size() < full && row + 1 < count)
-            continue;
-        if (!agdTextDecoder::validUtf8(block.data(), block.size())) {
-            // Some row's bytes are not UTF-8 (a value UTF-8 cannot carry): the block's rows
-            // again, each checked on its own.
-            block.clear();
-            for (long again = first; again <= row; ++again)
-                putRow(again, true);
+        if (!bytes || !joined(row)) {
+            const bool kept = bytes && bytes->utf8Cells(row, cells.data(), cols);
+            text.clear();
+            putCells(rows, row, cells.data(), kept, sep, text);
+            block.append(text.data(), text.size());
         }
-        out.append(block.data(), block.size());
-        block.clear();
-        first = row + 1;
+        if (block.size() >= full) {
+            out.append(block.data(), block.size());
+            block.cut(0);
+        }
     }
+    if (block.size() > 0)
+        out.append(block.data(), block.size());
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #define ZK_ADDRESS_DATA_ROWS_UTF8_H
 
 #include <cstddef>
-#include <string>
 
 // One cell's text: bytes in agdUtf8's kept form (UTF-8 for every valid text); not owned.
 struct agdUtf8Cell
@@ -36,16 +35,20 @@ public:
         (void)count;
         return false;
     }
-    // Appends the first `count` cells of `row` as the rows keep them, each followed by
-    // `sep`, to `out`, for the writer of the address file; false, and nothing appended,
-    // where the rows cannot (the writer then takes the cells one by one).
-    virtual bool joinCells(long row, int count, char sep, std::string& out) const
+    // What joinCells returns where the rows keep no such bytes.
+    static constexpr size_t cannot = (size_t)-1;
+    // Puts the first `count` cells of `row` as the rows keep them, each followed by `sep`,
+    // at `out` when they take no more than `room` bytes, for the writer of the address file.
+    // Returns the bytes they take (written only when they fit), or `cannot` where the rows
+    // keep no such bytes (the writer then takes the cells one by one).
+    virtual size_t joinCells(long row, int count, char sep, char* out, size_t room) const
     {
         (void)row;
         (void)count;
         (void)sep;
         (void)out;
-        return false;
+        (void)room;
+        return cannot;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "address/data/address_file.h"
 #include "base/app_context.h"
 #include "base/rows_in_memory.h"
+#include "base/safe_write.h"
 #include "base/settings.h"
 #include "support/result_checks.h"
 #include "support/test_env.h"
@@ -448,7 +449,8 @@ TEST_F(AdrBook, LoadThenSaveWritesTheSameBytes)
 // backslashes, trailing blanks, umlauts, characters beyond the first plane, NUL, values
 // UTF-8 cannot carry, and cells of 128 bytes and more. Most rows are plain, as in a real
 // book, some hold one awkward cell, a few many; the rows fill several of the writer's
-// blocks, and a "finde" has marked some of them. Both separators the file may have.
+// blocks, a few rows are longer than a block (plain, with the separator, not UTF-8), and
+// a "finde" has marked some of them. Both separators the file may have.
 TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
 {
     const std::vector<wxString> plain = {
@@ -463,10 +465,29 @@ TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
     };
     awkward.push_back(wxString("vor") + wxUniChar(0xD800) + "nach");   // a surrogate half alone
     awkward.push_back(wxString(wxUniChar(0x110000)));                 // beyond Unicode
+    const std::vector<std::map<int, wxString>> longRows = {
+        {{7, wxString('L', 70000)}},
+        {{3, wxString('s', 300000) + ";" + wxString('t', 1200000)}, {19, "a;b"}},
+        {{2, wxString(L'\u00f6', 60000)}, {5, wxString('u', 90000) + wxUniChar(0xD800)}},
+    };
     agdRowsInMemory table(agdAddressColumns);
+    auto addLong = [&](size_t i, long number) {
+        const long b = book.appendRow();
+        const long t = table.appendRow();
+        book.setRowData(b, number);
+        table.setRowData(t, number);
+        book.setCell(b, 0, agdRefText(number, "ARN"));
+        table.setCell(t, 0, agdRefText(number, "ARN"));
+        for (const auto& cell : longRows[i]) {
+            book.setCell(b, cell.first, cell.second);
+            table.setCell(t, cell.first, cell.second);
+        }
+    };
     std::mt19937 rng(2026);
     const long rows = 3000;
     for (long row = 0; row < rows; ++row) {
+        if (row % 1000 == 500)
+            addLong((size_t)(row / 1000), rows + 1 + row / 1000);
         const long b = book.appendRow();
         const long t = table.appendRow();
         book.setRowData(b, row + 1);
@@ -490,12 +511,111 @@ TEST_F(AdrBook, SaveWritesWhatTheWriterWritesThroughTheCellTexts)
         SCOPED_TRACE(sep);
         agdAD->file->sep = sep;
         const std::string expected = agdAD->file->csvText(table);
+        EXPECT_GT(expected.size(), 3 * agdSafeStream::kBufferSize);
         EXPECT_TRUE(agdAD->file->csvText(book) == expected);
-        ASSERT_TRUE(zkDone(book.save(), rows));
+        ASSERT_TRUE(zkDone(book.save(), rows + (long)longRows.size()));
         const std::string written = zkReadBytes(csv());
         EXPECT_EQ(written.size(), expected.size());
         EXPECT_TRUE(written == expected) << "the saved file differs from the plain writer's text";
     }
+}
+
+// The writer looks at each row's bytes once, for the bytes of the format and for UTF-8 at
+// the same time. Rows of random bytes as a file may hold them (cut, overlong and stray
+// sequences, leads at the end of a cell, before a separator or at any place in a 16-byte
+// step), loaded as they are: saved, they are what the writer writes through each cell's
+// text.
+TEST_F(AdrBook, SaveOfRowsOfAnyBytesIsWhatTheWriterWritesThroughTheTexts)
+{
+    // Text as most rows hold it, then what may be wrong with a row's bytes.
+    const std::vector<std::string> german = {
+        "a", "Bonn ", ";", ",", "\xc3\xa4", "\xc3\x9f", "\xc2\x80", "\xdf\xbf", std::string(15, 'p'),
+    };
+    const std::vector<std::string> odd = {
+        "\xc2", "\xdf", "\x80", "\xbf", "\xc0\x80", "\xc1\xbf", "\xe2\x82\xac", "\xe2\x82", "\xed\xa0\x80",
+        "\xf0\x9f\x98\x80", "\xf4\x90\x80\x80", "\xf8", "\xff", "\"", "\\", std::string(1, '\0'),
+    };
+    std::mt19937 rng(29);
+    agdRowsInMemory table(agdAddressColumns);
+    std::vector<std::string> texts(agdAddressColumns);
+    std::vector<agdUtf8Cell> cells(agdAddressColumns);
+    auto addRow = [&]() {
+        for (int col = 0; col < agdAddressColumns; ++col)
+            cells[(size_t)col] = agdUtf8Cell{texts[(size_t)col].data(), texts[(size_t)col].size()};
+        const long row = book.appendUtf8Row(cells.data(), agdAddressColumns, book.count() + 1);
+        const long t = table.appendRow();
+        table.setRowData(t, book.numberAt(row));
+        for (int col = 0; col < agdAddressColumns; ++col)
+            table.setCell(t, col, book.getCell(row, col));
+    };
+    // One piece of German text or one odd piece at every place of a 16-byte step, followed
+    // by ASCII, in the first cell and in the last (near the row's end).
+    for (const char* piece : {"\xc3\xa4", "\xc2", "\xdf", "\x80", "\xc0\x80", "\xe2\x82\xac"}) {
+        for (int col : {0, agdAddressColumns - 1}) {
+            for (size_t at = 0; at < 48; ++at) {
+                for (std::string& t : texts)
+                    t.clear();
+                texts[(size_t)col] = std::string(at, 'p') + piece + (at % 2 ? "Ulm" : "");
+                texts[2] = at % 3 ? "Kunde" : "";
+                addRow();
+            }
+        }
+    }
+    for (long row = 0; row < 4000; ++row) {
+        // Plain text; with one odd piece somewhere; odd pieces anywhere.
+        const unsigned kind = rng() % 4;
+        const int oddCol = (int)(rng() % agdAddressColumns);
+        for (int col = 0; col < agdAddressColumns; ++col) {
+            std::string& t = texts[(size_t)col];
+            t.clear();
+            for (unsigned k = rng() % 6; k > 0; --k)
+                t += kind == 0 && rng() % 3 == 0 ? odd[rng() % odd.size()] : german[rng() % german.size()];
+            if (kind == 1 && col == oddCol)
+                t.insert(rng() % (t.size() + 1), odd[rng() % odd.size()]);
+        }
+        addRow();
+    }
+    for (int sep : {';', ','}) {
+        SCOPED_TRACE(sep);
+        agdAD->file->sep = sep;
+        EXPECT_TRUE(agdAD->file->csvText(book) == agdAD->file->csvText(table));
+    }
+}
+
+// The writer hands joinCells the room left in its block: a row is put there only when it
+// fits, and nothing is written past the room, whatever the cells' lengths (one byte each
+// below 128, more above) and however many cells at the end are empty.
+TEST_F(AdrBook, JoinCellsWritesOnlyWithinTheRoomItIsGiven)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"ARN0000000001"},
+        {"ARN0000000002", "", "Kunde", std::string(127, 'a'), "M\xc3\xbcller"},
+        {"ARN0000000003", std::string(128, 'b'), "", std::string(20000, 'c'), "x"},
+        {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "z"},
+    };
+    for (const std::vector<std::string>& cells : cases) {
+        const long row = book.appendRow();
+        std::string expected;
+        for (int col = 0; col < agdAddressColumns; ++col) {
+            const std::string cell = (size_t)col < cells.size() ? cells[(size_t)col] : std::string();
+            book.setCell(row, col, wxString::FromUTF8(cell.data(), cell.size()));
+            expected += cell + ";";
+        }
+        const size_t exact = expected.size();
+        for (size_t room : {size_t(0), exact - 1, exact, exact + 1, exact + 70000}) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", room " << room);
+            std::string buffer(room + 64, '#');
+            const size_t n = book.joinCells(row, agdAddressColumns, ';', &buffer[0], room);
+            EXPECT_EQ(n, exact);
+            if (room < exact) {
+                EXPECT_EQ(buffer, std::string(room + 64, '#')) << "written without room";
+            } else {
+                EXPECT_EQ(buffer.substr(0, exact), expected);
+                EXPECT_EQ(buffer.substr(room), std::string(64, '#')) << "written past the room";
+            }
+        }
+    }
+    EXPECT_EQ(book.joinCells(book.count(), agdAddressColumns, ';', nullptr, 0), agdUtf8Rows::cannot);
 }
 
 TEST_F(AdrBook, EditsKeepEveryOtherCell)
