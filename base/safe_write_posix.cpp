@@ -340,7 +340,11 @@ void keepCopy(const wxString& file, const wxString& bak)
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0)
         return;
+    // The copy before it goes; a large one gives its space back on a thread of its own, so
+    // that the save does not wait while the system drops its pages.
+    const int previous = holdReplaced(copy);
     ::unlink(copy.c_str());
+    letGo(previous);
     if (::link(target.c_str(), copy.c_str()) == 0)
         return;
     if (!copyFile(target, copy, st.st_mode & 07777))

@@ -237,6 +237,13 @@ agdResult agdConfFile::write(const Entries& entries)
     std::string out = p.bom;
     for (const Line& l : p.lines)
         out += l.text + l.end;
+    // A file that already says all this is left alone: no rewrite, no flush (the program
+    // stores its counter and prefix at every quit, mostly unchanged).
+    if (out == bytes) {
+        for (const auto& e : entries)
+            values[e.first] = e.second;
+        return agdResult::success();
+    }
 
     const wxString dir = wxFileName(local).GetPath();
     if (!dir.empty() && !wxFileName::DirExists(dir)) {

@@ -29,7 +29,8 @@ public:
     using Entries = std::vector<std::pair<wxString, wxString>>;
     // Stores the pairs in one rewrite of the file, as it is on disk now: a key's line is
     // replaced in place, a new key is added after the others. Creates the file's folder
-    // when it is missing. Fails, with the reason, when the file was left as it was.
+    // when it is missing; a file that already holds every pair is not rewritten. Fails, with
+    // the reason, when the file was left as it was.
     agdResult write(const Entries& entries);
 
     const wxString& path() const { return local; }

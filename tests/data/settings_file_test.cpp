@@ -7,6 +7,7 @@
 #include <wx/mstream.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -134,6 +135,29 @@ TEST_F(ConfFileTest, WriteKeepsWhatWasAddedMeanwhile)
     zkWriteBytes(file(), "prefix=KD\npath=/anderswo\n");
     ASSERT_TRUE(zkDone(store.write({{"prefix", "AB"}})));
     EXPECT_EQ(zkReadBytes(file()), "prefix=AB\npath=/anderswo\n");
+}
+
+// Storing what the file already holds leaves it alone (same inode, same bytes, no new
+// file beside it); a changed value, or one the file lacks, is written.
+TEST_F(ConfFileTest, StoringWhatTheFileSaysLeavesItAlone)
+{
+    zkWriteBytes(file(), "prefix=KD\r\nmaxrow=12\r\n");
+    agdConfFile store(file(), wxString());
+    struct stat before {};
+    ASSERT_EQ(::stat(file().fn_str(), &before), 0);
+    ASSERT_TRUE(zkDone(store.write({{"prefix", "KD"}, {"maxrow", "12"}})));
+    struct stat after {};
+    ASSERT_EQ(::stat(file().fn_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(zkReadBytes(file()), "prefix=KD\r\nmaxrow=12\r\n");
+    wxString prefix;
+    EXPECT_TRUE(store.read("prefix", prefix));
+    EXPECT_EQ(prefix, "KD");
+
+    ASSERT_TRUE(zkDone(store.write({{"maxrow", "13"}})));
+    EXPECT_EQ(zkReadBytes(file()), "prefix=KD\r\nmaxrow=13\r\n");
+    ASSERT_TRUE(zkDone(store.write({{"path", ""}})));
+    EXPECT_EQ(zkReadBytes(file()), "prefix=KD\r\nmaxrow=13\r\npath=\r\n");
 }
 
 } // namespace
