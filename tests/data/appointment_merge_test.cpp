@@ -145,8 +145,9 @@ TEST_F(TMerge, StreamedMergeWritesWhatTheWholeFileInMemoryGave)
         ASSERT_TRUE(zkDone(r, (int)add.size()));
         ASSERT_EQ(readCsv(), mergedInMemory(old, exists, add, drops));
         EXPECT_EQ(wxFileName::FileExists(csv + ".bak"), exists);
-        if (exists)
+        if (exists) {
             EXPECT_EQ(zkReadBytes(csv + ".bak"), old);
+        }
         EXPECT_FALSE(wxFileName::Exists(csv + ".neu"));
     }
 }

@@ -266,7 +266,7 @@ TEST_F(RemindPlan, ADamagedLineAfterTheWindowHidesNoReminder)
                                  + agdTFile::recordText(record("14.12.2026 10:00", "14.12.2026 10:30", "Zahnarzt"), ';')
                                        .ToStdString();
     const std::string key = getSorStr("14.12.2026 09:50").ToStdString();
-    for (const std::string damaged : {key + ";kaputt;;Ohne Beginn;;;;;;;;;\r\n",
+    for (const std::string& damaged : {key + ";kaputt;;Ohne Beginn;;;;;;;;;\r\n",
                                       key + ";14.12.2026 08:00;;Verrutscht;;;;;;;;;\r\n",
                                       key + ";\r\n" + key + ";;\r\n"}) {
         SCOPED_TRACE(damaged);

@@ -174,8 +174,9 @@ TEST_F(RestoreWritesTest, AppointmentsStreamedAsTheyWereBuiltInMemory)
         const std::string expect = builtInMemory(exists ? old : std::string(), exists, put, gone, clear);
         ASSERT_TRUE(zkDone(agdRestore::appointments(*tfile, put, gone, clear, ';'), (int)put.size()));
         ASSERT_EQ(readCsv(), expect) << "from\n" << old;
-        if (exists)
+        if (exists) {
             EXPECT_EQ(zkReadBytes(csv + ".bak"), old);
+        }
     }
 }
 

@@ -290,8 +290,9 @@ TEST_F(TextDecoderFile, PassingReadGivesTheLinesOfAPlainRead)
         // Read as it is (no line was converted): what it holds is a few steps of pages.
         // Under AddressSanitizer freed memory is held back and every allocation has its
         // shadow, so the resident size says nothing of the reader there.
-        if (!zkUnderAddressSanitizer && (c.odd.empty() || c.odd.find('\xfc') == std::string::npos))
+        if (!zkUnderAddressSanitizer && (c.odd.empty() || c.odd.find('\xfc') == std::string::npos)) {
             EXPECT_LT(zkResidentKb() - rssBefore, (long)(size / 1024 / 2));
+        }
     }
 }
 
