@@ -75,9 +75,9 @@ public:
         uint32_t ends[11] = {};
     };
 
-    static const int seriesLimit = 500;          // appointments of one series
-    static const size_t appointmentLimit = 200000;  // appointments of one file
-    static const size_t byteLimit = 32u << 20;   // size of a file
+    static constexpr int seriesLimit = 500;          // appointments of one series
+    static constexpr size_t appointmentLimit = 200000;  // appointments of one file
+    static constexpr size_t byteLimit = 32u << 20;   // size of a file
 
     // Step 1 from a file, or from its text (UTF-8). Failed, with the German reason, for a
     // file that is no iCalendar file, cut off, too large or binary, or holds no event.
