@@ -36,6 +36,8 @@ agdSafeStream::agdSafeStream(const Put& to)
 
 void agdSafeStream::append(const char* p, size_t n)
 {
+    if (n == 0)
+        return;  // an empty piece may come without bytes (p null)
     // A large piece that finds the buffer empty goes on as it is, without a copy.
     if (used == 0 && n >= kBufferSize / 8) {
         broken = broken || !put(p, n);
