@@ -434,6 +434,7 @@ int agdTextDecoder::read(const wxString& path, bool mapped, bool pass, bool unch
     txt = "";
     len = pos = 0;
     loneCR = false;
+    lfTxt = nullptr;
     mappedPath.clear();
     mappedStamp = agdFileStamp();
     // The stamp on both sides of the mapping: the same twice, it is the mapped file's.
@@ -478,6 +479,7 @@ void agdTextDecoder::view(std::shared_ptr<const agdTextDecoder> whole, size_t be
     rawLen = len;
     pos = 0;
     loneCR = viewed && viewed->loneCR;
+    lfTxt = nullptr;
 }
 
 void agdTextDecoder::adopt(std::string text)
@@ -489,6 +491,7 @@ void agdTextDecoder::adopt(std::string text)
     txt = converted.c_str();
     len = converted.size();
     loneCR = hasLoneCR(converted);
+    lfTxt = nullptr;
 }
 
 void agdTextDecoder::decode()
@@ -498,6 +501,7 @@ void agdTextDecoder::decode()
     txt = raw.data();
     len = n;
     loneCR = false;
+    lfTxt = nullptr;
     if (n >= 4 && s[0] == 0xFF && s[1] == 0xFE && s[2] == 0 && s[3] == 0)
         adopt(fromUtf32(s + 4, n - 4, false));
     else if (n >= 4 && s[0] == 0 && s[1] == 0 && s[2] == 0xFE && s[3] == 0xFF)
@@ -573,9 +577,16 @@ bool agdTextDecoder::next(Line& line)
         pos += seg + (lf ? 1 : 0);
         return true;
     }
-    // The line ends at its first CR or LF; a CR LF is one line end.
-    const char* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
-    const size_t seg = lf ? (size_t)(lf - start) : rest;
+    // The line ends at its first CR or LF; a CR LF is one line end. The next LF is looked
+    // for again only once the reading has passed it.
+    if (lfTxt != txt || lfLen != len || pos < lfFrom || pos > lfAt) {
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', rest));
+        lfTxt = txt;
+        lfLen = len;
+        lfFrom = pos;
+        lfAt = lf ? (size_t)(lf - txt) : len;
+    }
+    const size_t seg = lfAt - pos;
     const char* cr = static_cast<const char*>(std::memchr(start, '\r', seg));
     size_t i = cr ? (size_t)(cr - start) : seg;
     line.n = i;

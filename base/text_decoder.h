@@ -114,6 +114,10 @@ private:
     size_t len = 0;
     size_t pos = 0;
     bool loneCR = false;         // some CR is not followed by LF: lines may end at a CR
+    // With lone CRs: the next LF at or after lfFrom is at lfAt (len: none), found in the text
+    // txt/len had then. Kept so that lines ended by a CR do not each search to the end.
+    const char* lfTxt = nullptr;
+    size_t lfLen = 0, lfFrom = 0, lfAt = 0;
     bool passing = false;        // pages behind the reading go back (mapPassing)
     bool checked = true;         // the text was checked as a whole (not mapUnchecked)
     size_t given = 0;            // text offset up to which pages went back

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,49 @@ TEST(TextDecoder, LineEnds)
     EXPECT_EQ(linesOf("\n\n"), (V{"", ""}));
     // the same where a line is not UTF-8
     EXPECT_EQ(linesOf("\xe4\r\nb\nc\rd\xfc"), (V{"\xc3\xa4", "b", "c", "d\xc3\xbc"}));
+}
+
+// Lines ended by any mix of CR, LF and CR LF, read twice (after rewind), are the lines a
+// plain byte-by-byte split gives: the kept position of the next LF never skips one.
+TEST(TextDecoder, MixedLineEndsAsAPlainSplitGivesThemAlsoAfterRewind)
+{
+    std::mt19937 rng(7);
+    const char* ends[] = {"\r", "\n", "\r\n", "\r\r\n", "\n\r"};
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        const int lines = (int)(rng() % 40);
+        for (int i = 0; i < lines; ++i) {
+            bytes += std::string(rng() % 5, 'a' + i % 26);
+            bytes += ends[rng() % 5];
+        }
+        if (rng() % 2)
+            bytes += "rest";
+        V plain;
+        std::string cur;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] == '\r' || bytes[i] == '\n') {
+                plain.push_back(cur);
+                cur.clear();
+                if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                    ++i;
+            } else {
+                cur += bytes[i];
+            }
+        }
+        if (!cur.empty())
+            plain.push_back(cur);
+        SCOPED_TRACE(bytes);
+        agdTextDecoder text;
+        text.setBytes(bytes);
+        for (int pass = 0; pass < 2; ++pass) {
+            V out;
+            agdTextDecoder::Line l;
+            while (text.next(l))
+                out.emplace_back(l.p, l.n);
+            EXPECT_EQ(out, plain);
+            text.rewind();
+        }
+    }
 }
 
 TEST(TextDecoder, MarkElseEachLineUtf8ElseWindows1252)
