@@ -106,21 +106,9 @@ void BM_LoadMonthTable(benchmark::State& state)
     state.counters["rows"] = table.rowCount();
 }
 
-void BM_LoadAll(benchmark::State& state)
-{
-    const int n = (int)state.range(0);
-    use(n);
-    agdTeLi list(panel, 20, 500);
-    wxString from, to;
-    range(from, to, wxDateTime(1, wxDateTime::Jan, 2010), wxDateTime(31, wxDateTime::Dec, 2099));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(list.loadList(from, to));
-    state.counters["rows"] = list.GetItemCount();
-}
-
-// The same with every line of the range a row at once (the program spreads this over the
-// time it is idle after the first screen).
-void BM_LoadAllIndexed(benchmark::State& state)
+// The day list over the whole file's range; `indexed`: with every line of the range a row at
+// once (the program spreads this over the time it is idle after the first screen).
+void loadAll(benchmark::State& state, bool indexed)
 {
     const int n = (int)state.range(0);
     use(n);
@@ -128,11 +116,15 @@ void BM_LoadAllIndexed(benchmark::State& state)
     wxString from, to;
     range(from, to, wxDateTime(1, wxDateTime::Jan, 2010), wxDateTime(31, wxDateTime::Dec, 2099));
     for (auto _ : state) {
-        list.loadList(from, to);
-        list.reach(-1);
+        benchmark::DoNotOptimize(list.loadList(from, to));
+        if (indexed)
+            list.reach(-1);
     }
     state.counters["rows"] = list.GetItemCount();
 }
+
+void BM_LoadAll(benchmark::State& state) { loadAll(state, false); }
+void BM_LoadAllIndexed(benchmark::State& state) { loadAll(state, true); }
 
 // One new appointment shown in a list that holds the whole file: the row is set and the
 // list sorted once.
